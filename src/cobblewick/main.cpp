@@ -1,0 +1,27 @@
+// Opens the game window and runs the loop until the window is closed.
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "runtime/Loop.h"
+
+int main(int, char**) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Cobblewick: no display available (%s)\n", SDL_GetError());
+        return 0;
+    }
+    SDL_Window* window = SDL_CreateWindow("Cobblewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 800,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "Cobblewick: no display available (%s)\n", SDL_GetError());
+        SDL_Quit();
+        return 0;
+    }
+    {
+        rt::SdlLoop loop;
+        loop.run();
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,253 @@
+#include "runtime/Loop.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <limits>
+
+#include <SDL.h>
+
+namespace rt {
+
+namespace {
+Loop* g_current = nullptr;
+}
+
+LocalDate localDate(double ms) {
+    double secs = std::floor(ms / 1000.0);
+    std::time_t t = static_cast<std::time_t>(secs);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    LocalDate d;
+    d.year = tm.tm_year + 1900;
+    d.month = tm.tm_mon;
+    d.day = tm.tm_mday;
+    d.hours = tm.tm_hour;
+    d.minutes = tm.tm_min;
+    d.seconds = tm.tm_sec;
+    d.milliseconds = static_cast<int>(ms - secs * 1000.0);
+    d.weekday = tm.tm_wday;
+    d.offsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
+    return d;
+}
+
+double localTime(int year, int month, int day, int hours, int minutes, int seconds, int ms) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month;
+    tm.tm_mday = day;
+    tm.tm_hour = hours;
+    tm.tm_min = minutes;
+    tm.tm_sec = seconds;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    return static_cast<double>(t) * 1000.0 + ms;
+}
+
+// ---- Loop -----------------------------------------------------------------
+
+Loop::Loop() = default;
+
+Loop::~Loop() {
+    if (g_current == this) g_current = nullptr;
+}
+
+Loop& Loop::current() {
+    if (!g_current) {
+        std::cerr << "rt::Loop::current() called with no loop set\n";
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Loop::hasCurrent() { return g_current != nullptr; }
+
+void Loop::setCurrent(Loop* loop) { g_current = loop; }
+
+Loop::TimerId Loop::schedule(double due, TimerId id) {
+    auto key = std::make_pair(due, seq_++);
+    queue_.emplace(key, id);
+    dueOf_[id] = key;
+    return id;
+}
+
+Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
+    TimerId id = nextId_++;
+    timers_.emplace(id, Timer{std::move(fn), -1});
+    return schedule(now() + std::max(0.0, ms), id);
+}
+
+Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
+    TimerId id = nextId_++;
+    double period = std::max(0.0, ms);
+    timers_.emplace(id, Timer{std::move(fn), period});
+    return schedule(now() + period, id);
+}
+
+void Loop::clearTimer(TimerId id) {
+    auto it = dueOf_.find(id);
+    if (it == dueOf_.end()) {
+        timers_.erase(id);
+        return;
+    }
+    queue_.erase(it->second);
+    dueOf_.erase(it);
+    timers_.erase(id);
+}
+
+bool Loop::hasTimer(TimerId id) const { return timers_.count(id) != 0; }
+
+void Loop::nextTick(std::function<void()> fn) { ticks_.push_back(std::move(fn)); }
+
+void Loop::reportUncaught(const Value& thrown) {
+    if (uncaughtError.numListeners() == 0) {
+        std::cerr << "Uncaught " << thrown.toString() << "\n";
+        return;
+    }
+    try {
+        uncaughtError.dispatch(thrown);
+    } catch (...) {
+        std::cerr << "uncaught-error handler threw\n";
+    }
+}
+
+void Loop::guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (...) {
+        reportUncaught(valueOfException(std::current_exception()));
+    }
+}
+
+bool Loop::runTicks() {
+    bool ran = false;
+    std::size_t i = 0;
+    while (i < ticks_.size()) {
+        // Ticks queued meanwhile are appended and run in this same pass.
+        auto fn = std::move(ticks_[i]);
+        ++i;
+        ran = true;
+        guarded(fn);
+        if (i >= 4096 && i == ticks_.size()) break;
+    }
+    ticks_.erase(ticks_.begin(), ticks_.begin() + static_cast<std::ptrdiff_t>(i));
+    return ran;
+}
+
+double Loop::nextDue() const {
+    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.begin()->first.first;
+}
+
+bool Loop::runTimersUntil(double time) {
+    bool ran = false;
+    while (!queue_.empty()) {
+        auto first = queue_.begin();
+        if (first->first.first > time) break;
+        TimerId id = first->second;
+        queue_.erase(first);
+        dueOf_.erase(id);
+        auto t = timers_.find(id);
+        if (t == timers_.end()) continue;
+        std::function<void()> fn = t->second.fn;
+        if (t->second.interval >= 0) {
+            schedule(now() + std::max(t->second.interval, 0.001), id);
+        } else {
+            timers_.erase(t);
+        }
+        ran = true;
+        guarded(fn);
+        runTicks();
+    }
+    return ran;
+}
+
+void Loop::runFrame(double elapsedSeconds) {
+    try {
+        frame_.dispatch(elapsedSeconds);
+    } catch (...) {
+        reportUncaught(valueOfException(std::current_exception()));
+    }
+    runTicks();
+}
+
+// ---- VirtualLoop ----------------------------------------------------------
+
+VirtualLoop::VirtualLoop(double wallStart) : wallStart_(wallStart) {
+    previous_ = hasCurrent() ? &current() : nullptr;
+    setCurrent(this);
+}
+
+VirtualLoop::~VirtualLoop() { setCurrent(previous_); }
+
+void VirtualLoop::runUntilIdle() {
+    for (int guard = 0; guard < 100000; ++guard) {
+        bool ran = runTicks();
+        ran = runTimersUntil(now_) || ran;
+        if (!ran) return;
+    }
+}
+
+void VirtualLoop::advance(double ms) {
+    const double target = now_ + std::max(0.0, ms);
+    runUntilIdle();
+    if (frameInterval_ > 0 && nextFrame_ <= now_) nextFrame_ = now_ + frameInterval_;
+    for (;;) {
+        const double due = nextDue();
+        const double frame = frameInterval_ > 0 ? nextFrame_ : std::numeric_limits<double>::infinity();
+        const double next = std::min(due, frame);
+        if (next > target) break;
+        now_ = std::max(now_, next);
+        if (frame <= due) {
+            nextFrame_ = frame + frameInterval_;
+            runFrame(frameInterval_ / 1000.0);
+        }
+        runUntilIdle();
+    }
+    now_ = target;
+    runUntilIdle();
+}
+
+bool VirtualLoop::runAll(double limitMs) {
+    const double end = now_ + limitMs;
+    runUntilIdle();
+    while (nextDue() <= end) advance(nextDue() - now_);
+    return nextDue() == std::numeric_limits<double>::infinity();
+}
+
+// ---- SdlLoop --------------------------------------------------------------
+
+SdlLoop::SdlLoop() : start_(SDL_GetTicks64()) { setCurrent(this); }
+
+SdlLoop::~SdlLoop() = default;
+
+double SdlLoop::now() const { return static_cast<double>(SDL_GetTicks64() - start_); }
+
+double SdlLoop::wallTime() const {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void SdlLoop::run(double framesPerSecond) {
+    running_ = true;
+    const double frameMs = 1000.0 / framesPerSecond;
+    double lastFrame = now();
+    while (running_) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            guarded([&] { sdlEvent.dispatch(&ev); });
+            if (ev.type == SDL_QUIT) running_ = false;
+        }
+        runTicks();
+        runTimersUntil(now());
+        double t = now();
+        if (t - lastFrame >= frameMs) {
+            runFrame((t - lastFrame) / 1000.0);
+            lastFrame = t;
+        }
+        double wait = std::min(nextDue(), lastFrame + frameMs) - now();
+        if (running_ && wait > 1) SDL_Delay(static_cast<Uint32>(std::min(wait, frameMs)));
+    }
+}
+
+}  // namespace rt

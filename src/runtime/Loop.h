@@ -1,0 +1,153 @@
+// The one loop of the program: clocks, timers, the next-tick queue and frames.
+// Code asks the current loop for the time, so a test's VirtualLoop controls all of it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Signal.h"
+#include "runtime/Value.h"
+
+namespace rt {
+
+// A local-date breakdown of a wall-clock time in the device's time zone.
+struct LocalDate {
+    int year = 1970;
+    int month = 0;  // 0-11
+    int day = 1;    // 1-31
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int milliseconds = 0;
+    int weekday = 0;  // 0 = Sunday
+    int offsetMinutes = 0;  // local time minus UTC
+};
+
+// The breakdown of `ms` since the epoch in the local zone (TZ).
+LocalDate localDate(double ms);
+// The wall-clock ms of a local date (fields may overflow, as in mktime).
+double localTime(int year, int month, int day, int hours = 0, int minutes = 0, int seconds = 0, int ms = 0);
+
+class Loop {
+public:
+    using TimerId = std::uint64_t;
+    using FrameListener = std::function<void(double elapsedSeconds)>;
+
+    Loop();
+    virtual ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    // The loop code runs on. Set by the loop's owner (main, or a test fixture).
+    static Loop& current();
+    static bool hasCurrent();
+    static void setCurrent(Loop* loop);
+
+    // Monotonic milliseconds since the program (or the virtual loop) started.
+    virtual double now() const = 0;
+    // Wall-clock milliseconds since the epoch.
+    virtual double wallTime() const = 0;
+
+    // A one-shot timer; 0 ms runs on a later turn, never inside this call.
+    // Timers due at the same time run in creation order.
+    TimerId setTimeout(double ms, std::function<void()> fn);
+    // A repeating timer, first due after `ms`.
+    TimerId setInterval(double ms, std::function<void()> fn);
+    // Cancels a timer; unknown or finished ids are ignored.
+    void clearTimer(TimerId id);
+    bool hasTimer(TimerId id) const;
+
+    // Runs fn on the next turn, before any timer of that turn.
+    void nextTick(std::function<void()> fn);
+
+    // Frame listeners get the seconds elapsed since the previous frame.
+    SlotId addFrameListener(FrameListener fn) { return frame_.add(std::move(fn)); }
+    void removeFrameListener(SlotId id) { frame_.remove(id); }
+
+    // What a callback run by the loop throws goes here; nothing subscribed writes it to stderr.
+    Signal<const Value&> uncaughtError;
+    // Reports a thrown value as the loop does for callbacks.
+    void reportUncaught(const Value& thrown);
+    // Runs fn, reporting what it throws.
+    void guarded(const std::function<void()>& fn);
+
+protected:
+    struct Timer {
+        std::function<void()> fn;
+        double interval = -1;  // < 0: one-shot
+    };
+    // Runs the next-tick queue until it is empty (ticks queued meanwhile run too).
+    // Returns whether anything ran.
+    bool runTicks();
+    // Due time of the earliest timer, or +infinity.
+    double nextDue() const;
+    // Runs every timer due at or before `time`, in due order (ties by creation).
+    // Ticks queued by a timer run before the next timer. Returns whether anything ran.
+    bool runTimersUntil(double time);
+    // Calls the frame listeners.
+    void runFrame(double elapsedSeconds);
+
+private:
+    std::uint64_t seq_ = 0;
+    std::map<std::pair<double, std::uint64_t>, TimerId> queue_;
+    std::map<TimerId, std::pair<double, std::uint64_t>> dueOf_;
+    std::map<TimerId, Timer> timers_;
+    TimerId nextId_ = 1;
+    std::vector<std::function<void()>> ticks_;
+    Signal<double> frame_;
+    TimerId schedule(double due, TimerId id);
+};
+
+// A loop whose time moves only when a test says so.
+class VirtualLoop : public Loop {
+public:
+    explicit VirtualLoop(double wallStart = 1767225600000.0);  // 2026-01-01T00:00:00Z
+    ~VirtualLoop() override;
+
+    double now() const override { return now_; }
+    double wallTime() const override { return wallStart_ + now_; }
+    void setWallTime(double ms) { wallStart_ = ms - now_; }
+
+    // Frames every `ms` of virtual time while advancing (0 turns frames off, the default).
+    void setFrameInterval(double ms) { frameInterval_ = ms; }
+
+    // Moves time forward by ms, running ticks, timers and frames in time order.
+    void advance(double ms);
+    // Runs ticks and timers due now until nothing is left to run at the current time.
+    void runUntilIdle();
+    // Advances to each next timer until none is left, at most `limitMs` of virtual time.
+    // Returns false when timers remain after the limit.
+    bool runAll(double limitMs = 3600000);
+
+private:
+    double now_ = 0;
+    double wallStart_;
+    double frameInterval_ = 0;
+    double nextFrame_ = 0;
+    Loop* previous_ = nullptr;
+};
+
+// The real loop: SDL events, timers and frames at the display's pace.
+class SdlLoop : public Loop {
+public:
+    SdlLoop();
+    ~SdlLoop() override;
+    double now() const override;
+    double wallTime() const override;
+
+    // Every SDL event that the loop polls, before the loop handles it.
+    Signal<const void*> sdlEvent;  // const SDL_Event*
+    // Runs until quit() or until the window is closed.
+    void run(double framesPerSecond = 60);
+    void quit() { running_ = false; }
+
+private:
+    bool running_ = false;
+    std::uint64_t start_;
+};
+
+}  // namespace rt

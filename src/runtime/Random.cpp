@@ -1,0 +1,23 @@
+#include "runtime/Random.h"
+
+namespace rt {
+
+namespace {
+std::shared_ptr<Random>& source() {
+    static std::shared_ptr<Random> s = std::make_shared<SeededRandom>();
+    return s;
+}
+}  // namespace
+
+SeededRandom::SeededRandom() : engine_(std::random_device{}()) {}
+
+double SeededRandom::next() {
+    // 53 random bits: a multiple of 2^-53 in [0, 1).
+    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+}
+
+Random& random() { return *source(); }
+
+void setRandom(std::shared_ptr<Random> s) { source() = s ? std::move(s) : std::make_shared<SeededRandom>(); }
+
+}  // namespace rt

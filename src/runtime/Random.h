@@ -1,0 +1,33 @@
+// The system's uniform random source, injectable so that tests can seed it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+namespace rt {
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // A uniform number in [0, 1).
+    virtual double next() = 0;
+};
+
+// A Mersenne twister; seeded from the device unless a seed is given.
+class SeededRandom : public Random {
+public:
+    SeededRandom();
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
+    double next() override;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// The program's uniform source (a device-seeded SeededRandom until one is set).
+Random& random();
+// Replaces the uniform source; null restores a device-seeded one.
+void setRandom(std::shared_ptr<Random> source);
+
+}  // namespace rt

@@ -1,0 +1,460 @@
+#include "runtime/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+namespace rt {
+
+std::string Instance::toString() const { return "[object Object]"; }
+
+std::string Error::toString() const { return message.empty() ? name : name + ": " + message; }
+
+// ---- Object ---------------------------------------------------------------
+
+Object::Object(std::initializer_list<Entry> entries) {
+    for (const auto& e : entries) set(e.first, e.second);
+}
+
+const Value* Object::find(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+Value* Object::find(std::string_view key) {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+Value Object::get(std::string_view key) const {
+    const Value* v = find(key);
+    return v ? *v : Value();
+}
+
+void Object::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
+
+Value& Object::operator[](std::string_view key) {
+    if (Value* v = find(key)) return *v;
+    index_.emplace(std::string(key), entries_.size());
+    entries_.emplace_back(std::string(key), Value());
+    return entries_.back().second;
+}
+
+bool Object::erase(std::string_view key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    std::size_t pos = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+    for (auto& [k, i] : index_)
+        if (i > pos) --i;
+    return true;
+}
+
+void Object::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+std::vector<std::string> Object::keys() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.first);
+    return out;
+}
+
+// ---- Value ----------------------------------------------------------------
+
+Value::Value(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+
+Value Value::array(std::initializer_list<Value> items) { return Value(Array(items)); }
+
+Value Value::object(std::initializer_list<std::pair<std::string, Value>> members) {
+    auto o = std::make_shared<Object>();
+    for (const auto& m : members) o->set(m.first, m.second);
+    return Value(std::move(o));
+}
+
+Value Value::bytes(Bytes b) { return Value(std::make_shared<Bytes>(std::move(b))); }
+
+Value Value::date(double ms) { return Value(std::make_shared<Date>(Date{ms})); }
+
+bool Value::truthy() const {
+    switch (kind()) {
+        case Kind::Undefined:
+        case Kind::Null: return false;
+        case Kind::Bool: return asBool();
+        case Kind::Number: {
+            double d = asNumber();
+            return d != 0 && !std::isnan(d);
+        }
+        case Kind::String: return !asString().empty();
+        default: return true;
+    }
+}
+
+Value Value::get(std::string_view key) const {
+    if (!isObject()) return Value();
+    return asObject().get(key);
+}
+
+bool Value::has(std::string_view key) const { return isObject() && asObject().has(key); }
+
+void Value::set(std::string_view key, Value v) const { asObject().set(key, std::move(v)); }
+
+Value& Value::operator[](std::string_view key) const { return asObject()[key]; }
+
+Value& Value::operator[](std::size_t i) const { return asArray().at(i); }
+
+std::size_t Value::size() const {
+    switch (kind()) {
+        case Kind::Array: return asArray().size();
+        case Kind::Object: return asObject().size();
+        case Kind::Bytes: return asBytes().size();
+        default: return 0;
+    }
+}
+
+namespace {
+
+std::string arrayText(const Array& a, std::unordered_set<const void*>& seen);
+
+std::string textOf(const Value& v, std::unordered_set<const void*>& seen) {
+    if (v.isArray()) return arrayText(v.asArray(), seen);
+    return v.toString();
+}
+
+std::string arrayText(const Array& a, std::unordered_set<const void*>& seen) {
+    // A cycle prints as empty, as ECMAScript's join does.
+    if (!seen.insert(&a).second) return "";
+    std::string out;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i) out += ',';
+        if (!a[i].isNullish()) out += textOf(a[i], seen);
+    }
+    seen.erase(&a);
+    return out;
+}
+
+}  // namespace
+
+std::string Value::toString() const {
+    switch (kind()) {
+        case Kind::Undefined: return "undefined";
+        case Kind::Null: return "null";
+        case Kind::Bool: return asBool() ? "true" : "false";
+        case Kind::Number: return numberToString(asNumber());
+        case Kind::String: return asString();
+        case Kind::Array: {
+            std::unordered_set<const void*> seen;
+            return arrayText(asArray(), seen);
+        }
+        case Kind::Object: return "[object Object]";
+        case Kind::Bytes: {
+            const Bytes& b = asBytes();
+            return std::string(b.begin(), b.end());
+        }
+        case Kind::Date: return numberToString(asDate().ms);
+        case Kind::Instance: return instance() ? instance()->toString() : "null";
+        case Kind::Function: return "function Function() {}";
+    }
+    return "";
+}
+
+namespace {
+
+void quote(std::string& out, std::string_view s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void writeJSON(std::string& out, const Value& v, std::unordered_set<const void*>& seen) {
+    using K = Value::Kind;
+    switch (v.kind()) {
+        case K::Undefined:
+        case K::Null:
+        case K::Function: out += "null"; return;
+        case K::Bool: out += v.asBool() ? "true" : "false"; return;
+        case K::Number: {
+            double d = v.asNumber();
+            out += std::isfinite(d) ? numberToString(d) : "null";
+            return;
+        }
+        case K::String: quote(out, v.asString()); return;
+        case K::Date: out += numberToString(v.asDate().ms); return;
+        case K::Bytes:
+        case K::Instance: quote(out, v.toString()); return;
+        case K::Array: {
+            if (!seen.insert(v.identity()).second) throw std::runtime_error("Converting circular structure to JSON");
+            out += '[';
+            bool first = true;
+            for (const Value& e : v.asArray()) {
+                if (!first) out += ',';
+                first = false;
+                writeJSON(out, e, seen);
+            }
+            out += ']';
+            seen.erase(v.identity());
+            return;
+        }
+        case K::Object: {
+            if (!seen.insert(v.identity()).second) throw std::runtime_error("Converting circular structure to JSON");
+            out += '{';
+            bool first = true;
+            for (const auto& [k, e] : v.asObject()) {
+                if (e.isUndefined() || e.isFunction()) continue;
+                if (!first) out += ',';
+                first = false;
+                quote(out, k);
+                out += ':';
+                writeJSON(out, e, seen);
+            }
+            out += '}';
+            seen.erase(v.identity());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string Value::toJSON() const {
+    std::string out;
+    std::unordered_set<const void*> seen;
+    writeJSON(out, *this, seen);
+    return out;
+}
+
+Value Value::clone() const {
+    if (isArray()) {
+        Array a;
+        a.reserve(asArray().size());
+        for (const Value& e : asArray()) a.push_back(e.clone());
+        return Value(std::move(a));
+    }
+    if (isObject()) {
+        auto o = std::make_shared<Object>();
+        for (const auto& [k, e] : asObject()) o->set(k, e.clone());
+        return Value(std::move(o));
+    }
+    return *this;
+}
+
+const void* Value::identity() const {
+    switch (kind()) {
+        case Kind::Array: return arrayPtr().get();
+        case Kind::Object: return objectPtr().get();
+        case Kind::Bytes: return std::get<std::shared_ptr<Bytes>>(v_).get();
+        case Kind::Date: return std::get<std::shared_ptr<Date>>(v_).get();
+        case Kind::Instance: return instance().get();
+        case Kind::Function: return std::get<std::shared_ptr<Function>>(v_).get();
+        default: return nullptr;
+    }
+}
+
+bool Value::strictEquals(const Value& o) const {
+    if (kind() != o.kind()) return false;
+    switch (kind()) {
+        case Kind::Undefined:
+        case Kind::Null: return true;
+        case Kind::Bool: return asBool() == o.asBool();
+        case Kind::Number: return asNumber() == o.asNumber();
+        case Kind::String: return asString() == o.asString();
+        default: return identity() == o.identity();
+    }
+}
+
+bool Value::deepEquals(const Value& o) const {
+    if (kind() != o.kind()) return false;
+    switch (kind()) {
+        case Kind::Number: {
+            double a = asNumber(), b = o.asNumber();
+            return a == b || (std::isnan(a) && std::isnan(b));
+        }
+        case Kind::Array: {
+            const Array &a = asArray(), &b = o.asArray();
+            if (&a == &b) return true;
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (!a[i].deepEquals(b[i])) return false;
+            return true;
+        }
+        case Kind::Object: {
+            const Object &a = asObject(), &b = o.asObject();
+            if (&a == &b) return true;
+            if (a.size() != b.size()) return false;
+            for (const auto& [k, e] : a) {
+                const Value* f = b.find(k);
+                if (!f || !e.deepEquals(*f)) return false;
+            }
+            return true;
+        }
+        case Kind::Bytes: return asBytes() == o.asBytes();
+        case Kind::Date: return asDate().ms == o.asDate().ms;
+        default: return strictEquals(o);
+    }
+}
+
+// ---- JSON reading ---------------------------------------------------------
+
+namespace {
+
+class ValueSax : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Value root;
+    std::string error;
+
+    bool null() override { return put(Value(nullptr)); }
+    bool boolean(bool b) override { return put(Value(b)); }
+    bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_float(number_float_t d, const string_t&) override { return put(Value(d)); }
+    bool string(string_t& s) override { return put(Value(std::move(s))); }
+    bool binary(binary_t& b) override { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
+    bool start_object(std::size_t) override { return open(Value::object()); }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Value::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        error = ex.what();
+        return false;
+    }
+
+private:
+    static constexpr std::size_t kMaxDepth = 512;
+    std::vector<Value> stack_;
+    std::vector<std::string> keys_;
+    std::string key_;
+
+    bool put(Value v) {
+        if (stack_.empty()) {
+            root = std::move(v);
+        } else if (stack_.back().isArray()) {
+            stack_.back().push(std::move(v));
+        } else {
+            stack_.back().set(key_, std::move(v));
+        }
+        return true;
+    }
+    bool open(Value v) {
+        if (stack_.size() >= kMaxDepth) {
+            error = "JSON nested too deeply";
+            return false;
+        }
+        put(v);
+        stack_.push_back(std::move(v));
+        keys_.push_back(key_);
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        key_ = keys_.back();
+        keys_.pop_back();
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<Value> Value::parseJSON(std::string_view text, std::string* error) {
+    ValueSax sax;
+    bool ok = false;
+    try {
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+    } catch (const std::exception& e) {
+        sax.error = e.what();
+    }
+    if (!ok) {
+        if (error) *error = sax.error.empty() ? "malformed JSON" : sax.error;
+        return std::nullopt;
+    }
+    return sax.root;
+}
+
+// ---- Numbers --------------------------------------------------------------
+
+std::string numberToString(double n) {
+    if (std::isnan(n)) return "NaN";
+    if (n == 0) return "0";
+    if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+    // Shortest round-trip digits, read off the scientific form "d.ddde±x".
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(n), std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t e = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c != '.') digits += c;
+    int exp10 = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
+    const int k = static_cast<int>(digits.size());
+    const int pos = exp10 + 1;  // the decimal point sits after `pos` digits
+    std::string out = n < 0 ? "-" : "";
+    if (k <= pos && pos <= 21) {
+        out += digits;
+        out.append(static_cast<std::size_t>(pos - k), '0');
+    } else if (0 < pos && pos <= 21) {
+        out += digits.substr(0, static_cast<std::size_t>(pos));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(pos));
+    } else if (-6 < pos && pos <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-pos), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'e';
+        out += pos - 1 >= 0 ? '+' : '-';
+        out += std::to_string(std::abs(pos - 1));
+    }
+    return out;
+}
+
+// ---- Thrown values --------------------------------------------------------
+
+Thrown::Thrown(Value v) : value(std::move(v)), text(value.toString()) {}
+
+Value valueOfException(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const Thrown& t) {
+        return t.value;
+    } catch (const std::exception& ex) {
+        return Value(std::make_shared<Error>(ex.what()));
+    } catch (...) {
+        return Value(std::make_shared<Error>("unknown exception"));
+    }
+}
+
+}  // namespace rt
