@@ -1,9 +1,15 @@
 // Opens the game window and runs the loop until the window is closed.
+#include <csignal>
 #include <cstdio>
 
 #include <SDL.h>
 
 #include "runtime/Loop.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+}  // namespace
 
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -19,6 +25,12 @@ int main(int, char**) {
     }
     {
         rt::SdlLoop loop;
+        // A termination request ends the loop like a window close.
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        loop.setInterval(50, [&loop] {
+            if (g_stop) loop.quit();
+        });
         loop.run();
     }
     SDL_DestroyWindow(window);

@@ -1,0 +1,157 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/Loop.h"
+#include "runtime/Random.h"
+
+TEST(VirtualLoop, SameTimeTimersRunInCreationOrder) {
+    rt::VirtualLoop loop;
+    std::string order;
+    loop.setTimeout(10, [&] { order += "a"; });
+    loop.setTimeout(5, [&] { order += "b"; });
+    loop.setTimeout(10, [&] { order += "c"; });
+    loop.setTimeout(10, [&] { order += "d"; });
+    loop.advance(9);
+    EXPECT_EQ(order, "b");
+    loop.advance(1);
+    EXPECT_EQ(order, "bacd");
+}
+
+TEST(VirtualLoop, ZeroMsTimerNeverRunsInsideTheCallThatSetIt) {
+    rt::VirtualLoop loop;
+    bool ran = false;
+    loop.setTimeout(0, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    loop.runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(loop.now(), 0);
+}
+
+TEST(VirtualLoop, RepeatingTimerFiresOncePerPeriod) {
+    rt::VirtualLoop loop;
+    int fired = 0;
+    std::vector<double> at;
+    auto id = loop.setInterval(100, [&] {
+        ++fired;
+        at.push_back(loop.now());
+    });
+    loop.advance(1000);
+    EXPECT_EQ(fired, 10);
+    EXPECT_EQ(at.front(), 100);
+    EXPECT_EQ(at.back(), 1000);
+    loop.clearTimer(id);
+    loop.advance(1000);
+    EXPECT_EQ(fired, 10);
+}
+
+TEST(VirtualLoop, TimersSeeTheirOwnDueTime) {
+    rt::VirtualLoop loop;
+    double seen = -1, nested = -1;
+    loop.setTimeout(250, [&] {
+        seen = loop.now();
+        loop.setTimeout(50, [&] { nested = loop.now(); });
+    });
+    loop.advance(1000);
+    EXPECT_EQ(seen, 250);
+    EXPECT_EQ(nested, 300);
+    EXPECT_EQ(loop.now(), 1000);
+}
+
+TEST(VirtualLoop, ClearedTimerDoesNotRun) {
+    rt::VirtualLoop loop;
+    bool ran = false;
+    auto id = loop.setTimeout(10, [&] { ran = true; });
+    loop.setTimeout(5, [&] { loop.clearTimer(id); });
+    loop.advance(20);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(loop.hasTimer(id));
+}
+
+TEST(VirtualLoop, ThrowingCallbackIsReportedAndTheLoopGoesOn) {
+    rt::VirtualLoop loop;
+    std::vector<std::string> reported;
+    loop.uncaughtError.add([&](const rt::Value& v) { reported.push_back(v.toString()); });
+    bool next = false;
+    loop.setTimeout(1, [] { throw rt::Thrown(rt::Value("cancelled")); });
+    loop.setTimeout(1, [] { throw std::runtime_error("boom"); });
+    loop.setTimeout(2, [&] { next = true; });
+    loop.nextTick([] { throw rt::Thrown(rt::Value(7)); });
+    loop.advance(5);
+    EXPECT_EQ(reported, (std::vector<std::string>{"7", "cancelled", "Error: boom"}));
+    EXPECT_TRUE(next);
+}
+
+TEST(VirtualLoop, TicksRunBeforeTimersAndInOrder) {
+    rt::VirtualLoop loop;
+    std::string order;
+    loop.setTimeout(0, [&] { order += "t"; });
+    loop.nextTick([&] {
+        order += "1";
+        loop.nextTick([&] { order += "3"; });
+    });
+    loop.nextTick([&] { order += "2"; });
+    loop.runUntilIdle();
+    EXPECT_EQ(order, "123t");
+}
+
+TEST(VirtualLoop, FramesCarryElapsedSecondsAndInterleaveWithTimers) {
+    rt::VirtualLoop loop;
+    loop.setFrameInterval(100);
+    std::string order;
+    double elapsed = 0;
+    loop.addFrameListener([&](double s) {
+        order += "f";
+        elapsed += s;
+    });
+    loop.setTimeout(150, [&] { order += "t"; });
+    loop.advance(300);
+    EXPECT_EQ(order, "ftff");
+    EXPECT_DOUBLE_EQ(elapsed, 0.3);
+}
+
+TEST(VirtualLoop, WallClockFollowsVirtualTime) {
+    rt::VirtualLoop loop(1000000);
+    loop.advance(500);
+    EXPECT_EQ(loop.wallTime(), 1000500);
+    loop.setWallTime(2000000);
+    loop.advance(10);
+    EXPECT_EQ(loop.wallTime(), 2000010);
+}
+
+TEST(VirtualLoop, NestedLoopsRestoreTheCurrentOne) {
+    rt::VirtualLoop outer;
+    {
+        rt::VirtualLoop inner;
+        EXPECT_EQ(&rt::Loop::current(), &inner);
+    }
+    EXPECT_EQ(&rt::Loop::current(), &outer);
+}
+
+TEST(LocalDate, BreaksDownInTheLocalZoneAcrossDaylightSaving) {
+    // Tests run with TZ=Europe/Paris: UTC+1 in winter, UTC+2 from the last Sunday of March.
+    double winter = 1711846800000.0 - 3600000.0;  // 2024-03-31 00:00 UTC
+    rt::LocalDate d = rt::localDate(winter);
+    EXPECT_EQ(d.offsetMinutes, 60);
+    EXPECT_EQ(d.hours, 1);
+    rt::LocalDate s = rt::localDate(winter + 3 * 3600000.0);
+    EXPECT_EQ(s.offsetMinutes, 120);
+    EXPECT_EQ(s.hours, 5);
+    EXPECT_EQ(rt::localTime(2024, 2, 31, 5), winter + 3 * 3600000.0);
+}
+
+TEST(Random, SeededSourceRepeatsAndStaysInRange) {
+    rt::SeededRandom a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        double x = a.next();
+        EXPECT_EQ(x, b.next());
+        EXPECT_GE(x, 0.0);
+        EXPECT_LT(x, 1.0);
+    }
+    rt::setRandom(std::make_shared<rt::SeededRandom>(1));
+    double first = rt::random().next();
+    rt::setRandom(std::make_shared<rt::SeededRandom>(1));
+    EXPECT_EQ(rt::random().next(), first);
+    rt::setRandom(nullptr);
+}

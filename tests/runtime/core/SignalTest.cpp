@@ -1,0 +1,47 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/Signal.h"
+
+TEST(Signal, DispatchesInSubscriptionOrderAndOnceListenersGo) {
+    rt::Signal<int> s;
+    std::string log;
+    s.add([&](int v) { log += "a" + std::to_string(v); });
+    s.addOnce([&](int v) { log += "o" + std::to_string(v); });
+    auto id = s.add([&](int v) { log += "b" + std::to_string(v); });
+    s.dispatch(1);
+    s.remove(id);
+    s.dispatch(2);
+    EXPECT_EQ(log, "a1o1b1a2");
+    EXPECT_EQ(s.numListeners(), 1u);
+}
+
+TEST(Signal, ListenersMayAddAndRemoveDuringDispatch) {
+    rt::Signal<> s;
+    std::string log;
+    rt::SlotId second = 0;
+    s.add([&] {
+        log += "1";
+        s.remove(second);
+        s.add([&] { log += "n"; });
+    });
+    second = s.add([&] { log += "2"; });
+    s.dispatch();
+    EXPECT_EQ(log, "1");
+    s.dispatch();
+    EXPECT_EQ(log, "11n");
+}
+
+TEST(Signal, RemoveAllDuringDispatchStopsTheRest) {
+    rt::Signal<> s;
+    int calls = 0;
+    s.add([&] {
+        ++calls;
+        s.removeAll();
+    });
+    s.add([&] { ++calls; });
+    s.dispatch();
+    s.dispatch();
+    EXPECT_EQ(calls, 1);
+}

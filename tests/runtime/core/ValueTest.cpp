@@ -1,0 +1,134 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "runtime/Value.h"
+
+using rt::Value;
+
+TEST(NumberToString, AgreesWithEcmaScript) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double n;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e21, "1e+21"},
+        {1e20, "100000000000000000000"},
+        {123456789012345680000.0, "123456789012345680000"},
+        {1e-7, "1e-7"},
+        {5e-7, "5e-7"},
+        {0.000001, "0.000001"},
+        {1.5e-10, "1.5e-10"},
+        {5e-324, "5e-324"},
+        {9007199254740993.0, "9007199254740992"},  // 2^53+1 is not representable
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {123.456, "123.456"},
+        {-0.5, "-0.5"},
+        {std::nan(""), "NaN"},
+        {inf, "Infinity"},
+        {-inf, "-Infinity"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::numberToString(c.n), c.text) << c.text;
+}
+
+TEST(Value, FalseLikeValues) {
+    struct Case {
+        Value v;
+        bool truthy;
+    } cases[] = {
+        {Value(), false},       {Value(nullptr), false},      {Value(false), false},
+        {Value(0), false},      {Value(std::nan("")), false}, {Value(""), false},
+        {Value(true), true},    {Value(-1), true},            {Value("0"), true},
+        {Value::array(), true}, {Value::object(), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.v.truthy(), c.truthy) << c.v.toString();
+}
+
+TEST(Value, ContainersAreSharedByReference) {
+    Value a = Value::object({{"x", 1}});
+    Value b = a;
+    b.set("y", 2);
+    EXPECT_EQ(a.get("y").asNumber(), 2);
+    EXPECT_TRUE(a.strictEquals(b));
+    Value c = a.clone();
+    c.set("z", 3);
+    EXPECT_FALSE(a.has("z"));
+    EXPECT_FALSE(a.strictEquals(c));
+}
+
+TEST(Value, ObjectKeepsInsertionOrderAcrossErase) {
+    Value o = Value::object({{"b", 1}, {"a", 2}, {"c", 3}});
+    o.asObject().erase("a");
+    o.set("a", 4);
+    EXPECT_EQ(o.toJSON(), R"({"b":1,"c":3,"a":4})");
+    EXPECT_EQ(o.get("c").asNumber(), 3);
+}
+
+TEST(Value, TextForms) {
+    EXPECT_EQ(Value().toString(), "undefined");
+    EXPECT_EQ(Value(nullptr).toString(), "null");
+    EXPECT_EQ(Value::array({1, "a", Value(), nullptr, Value::array({2, 3})}).toString(), "1,a,,,2,3");
+    EXPECT_EQ(Value::object().toString(), "[object Object]");
+    EXPECT_EQ(Value(std::make_shared<rt::Error>("boom")).toString(), "Error: boom");
+}
+
+TEST(Json, RoundTripsThroughValue) {
+    const char* texts[] = {
+        R"({"a":[1,2.5,-3e-7,true,false,null],"b":{"c":"x\"y\\z\n"},"d":""})",
+        R"([[],{},[{}]])",
+        R"("\u0001")",
+        R"(1e+21)",
+    };
+    for (const char* t : texts) {
+        auto v = Value::parseJSON(t);
+        ASSERT_TRUE(v) << t;
+        EXPECT_EQ(v->toJSON(), t);
+    }
+    auto u = Value::parseJSON(R"("é€😀")");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->asString(), "é€😀");
+}
+
+TEST(Json, WriterSkipsUndefinedMembersAndNullsNonFiniteNumbers) {
+    Value o = Value::object({{"a", Value()}, {"b", std::nan("")}, {"c", Value::array({Value()})}});
+    EXPECT_EQ(o.toJSON(), R"({"b":null,"c":[null]})");
+}
+
+TEST(Json, MalformedInputIsAnError) {
+    const char* bad[] = {"", "{", "[1,]", "{\"a\" 1}", "tru", "\"\\x\"", "[1] 2", "\xff"};
+    for (const char* t : bad) {
+        std::string err;
+        EXPECT_FALSE(Value::parseJSON(t, &err)) << t;
+        EXPECT_FALSE(err.empty()) << t;
+    }
+    std::string deep(100000, '[');
+    EXPECT_FALSE(Value::parseJSON(deep));
+}
+
+TEST(Json, CyclicValueThrowsInsteadOfRecursing) {
+    Value o = Value::object();
+    o.set("self", o);
+    EXPECT_THROW(o.toJSON(), std::runtime_error);
+    o.asObject().clear();  // break the cycle so the test does not leak
+}
+
+TEST(Thrown, CarriesItsValue) {
+    try {
+        throw rt::Thrown(Value("cancelled"));
+    } catch (...) {
+        EXPECT_EQ(rt::valueOfException(std::current_exception()).asString(), "cancelled");
+    }
+    try {
+        throw std::runtime_error("bad");
+    } catch (...) {
+        Value v = rt::valueOfException(std::current_exception());
+        ASSERT_TRUE(v.is<rt::Error>());
+        EXPECT_EQ(v.as<rt::Error>()->message, "bad");
+    }
+}
