@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lib/log/LogRestriction.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Loop.h"
 
 namespace lib {
@@ -149,6 +150,10 @@ std::shared_ptr<Log> Log::usingClass(std::string_view qualifiedName, unsigned le
     applyRules(*logger);
     s.loggers.emplace(name, logger);
     return logger;
+}
+
+std::shared_ptr<Log> Log::using_(const rt::ClassInfo& clas, unsigned level, bool traceEnabled) {
+    return usingClass(clas.qualifiedName, level, traceEnabled);
 }
 
 void Log::only(const std::vector<std::string>& rules) { addRules(true, rules); }

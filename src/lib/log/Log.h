@@ -76,6 +76,8 @@ public:
     // It is named after the class's own name, so it is shared with a text of that name.
     static std::shared_ptr<Log> usingClass(std::string_view qualifiedName, unsigned level = 0,
                                            bool traceEnabled = true);
+    // The same for a registered class.
+    static std::shared_ptr<Log> using_(const rt::ClassInfo& clas, unsigned level = 0, bool traceEnabled = true);
 
     // "a.b::C" -> {"a.b", "C"}; "C" and "::C" -> {"", "C"}.
     static std::pair<std::string, std::string> splitClass(std::string_view qualifiedName);

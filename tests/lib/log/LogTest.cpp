@@ -7,6 +7,7 @@
 
 #include "lib/Err.h"
 #include "lib/log/Log.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Loop.h"
 
 using lib::Log;
@@ -128,6 +129,11 @@ TEST_F(LogTest, ArgumentsOfADroppedLineAreNotConverted) {
     EXPECT_EQ(conversions, 1);
 }
 
+class Spread : public rt::Instance {
+    RT_CLASS(Spread, "lib.utils.functions")
+};
+RT_DEFINE_CLASS(Spread, rt::Instance) {}
+
 TEST_F(LogTest, UsingGivesOneLoggerPerNameAndTheFirstCallDecides) {
     auto byClass = Log::usingClass("lib.utils::Queue", Log::LOG_LEVEL_WARN);
     auto byText = Log::using_("Queue", Log::LOG_LEVEL_ALL);
@@ -138,6 +144,12 @@ TEST_F(LogTest, UsingGivesOneLoggerPerNameAndTheFirstCallDecides) {
     EXPECT_EQ(byText->clas(), "lib.utils::Queue");
     EXPECT_EQ(byText->packages(), (std::vector<std::string>{"lib.utils", "lib"}));
     EXPECT_EQ(Log::using_(rt::Value(42)), Log::using_("42"));
+
+    auto registered = Log::using_(Spread::staticClassInfo());
+    EXPECT_EQ(registered, Log::usingClass("lib.utils.functions::Spread"));
+    EXPECT_EQ(registered->clas(), "lib.utils.functions::Spread");
+    EXPECT_EQ(registered->packages(),
+              (std::vector<std::string>{"lib.utils.functions", "lib.utils", "lib"}));
 
     auto named = Log::using_("Named");
     EXPECT_EQ(Log::usingClass("x::Named"), named);
