@@ -60,8 +60,8 @@ TEST(MathPseudoRandom, SeedsReduceByMagnitudeModuloLength) {
         std::int32_t seed;
         std::int32_t cursor;
     };
-    for (auto c : {Case{5000, 0}, Case{-5000, 0}, Case{10000, 0}, Case{-3, 3}, Case{9999, 4999}, Case{4321, 4321},
-                   Case{INT32_MIN, static_cast<std::int32_t>(2147483648ull % 5000)}}) {
+    for (auto c : {Case{5000, 0}, Case{-5000, 0}, Case{10000, 0}, Case{-3, 3}, Case{9999, 4999},
+                   Case{4321, 4321}, Case{INT32_MIN, static_cast<std::int32_t>(2147483648ull % 5000)}}) {
         MathPseudoRandom r;
         r.setRandomSeed(c.seed);
         EXPECT_EQ(r.randomSeed(), c.cursor) << c.seed;
