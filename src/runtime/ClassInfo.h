@@ -19,7 +19,7 @@
 //     }
 //
 // Variables of type bool, int, unsigned, double, std::string, std::optional<std::string>,
-// rt::Value, std::vector<T> and std::shared_ptr<Model> need no hand-written getter or setter;
+// rt::Value, std::vector<T>, std::shared_ptr<Model> and std::weak_ptr<Model> need no hand-written getter or setter;
 // their declared type follows from the C++ type ("Boolean", "int", "uint", "Number",
 // "String", untyped, "Vector.<T>", the model's qualified name) unless one is given.
 // The built-in types "int", "uint", "Number", "Boolean", "String", "Array", "Object" (the
@@ -187,6 +187,13 @@ struct MemberTraits<std::shared_ptr<M>, std::enable_if_t<std::is_base_of_v<Insta
         throwError("TypeError", "cannot convert " + v.toString() + " to " + typeName());
     }
 };
+// A back-reference that must not keep its owner alive.
+template <class M>
+struct MemberTraits<std::weak_ptr<M>, std::enable_if_t<std::is_base_of_v<Instance, M>>> {
+    static std::string typeName() { return MemberTraits<std::shared_ptr<M>>::typeName(); }
+    static Value toValue(const std::weak_ptr<M>& p) { return MemberTraits<std::shared_ptr<M>>::toValue(p.lock()); }
+    static std::weak_ptr<M> fromValue(const Value& v) { return MemberTraits<std::shared_ptr<M>>::fromValue(v); }
+};
 template <class T>
 struct MemberTraits<std::vector<T>> {
     static std::string typeName() {
@@ -217,6 +224,8 @@ template <class M>
 struct ClassRefOf<std::shared_ptr<M>, std::enable_if_t<std::is_base_of_v<Instance, M>>> {
     static constexpr const ClassInfo& (*value)() = &M::staticClassInfo;
 };
+template <class M>
+struct ClassRefOf<std::weak_ptr<M>> : ClassRefOf<std::shared_ptr<M>> {};
 template <class T>
 struct ClassRefOf<std::vector<T>> : ClassRefOf<T> {};
 
