@@ -1,0 +1,320 @@
+#include "runtime/amf/Amf3Reader.h"
+
+#include <bit>
+#include <cstring>
+
+#include "runtime/amf/Amf3Aliases.h"
+#include "runtime/amf/Amf3Markers.h"
+
+namespace rt {
+
+using namespace amf3;
+
+namespace {
+
+std::string keyText(const Value& key) {
+    if (key.isString()) return key.asString();
+    return key.toString();
+}
+
+}  // namespace
+
+Amf3Reader::Amf3Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(data ? size : 0) {}
+
+std::optional<Value> Amf3Reader::read() { return readOne(false); }
+
+std::optional<Value> Amf3Reader::readOne(bool whole) {
+    strings_.clear();
+    objects_.clear();
+    traits_.clear();
+    error_.clear();
+    depth_ = 0;
+    // Texts read through references may repeat a long text; their total is capped in proportion
+    // to the input so that a small document cannot claim unbounded memory.
+    stringBudget_ = 16 * 1024 * 1024 + 32 * remaining();
+    const std::size_t start = pos_;
+    try {
+        Value v = value();
+        if (whole && !atEnd()) fail("amf.trailingBytes");
+        objects_.clear();
+        return v;
+    } catch (const Failure&) {
+        // What was read may hold references to itself: empty every container so none leaks.
+        for (auto& v : objects_) {
+            if (v.isArray()) v.asArray().clear();
+            if (v.isObject()) v.asObject().clear();
+        }
+        objects_.clear();
+        pos_ = start;
+        return std::nullopt;
+    }
+}
+
+std::optional<Value> Amf3Reader::decode(const std::uint8_t* data, std::size_t size, std::string* error) {
+    Amf3Reader reader(data, size);
+    auto v = reader.readOne(true);
+    if (!v && error) *error = reader.error_;
+    return v;
+}
+
+void Amf3Reader::fail(const std::string& reason) {
+    error_ = reason + " at byte " + std::to_string(pos_);
+    throw Failure{};
+}
+
+void Amf3Reader::need(std::size_t n) {
+    if (remaining() < n) fail("amf.truncated");
+}
+
+std::uint8_t Amf3Reader::byte() {
+    need(1);
+    return data_[pos_++];
+}
+
+std::uint32_t Amf3Reader::u29() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::uint8_t b = byte();
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return v;
+    }
+    return (v << 8) | byte();
+}
+
+double Amf3Reader::readDouble() {
+    need(8);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | data_[pos_++];
+    return std::bit_cast<double>(bits);
+}
+
+// The count of an inline header; each element takes at least `minBytesEach` bytes, so a count
+// beyond what the input can hold is refused before anything is allocated.
+std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEach) {
+    std::uint32_t n = header >> 1;
+    if (minBytesEach > 0 && n > remaining() / minBytesEach) fail("amf.truncated");
+    return n;
+}
+
+std::string Amf3Reader::readString() {
+    std::uint32_t h = u29();
+    if (!(h & 1)) {
+        std::uint32_t index = h >> 1;
+        if (index >= strings_.size()) fail("amf.badStringReference");
+        const std::string& s = strings_[index];
+        if (s.size() > stringBudget_) fail("amf.tooLarge");
+        stringBudget_ -= s.size();
+        return s;
+    }
+    std::uint32_t len = readCount(h, 1);
+    std::string s(reinterpret_cast<const char*>(data_ + pos_), len);
+    pos_ += len;
+    if (!s.empty()) strings_.push_back(s);
+    return s;
+}
+
+Value Amf3Reader::objectRef(std::uint32_t header) {
+    std::uint32_t index = header >> 1;
+    if (index >= objects_.size()) fail("amf.badObjectReference");
+    return objects_[index];
+}
+
+Value Amf3Reader::value() {
+    std::uint8_t marker = byte();
+    switch (marker) {
+        case kUndefined:
+            return Value::undefined();
+        case kNull:
+            return Value::null();
+        case kFalse:
+            return false;
+        case kTrue:
+            return true;
+        case kInteger: {
+            std::uint32_t v = u29();
+            if (v & 0x10000000) return static_cast<double>(static_cast<std::int32_t>(v | 0xE0000000u));
+            return static_cast<double>(v);
+        }
+        case kDouble:
+            return readDouble();
+        case kString:
+            return readString();
+        case kDate:
+            return readDate();
+        case kXmlDocument:
+        case kXml:
+            fail("amf.unsupported.xml");
+        default:
+            break;
+    }
+    if (++depth_ > kMaxDepth) fail("amf.tooDeep");
+    Value v;
+    switch (marker) {
+        case kArray:
+            v = readArray();
+            break;
+        case kObject:
+            v = readObject();
+            break;
+        case kByteArray:
+            v = readBytes();
+            break;
+        case kVectorInt:
+        case kVectorUint:
+        case kVectorDouble:
+        case kVectorObject:
+            v = readVector(marker);
+            break;
+        case kDictionary:
+            v = readDictionary();
+            break;
+        default:
+            fail("amf.badMarker");
+    }
+    --depth_;
+    return v;
+}
+
+Value Amf3Reader::readDate() {
+    std::uint32_t h = u29();
+    if (!(h & 1)) return objectRef(h);
+    Value d = Value::date(readDouble());
+    objects_.push_back(d);
+    return d;
+}
+
+Value Amf3Reader::readArray() {
+    std::uint32_t h = u29();
+    if (!(h & 1)) return objectRef(h);
+    std::uint32_t dense = readCount(h, 1);
+    std::string key = readString();
+    if (key.empty()) {
+        auto items = std::make_shared<Array>();
+        items->reserve(dense);
+        objects_.push_back(Value(items));
+        for (std::uint32_t i = 0; i < dense; ++i) items->push_back(value());
+        return Value(items);
+    }
+    // An array with named members: an object of the names, then the indices.
+    auto obj = std::make_shared<Object>();
+    objects_.push_back(Value(obj));
+    while (!key.empty()) {
+        Value v = value();
+        obj->set(key, std::move(v));
+        key = readString();
+    }
+    for (std::uint32_t i = 0; i < dense; ++i) {
+        Value v = value();
+        obj->set(std::to_string(i), std::move(v));
+    }
+    return Value(obj);
+}
+
+Value Amf3Reader::readObject() {
+    std::uint32_t h = u29();
+    if (!(h & 1)) return objectRef(h);
+    std::size_t traitsIndex = 0;
+    if (!(h & 2)) {
+        traitsIndex = h >> 2;
+        if (traitsIndex >= traits_.size()) fail("amf.badTraitsReference");
+    } else {
+        if (h & 4) fail("amf.unsupported.externalizable");
+        Traits t;
+        t.dynamic = (h & 8) != 0;
+        std::uint32_t count = h >> 4;
+        if (count > remaining()) fail("amf.truncated");
+        t.className = readString();
+        t.members.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readString());
+        traitsIndex = traits_.size();
+        traits_.push_back(std::move(t));
+    }
+    // By index: reading members may add traits and move the table.
+    const std::size_t memberCount = traits_[traitsIndex].members.size();
+    if (memberCount > remaining()) fail("amf.truncated");
+    const std::string& className = traits_[traitsIndex].className;
+
+    auto obj = std::make_shared<Object>();
+    const bool aliased = !className.empty() && Amf3Aliases::isRegistered(className);
+    if (aliased) obj->set(Amf3Aliases::CLASS_KEY, className);
+    const std::size_t index = objects_.size();
+    objects_.push_back(Value(obj));
+    for (std::size_t i = 0; i < memberCount; ++i) {
+        Value v = value();
+        obj->set(traits_[traitsIndex].members[i], std::move(v));
+    }
+    if (traits_[traitsIndex].dynamic) {
+        for (std::string key = readString(); !key.empty(); key = readString()) {
+            Value v = value();
+            obj->set(key, std::move(v));
+        }
+    }
+    Value result(obj);
+    if (aliased) {
+        const std::string alias = traits_[traitsIndex].className;
+        if (const auto* make = Amf3Aliases::factoryOf(alias)) {
+            result = (*make)(alias, result);
+            objects_[index] = result;
+        }
+    }
+    return result;
+}
+
+Value Amf3Reader::readBytes() {
+    std::uint32_t h = u29();
+    if (!(h & 1)) return objectRef(h);
+    std::uint32_t len = readCount(h, 1);
+    auto bytes = std::make_shared<Bytes>(data_ + pos_, data_ + pos_ + len);
+    pos_ += len;
+    objects_.push_back(Value(bytes));
+    return Value(bytes);
+}
+
+Value Amf3Reader::readVector(std::uint8_t marker) {
+    std::uint32_t h = u29();
+    if (!(h & 1)) return objectRef(h);
+    const std::size_t width = marker == kVectorDouble ? 8 : marker == kVectorObject ? 1 : 4;
+    std::uint32_t count = readCount(h, width);
+    byte();  // fixed-length flag
+    auto items = std::make_shared<Array>();
+    items->reserve(count);
+    objects_.push_back(Value(items));
+    if (marker == kVectorObject) {
+        readString();  // element type name
+        if (count > remaining()) fail("amf.truncated");
+        for (std::uint32_t i = 0; i < count; ++i) items->push_back(value());
+        return Value(items);
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (marker == kVectorDouble) {
+            items->push_back(readDouble());
+            continue;
+        }
+        need(4);
+        std::uint32_t v = (std::uint32_t(data_[pos_]) << 24) | (std::uint32_t(data_[pos_ + 1]) << 16) |
+                          (std::uint32_t(data_[pos_ + 2]) << 8) | data_[pos_ + 3];
+        pos_ += 4;
+        if (marker == kVectorInt)
+            items->push_back(static_cast<double>(static_cast<std::int32_t>(v)));
+        else
+            items->push_back(static_cast<double>(v));
+    }
+    return Value(items);
+}
+
+Value Amf3Reader::readDictionary() {
+    std::uint32_t h = u29();
+    if (!(h & 1)) return objectRef(h);
+    std::uint32_t count = readCount(h, 2);
+    byte();  // weak-keys flag
+    auto obj = std::make_shared<Object>();
+    objects_.push_back(Value(obj));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Value key = value();
+        Value v = value();
+        obj->set(keyText(key), std::move(v));
+    }
+    return Value(obj);
+}
+
+}  // namespace rt

@@ -1,0 +1,71 @@
+// Reads AMF3 values into rt::Value. Objects become rt::Object (a registered alias keeps its
+// class name under Amf3Aliases::CLASS_KEY), dates rt::Date, byte arrays bytes, vectors arrays,
+// dictionaries objects keyed by the keys' text. Truncated or malformed input gives an error,
+// never a crash, and memory stays in proportion to the input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Amf3Reader {
+public:
+    Amf3Reader(const std::uint8_t* data, std::size_t size);
+    explicit Amf3Reader(const Bytes& bytes) : Amf3Reader(bytes.data(), bytes.size()) {}
+
+    // Reads the next value with fresh reference tables; nullopt with error() set on bad input.
+    std::optional<Value> read();
+    const std::string& error() const { return error_; }
+    std::size_t position() const { return pos_; }
+    bool atEnd() const { return pos_ >= size_; }
+
+    // The one value of the whole input (trailing bytes are an error).
+    static std::optional<Value> decode(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+    static std::optional<Value> decode(const Bytes& bytes, std::string* error = nullptr) {
+        return decode(bytes.data(), bytes.size(), error);
+    }
+
+private:
+    struct Traits {
+        std::string className;
+        std::vector<std::string> members;
+        bool dynamic = false;
+    };
+    struct Failure {};
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+    std::string error_;
+    std::vector<std::string> strings_;
+    std::vector<Value> objects_;
+    std::vector<Traits> traits_;
+    std::size_t stringBudget_ = 0;
+    int depth_ = 0;
+
+    std::optional<Value> readOne(bool whole);
+    [[noreturn]] void fail(const std::string& reason);
+    std::size_t remaining() const { return size_ - pos_; }
+    void need(std::size_t n);
+    std::uint8_t byte();
+    std::uint32_t u29();
+    double readDouble();
+    std::uint32_t readCount(std::uint32_t header, std::size_t minBytesEach);
+    std::string readString();
+    Value value();
+    Value objectRef(std::uint32_t header);
+    Value readDate();
+    Value readArray();
+    Value readObject();
+    Value readBytes();
+    Value readVector(std::uint8_t marker);
+    Value readDictionary();
+};
+
+}  // namespace rt

@@ -1,0 +1,214 @@
+#include "runtime/amf/Amf3Writer.h"
+
+#include <bit>
+#include <cmath>
+
+#include "runtime/amf/Amf3Aliases.h"
+#include "runtime/amf/Amf3Markers.h"
+
+namespace rt {
+
+using namespace amf3;
+
+bool Amf3Writer::write(const Value& v) {
+    strings_.clear();
+    objects_.clear();
+    traits_.clear();
+    objectCount_ = 0;
+    depth_ = 0;
+    error_.clear();
+    const std::size_t start = out_.size();
+    try {
+        value(v);
+        return true;
+    } catch (const Failure&) {
+        out_.resize(start);
+        return false;
+    }
+}
+
+std::optional<Bytes> Amf3Writer::encode(const Value& v, std::string* error) {
+    Amf3Writer w;
+    if (!w.write(v)) {
+        if (error) *error = w.error_;
+        return std::nullopt;
+    }
+    return w.take();
+}
+
+void Amf3Writer::fail(const std::string& reason) {
+    error_ = reason;
+    throw Failure{};
+}
+
+void Amf3Writer::u29(std::uint32_t v) {
+    if (v > kU29Max) fail("amf.tooLarge");
+    if (v < 0x80) {
+        out_.push_back(static_cast<std::uint8_t>(v));
+    } else if (v < 0x4000) {
+        out_.push_back(static_cast<std::uint8_t>((v >> 7) | 0x80));
+        out_.push_back(static_cast<std::uint8_t>(v & 0x7F));
+    } else if (v < 0x200000) {
+        out_.push_back(static_cast<std::uint8_t>((v >> 14) | 0x80));
+        out_.push_back(static_cast<std::uint8_t>(((v >> 7) & 0x7F) | 0x80));
+        out_.push_back(static_cast<std::uint8_t>(v & 0x7F));
+    } else {
+        out_.push_back(static_cast<std::uint8_t>((v >> 22) | 0x80));
+        out_.push_back(static_cast<std::uint8_t>(((v >> 15) & 0x7F) | 0x80));
+        out_.push_back(static_cast<std::uint8_t>(((v >> 8) & 0x7F) | 0x80));
+        out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    }
+}
+
+void Amf3Writer::writeDouble(double d) {
+    auto bits = std::bit_cast<std::uint64_t>(d);
+    for (int shift = 56; shift >= 0; shift -= 8) out_.push_back(static_cast<std::uint8_t>(bits >> shift));
+}
+
+void Amf3Writer::string(const std::string& s) {
+    if (s.empty()) {
+        out_.push_back(0x01);
+        return;
+    }
+    auto it = strings_.find(s);
+    if (it != strings_.end()) {
+        u29(it->second << 1);
+        return;
+    }
+    if (s.size() > (kU29Max >> 1)) fail("amf.tooLarge");
+    const auto index = static_cast<std::uint32_t>(strings_.size());
+    u29((static_cast<std::uint32_t>(s.size()) << 1) | 1);
+    out_.insert(out_.end(), s.begin(), s.end());
+    strings_.emplace(s, index);
+}
+
+// Writes a reference when the container was written before, else registers it.
+bool Amf3Writer::reference(const Value& v) {
+    auto [it, added] = objects_.emplace(v.identity(), objectCount_);
+    if (!added) {
+        u29(it->second << 1);
+        return true;
+    }
+    ++objectCount_;
+    return false;
+}
+
+void Amf3Writer::value(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Undefined:
+        case Value::Kind::Function:
+            out_.push_back(kUndefined);
+            return;
+        case Value::Kind::Null:
+            out_.push_back(kNull);
+            return;
+        case Value::Kind::Bool:
+            out_.push_back(v.asBool() ? kTrue : kFalse);
+            return;
+        case Value::Kind::Number: {
+            const double d = v.asNumber();
+            if (d >= kIntMin && d <= kIntMax && d == std::trunc(d) && !(d == 0 && std::signbit(d))) {
+                out_.push_back(kInteger);
+                u29(static_cast<std::uint32_t>(static_cast<std::int32_t>(d)) & kU29Max);
+            } else {
+                out_.push_back(kDouble);
+                writeDouble(d);
+            }
+            return;
+        }
+        case Value::Kind::String:
+            out_.push_back(kString);
+            string(v.asString());
+            return;
+        case Value::Kind::Date:
+            out_.push_back(kDate);
+            if (reference(v)) return;
+            u29(1);
+            writeDouble(v.asDate().ms);
+            return;
+        case Value::Kind::Bytes: {
+            out_.push_back(kByteArray);
+            if (reference(v)) return;
+            const Bytes& b = v.asBytes();
+            if (b.size() > (kU29Max >> 1)) fail("amf.tooLarge");
+            u29((static_cast<std::uint32_t>(b.size()) << 1) | 1);
+            out_.insert(out_.end(), b.begin(), b.end());
+            return;
+        }
+        default:
+            break;
+    }
+    if (++depth_ > kMaxDepth) fail("amf.tooDeep");
+    if (v.isArray()) {
+        out_.push_back(kArray);
+        if (!reference(v)) array(v.asArray());
+    } else if (v.isObject()) {
+        out_.push_back(kObject);
+        if (!reference(v)) {
+            const Value* cls = v.asObject().find(Amf3Aliases::CLASS_KEY);
+            const bool typed = cls && cls->isString() && Amf3Aliases::isRegistered(cls->asString());
+            object(v.asObject(), typed ? cls->asString() : std::string());
+        }
+    } else {
+        // A class instance: written as its alias's typed object, through the describer.
+        const auto& describe = Amf3Aliases::describer();
+        std::string alias;
+        Object members;
+        if (!describe || !describe(*v.instance(), alias, members)) fail("amf.unwritableInstance");
+        out_.push_back(kObject);
+        if (!reference(v)) object(members, alias);
+    }
+    --depth_;
+}
+
+void Amf3Writer::array(const Array& a) {
+    if (a.size() > (kU29Max >> 1)) fail("amf.tooLarge");
+    u29((static_cast<std::uint32_t>(a.size()) << 1) | 1);
+    out_.push_back(0x01);  // no named members
+    for (const auto& item : a) value(item);
+}
+
+void Amf3Writer::object(const Object& o, const std::string& alias) {
+    if (alias.empty()) {
+        // Anonymous: dynamic, no sealed members; one traits entry serves all of them.
+        auto it = traits_.find(std::string());
+        if (it != traits_.end()) {
+            u29((it->second << 2) | 0x01);
+        } else {
+            traits_.emplace(std::string(), static_cast<std::uint32_t>(traits_.size()));
+            u29(0x0B);
+            string(std::string());
+        }
+        for (const auto& [key, v] : o) {
+            if (key.empty()) fail("amf.emptyKey");
+            string(key);
+            value(v);
+        }
+        string(std::string());
+        return;
+    }
+    // Typed: sealed members in their order. Traits are shared by the same alias and member list.
+    std::string signature = alias;
+    std::size_t count = 0;
+    for (const auto& [key, v] : o) {
+        if (key == Amf3Aliases::CLASS_KEY) continue;
+        signature.push_back('\0');
+        signature += key;
+        ++count;
+    }
+    auto it = traits_.find(signature);
+    if (it != traits_.end()) {
+        u29((it->second << 2) | 0x01);
+    } else {
+        if (count > (kU29Max >> 4)) fail("amf.tooLarge");
+        traits_.emplace(signature, static_cast<std::uint32_t>(traits_.size()));
+        u29((static_cast<std::uint32_t>(count) << 4) | 0x03);
+        string(alias);
+        for (const auto& [key, v] : o)
+            if (key != Amf3Aliases::CLASS_KEY) string(key);
+    }
+    for (const auto& [key, v] : o)
+        if (key != Amf3Aliases::CLASS_KEY) value(v);
+}
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+// Writes rt::Value as AMF3. Texts, traits and containers are written once and referenced after.
+// Whole numbers in the 29-bit range become integers, other numbers doubles. Objects are dynamic
+// anonymous objects, except those whose CLASS_KEY names a registered alias: these are sealed
+// typed objects with their members in order. Class instances go through the alias describer;
+// functions are written as undefined.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Amf3Writer {
+public:
+    // Appends one value, with fresh reference tables; false with error() set when some part of
+    // it cannot be written (the output then holds nothing of it).
+    bool write(const Value& v);
+    const Bytes& bytes() const { return out_; }
+    Bytes take() { return std::move(out_); }
+    const std::string& error() const { return error_; }
+
+    static std::optional<Bytes> encode(const Value& v, std::string* error = nullptr);
+
+private:
+    struct Failure {};
+    Bytes out_;
+    std::string error_;
+    std::unordered_map<std::string, std::uint32_t> strings_;
+    std::unordered_map<const void*, std::uint32_t> objects_;
+    std::unordered_map<std::string, std::uint32_t> traits_;
+    std::uint32_t objectCount_ = 0;
+    int depth_ = 0;
+
+    [[noreturn]] void fail(const std::string& reason);
+    void u29(std::uint32_t v);
+    void writeDouble(double d);
+    void string(const std::string& s);
+    void value(const Value& v);
+    bool reference(const Value& v);
+    void object(const Object& o, const std::string& alias);
+    void array(const Array& a);
+};
+
+}  // namespace rt

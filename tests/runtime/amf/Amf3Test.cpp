@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "runtime/amf/Amf3Aliases.h"
+#include "runtime/amf/Amf3Reader.h"
+#include "runtime/amf/Amf3Writer.h"
+
+using rt::Amf3Aliases;
+using rt::Amf3Reader;
+using rt::Amf3Writer;
+using rt::Bytes;
+using rt::Value;
+
+namespace {
+
+Bytes encode(const Value& v) {
+    std::string error;
+    auto bytes = Amf3Writer::encode(v, &error);
+    EXPECT_TRUE(bytes) << error;
+    return bytes ? *bytes : Bytes{};
+}
+
+Value decode(const Bytes& bytes) {
+    std::string error;
+    auto v = Amf3Reader::decode(bytes, &error);
+    EXPECT_TRUE(v) << error;
+    return v ? *v : Value();
+}
+
+std::string decodeError(const Bytes& bytes) {
+    std::string error;
+    auto v = Amf3Reader::decode(bytes, &error);
+    EXPECT_FALSE(v);
+    return error;
+}
+
+Bytes text(std::initializer_list<std::uint8_t> head, const std::string& s) {
+    Bytes b(head);
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Empties every container reachable from v, so that decoded cycles do not leak.
+void dismantle(const Value& v) {
+    if (v.isArray()) {
+        rt::Array items = std::move(v.asArray());
+        v.asArray().clear();
+        for (const auto& item : items) dismantle(item);
+    } else if (v.isObject()) {
+        std::vector<Value> members;
+        for (const auto& [k, m] : v.asObject()) members.push_back(m);
+        v.asObject().clear();
+        for (const auto& m : members) dismantle(m);
+    }
+}
+
+// Registers aliases for the length of a test.
+struct AliasScope {
+    std::vector<std::string> names;
+    AliasScope(std::initializer_list<std::string> n) : names(n) {
+        for (const auto& a : names) Amf3Aliases::registerAlias(a);
+    }
+    ~AliasScope() {
+        for (const auto& a : names) Amf3Aliases::unregisterAlias(a);
+    }
+};
+
+}  // namespace
+
+TEST(Amf3Integers, EncodeToTheirByteVectorsAndBack) {
+    struct Case {
+        double n;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, {0x04, 0x00}},
+        {0x7F, {0x04, 0x7F}},
+        {0x80, {0x04, 0x81, 0x00}},
+        {0x400, {0x04, 0x88, 0x00}},
+        {0x3FFF, {0x04, 0xFF, 0x7F}},
+        {0x4000, {0x04, 0x81, 0x80, 0x00}},
+        {0x200000, {0x04, 0x80, 0xC0, 0x80, 0x00}},
+        {0xFFFFFFF, {0x04, 0xBF, 0xFF, 0xFF, 0xFF}},
+        {-1, {0x04, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {-268435456, {0x04, 0xC0, 0x80, 0x80, 0x00}},
+        {0x10000000, {0x05, 0x41, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {-268435457, {0x05, 0xC1, 0xB0, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+        {1.5, {0x05, 0x3F, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {-0.0, {0x05, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(encode(c.n), c.bytes);
+        Value back = decode(c.bytes);
+        ASSERT_TRUE(back.isNumber());
+        EXPECT_EQ(back.asNumber(), c.n);
+        EXPECT_EQ(std::signbit(back.asNumber()), std::signbit(c.n));
+    }
+}
+
+TEST(Amf3Values, RoundTripEveryKind) {
+    const Value values[] = {
+        Value::undefined(),
+        Value::null(),
+        true,
+        false,
+        "",
+        "caf\xC3\xA9 \xF0\x9F\x8D\xB0",
+        std::numeric_limits<double>::infinity(),
+        1e300,
+        Value::date(1767225600123.0),
+        Value::bytes({0, 1, 0xFF}),
+        Value::array({1, "two", Value::null(), Value::array({})}),
+        Value::object({{"a", 1}, {"nested", Value::object({{"b", Value::array({true})}})}, {"u", Value()}}),
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.toJSON());
+        Value back = decode(encode(v));
+        EXPECT_EQ(back.kind(), v.kind());
+        EXPECT_TRUE(back.deepEquals(v));
+    }
+    Value nan = decode(encode(std::nan("")));
+    EXPECT_TRUE(std::isnan(nan.asNumber()));
+}
+
+TEST(Amf3Values, MembersKeepTheirOrder) {
+    Value o = Value::object({{"zeta", 1}, {"alpha", 2}, {"mid", 3}});
+    EXPECT_EQ(decode(encode(o)).asObject().keys(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+}
+
+TEST(Amf3References, TextsAndTraitsAreWrittenOnceThenReferenced) {
+    Value doc = Value::array({Value::object({{"name", "ab"}}), Value::object({{"name", "ab"}})});
+    const Bytes expected = cat({
+        {0x09, 0x05, 0x01},                              // array of 2, no named members
+        {0x0A, 0x0B, 0x01},                              // dynamic anonymous traits
+        text({0x09}, "name"), text({0x06, 0x05}, "ab"),  // first "name" and "ab"
+        {0x01},                                          // end of dynamic members
+        {0x0A, 0x01},                                    // traits reference 0
+        {0x00, 0x06, 0x02, 0x01},                        // "name" ref 0, "ab" ref 1, end
+    });
+    EXPECT_EQ(encode(doc), expected);
+    EXPECT_TRUE(decode(expected).deepEquals(doc));
+}
+
+TEST(Amf3References, SharedContainersStayShared) {
+    Value shared = Value::object({{"x", 1}});
+    Value date = Value::date(5);
+    Value bytes = Value::bytes({7});
+    Value back = decode(encode(Value::array({shared, shared, date, date, bytes, bytes})));
+    EXPECT_EQ(back[0].identity(), back[1].identity());
+    EXPECT_EQ(back[2].identity(), back[3].identity());
+    EXPECT_EQ(back[4].identity(), back[5].identity());
+    EXPECT_NE(back[0].identity(), shared.identity());
+}
+
+TEST(Amf3References, CyclicStructuresRoundTrip) {
+    Value o = Value::object({{"name", "loop"}});
+    Value list = Value::array({o});
+    o.set("self", o);
+    o.set("list", list);
+    Value back = decode(encode(o));
+    o.set("self", Value());  // break the cycles so nothing leaks
+    o.set("list", Value());
+
+    ASSERT_TRUE(back.isObject());
+    EXPECT_EQ(back.get("name").asString(), "loop");
+    EXPECT_EQ(back.get("self").identity(), back.identity());
+    EXPECT_EQ(back.get("list")[0].identity(), back.identity());
+    dismantle(back);
+}
+
+TEST(Amf3References, ACycleInTruncatedInputIsReleased) {
+    // An array whose first item is itself, cut before its second item.
+    std::string error;
+    EXPECT_FALSE(Amf3Reader::decode(Bytes{0x09, 0x05, 0x01, 0x09, 0x00}, &error));
+    EXPECT_EQ(error.rfind("amf.truncated", 0), 0u);  // the sanitizer build checks for the leak
+}
+
+TEST(Amf3Aliases, RegisteredAliasKeepsItsClassAndSealedOrder) {
+    AliasScope scope{"Friend"};
+    // Sealed members declared zeta, alpha: values follow that order.
+    const Bytes typed = cat({{0x0A, 0x23}, text({0x0D}, "Friend"), text({0x09}, "zeta"),
+                             text({0x0B}, "alpha"), {0x04, 0x01, 0x06, 0x03, 'a'}});
+    Value v = decode(typed);
+    ASSERT_TRUE(v.isObject());
+    EXPECT_EQ(v.get(Amf3Aliases::CLASS_KEY).asString(), "Friend");
+    EXPECT_EQ(v.get("zeta").asNumber(), 1);
+    EXPECT_EQ(v.get("alpha").asString(), "a");
+    EXPECT_EQ(v.asObject().keys(), (std::vector<std::string>{"__class", "zeta", "alpha"}));
+
+    // Written back as the same sealed typed object.
+    EXPECT_EQ(encode(v), typed);
+
+    // A second object of the class references the traits.
+    Bytes two = encode(Value::array({v, v.clone()}));
+    Value back = decode(two);
+    EXPECT_EQ(back[1].get(Amf3Aliases::CLASS_KEY).asString(), "Friend");
+    EXPECT_EQ(back[1].get("alpha").asString(), "a");
+    EXPECT_LT(two.size(), 2 * typed.size());
+}
+
+TEST(Amf3Aliases, UnknownClassBecomesAPlainObject) {
+    const Bytes typed = cat({{0x0A, 0x13}, text({0x0B}, "Other"), text({0x03}, "a"), {0x04, 0x02}});
+    Value v = decode(typed);
+    ASSERT_TRUE(v.isObject());
+    EXPECT_FALSE(v.has(Amf3Aliases::CLASS_KEY));
+    EXPECT_EQ(v.get("a").asNumber(), 2);
+}
+
+TEST(Amf3Aliases, FactoryMakesTheValueAndReferencesSeeIt) {
+    Amf3Aliases::registerAlias("Point", [](const std::string&, const Value& o) {
+        return Value::array({o.get("x"), o.get("y")});
+    });
+    Value p = Value::object({{"__class", "Point"}, {"x", 1}, {"y", 2}});
+    Value back = decode(encode(Value::array({p, p})));
+    Amf3Aliases::unregisterAlias("Point");
+    ASSERT_TRUE(back[0].isArray());
+    EXPECT_TRUE(back[0].deepEquals(Value::array({1, 2})));
+    EXPECT_EQ(back[1].identity(), back[0].identity());
+}
+
+TEST(Amf3Reading, OtherContainerKinds) {
+    // Array with a named member and two dense items.
+    Value mixed = decode(cat({{0x09, 0x05}, text({0x03}, "k"), {0x06, 0x03, 'v', 0x01, 0x04, 0x07, 0x02}}));
+    EXPECT_EQ(mixed.toJSON(), R"({"k":"v","0":7,"1":false})");
+
+    Value ints = decode({0x0D, 0x05, 0x00, 0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x05});
+    EXPECT_EQ(ints.toJSON(), "[-2,5]");
+    Value uints = decode({0x0E, 0x03, 0x01, 0xFF, 0xFF, 0xFF, 0xFE});
+    EXPECT_EQ(uints.toJSON(), "[4294967294]");
+    Value doubles = decode({0x0F, 0x03, 0x00, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(doubles.toJSON(), "[1.5]");
+    Value objects = decode(cat({{0x10, 0x05, 0x00}, text({0x0B}, "Thing"), {0x01, 0x06, 0x03, 'x'}}));
+    EXPECT_EQ(objects.toJSON(), R"([null,"x"])");
+
+    Value dict = decode(cat({{0x11, 0x05, 0x00}, text({0x06, 0x03}, "a"), {0x04, 0x01, 0x04, 0x02, 0x03}}));
+    EXPECT_EQ(dict.toJSON(), R"({"a":1,"2":true})");
+}
+
+TEST(Amf3Reading, RefusesWhatItCannotRepresent) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"xml", text({0x0B, 0x07}, "<a/>"), "amf.unsupported.xml"},
+        {"xml document", text({0x07, 0x07}, "<a/>"), "amf.unsupported.xml"},
+        {"externalizable", cat({{0x0A, 0x07}, text({0x07}, "Ext")}), "amf.unsupported.externalizable"},
+        {"unknown marker", {0x12}, "amf.badMarker"},
+        {"string reference", {0x06, 0x00}, "amf.badStringReference"},
+        {"object reference", {0x09, 0x00}, "amf.badObjectReference"},
+        {"traits reference", {0x0A, 0x01}, "amf.badTraitsReference"},
+        {"huge array", {0x09, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, "amf.truncated"},
+        {"huge vector", {0x0F, 0xBF, 0xFF, 0xFF, 0xFF, 0x00}, "amf.truncated"},
+        {"huge traits", {0x0A, 0xBF, 0xFF, 0xFF, 0xF3, 0x01}, "amf.truncated"},
+        {"trailing bytes", {0x01, 0x01}, "amf.trailingBytes"},
+        {"empty", {}, "amf.truncated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeError(c.bytes).rfind(c.error, 0), 0u) << decodeError(c.bytes);
+    }
+}
+
+TEST(Amf3Reading, DeepNestingAndReferenceBombsGiveErrors) {
+    Bytes deep;
+    for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x09, 0x03, 0x01});
+    EXPECT_EQ(decodeError(deep).rfind("amf.tooDeep", 0), 0u);
+
+    // One 64 KB text referenced by every item of a large array.
+    const std::uint32_t items = 2000000;
+    Bytes bomb = {0x09, static_cast<std::uint8_t>(0x80 | (items * 2 + 1) >> 22),
+                  static_cast<std::uint8_t>(0x80 | (((items * 2 + 1) >> 15) & 0x7F)),
+                  static_cast<std::uint8_t>(0x80 | (((items * 2 + 1) >> 8) & 0x7F)),
+                  static_cast<std::uint8_t>((items * 2 + 1) & 0xFF), 0x01};
+    const std::uint32_t len = 65536;
+    bomb.insert(bomb.end(), {0x06, 0x80 | ((len * 2 + 1) >> 14), 0x80 | (((len * 2 + 1) >> 7) & 0x7F),
+                             (len * 2 + 1) & 0x7F});
+    bomb.insert(bomb.end(), len, 'x');
+    for (std::uint32_t i = 1; i < items; ++i) bomb.insert(bomb.end(), {0x06, 0x00});
+    EXPECT_EQ(decodeError(bomb).rfind("amf.tooLarge", 0), 0u);
+}
+
+TEST(Amf3Reading, TruncatedAndMutatedInputNeverCrashes) {
+    AliasScope scope{"Friend"};
+    Value friendA = Value::object({{"__class", "Friend"}, {"id", 7}, {"name", "Ann"}});
+    Value doc = Value::object({
+        {"friends", Value::array({friendA, friendA.clone(), friendA})},
+        {"when", Value::date(1.5e12)},
+        {"blob", Value::bytes({1, 2, 3, 4})},
+        {"big", 1e9},
+        {"neg", -5},
+        {"list", Value::array({"a", "b", "a", Value::object({{"a", "b"}})})},
+    });
+    const Bytes good = encode(doc);
+    ASSERT_TRUE(decode(good).isObject());
+
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        Bytes prefix(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+        std::string error;
+        EXPECT_FALSE(Amf3Reader::decode(prefix, &error)) << n;
+        EXPECT_FALSE(error.empty());
+    }
+
+    std::mt19937 gen(20260101);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 20000; ++round) {
+        Bytes mutated = good;
+        const int flips = 1 + round % 4;
+        for (int i = 0; i < flips; ++i) mutated[gen() % mutated.size()] = static_cast<std::uint8_t>(byte(gen));
+        std::string error;
+        auto v = Amf3Reader::decode(mutated, &error);
+        EXPECT_TRUE(v || !error.empty());
+        if (v) dismantle(*v);
+    }
+    for (int round = 0; round < 20000; ++round) {
+        Bytes random(1 + gen() % 64);
+        for (auto& b : random) b = static_cast<std::uint8_t>(byte(gen) % 0x14);
+        std::string error;
+        auto v = Amf3Reader::decode(random, &error);
+        EXPECT_TRUE(v || !error.empty());
+        if (v) dismantle(*v);
+    }
+}
+
+TEST(Amf3Reading, ReadsValuesInSequence) {
+    Bytes two = cat({encode("a"), encode(Value::array({"a"}))});
+    Amf3Reader reader(two);
+    EXPECT_EQ(reader.read()->asString(), "a");
+    // Each value has its own tables: the second "a" is written inline again.
+    EXPECT_EQ(reader.read()->toJSON(), R"(["a"])");
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_FALSE(reader.read());
+}
+
+TEST(Amf3Writing, RefusesWhatItCannotWrite) {
+    std::string error;
+    EXPECT_FALSE(Amf3Writer::encode(Value::object({{"", 1}}), &error));
+    EXPECT_EQ(error, "amf.emptyKey");
+
+    Value deep = Value::array({});
+    Value cur = deep;
+    for (int i = 0; i < 1000; ++i) {
+        Value next = Value::array({});
+        cur.push(next);
+        cur = next;
+    }
+    EXPECT_FALSE(Amf3Writer::encode(deep, &error));
+    EXPECT_EQ(error, "amf.tooDeep");
+
+    EXPECT_FALSE(Amf3Writer::encode(Value::array({std::make_shared<rt::Error>("x")}), &error));
+    EXPECT_EQ(error, "amf.unwritableInstance");
+
+    Amf3Writer w;
+    ASSERT_TRUE(w.write(1));
+    EXPECT_FALSE(w.write(Value::object({{"", 1}})));
+    EXPECT_EQ(w.bytes(), (Bytes{0x04, 0x01}));
+}
