@@ -14,7 +14,8 @@
 //
 //     RT_DEFINE_CLASS(Booster, rt::Instance) {
 //         c.annotate("ToJSON", {{"attributes", "type,quantity,selected"}});
-//         c.variable("type", &Booster::type);
+//         RT_VARIABLE(type);                       // c.variable("type", &Booster::type)
+//         RT_VARIABLE(picks, "Object");            // with the declared type given
 //         c.accessor("quantity", &Booster::quantity, &Booster::setQuantity, "uint");
 //     }
 //
@@ -265,6 +266,8 @@ class ClassBuilder {
     static_assert(std::is_base_of_v<Instance, C>, "registered classes derive from rt::Instance");
 
 public:
+    using Class = C;
+
     // Builds and registers the class once; `describe` fills in annotations and members.
     static const ClassInfo& build(void (*describe)(ClassBuilder&)) {
         auto info = std::make_unique<ClassInfo>();
@@ -417,3 +420,8 @@ public:                                                         \
     }                                                                                                \
     [[maybe_unused]] static const ::rt::ClassRegistrar rtRegistrar_##Cls(&Cls::staticClassInfo);     \
     static void rtDescribe_##Cls([[maybe_unused]] ::rt::ClassBuilder<Cls, Base>& c)
+
+// Inside an RT_DEFINE_CLASS block: declares the variable of that name over its member pointer,
+// optionally with its declared type.
+#define RT_VARIABLE(field, ...) \
+    c.variable(#field, &std::remove_reference_t<decltype(c)>::Class::field __VA_OPT__(, ) __VA_ARGS__)
