@@ -37,6 +37,9 @@ private:
     // Lives in the flush timer's handler. The handler is destroyed after it ran, or with its loop: in
     // the second case the waiting calls can never run, and are dropped.
     struct Arming {
+        explicit Arming(std::uint64_t generation) : generation(generation) {}
+        Arming(const Arming&) = delete;
+        Arming& operator=(const Arming&) = delete;
         std::uint64_t generation;
         bool fired = false;
         ~Arming() {
@@ -51,7 +54,7 @@ private:
 
     void arm() {
         armed = true;
-        auto arming = std::make_shared<Arming>(Arming{++generation});
+        auto arming = std::make_shared<Arming>(++generation);
         loop = &rt::Loop::current();
         intervalId = loop->setInterval(0, [arming] {
             arming->fired = true;
