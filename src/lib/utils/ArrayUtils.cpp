@@ -176,7 +176,8 @@ rt::Value ArrayUtils::pluck(const rt::Value& array, const std::string& attribute
 rt::Value ArrayUtils::toArray(const rt::Value& o) {
     if (o.isArray()) return o;
     if (!ObjectUtils::isArrayLike(o)) return rt::Value::null();
-    double n = o.isObject() ? ObjectUtils::toNumber(o.get("length")) : static_cast<double>(o.size());
+    double n = o.isBytes() ? static_cast<double>(o.size())
+                           : ObjectUtils::toNumber(ObjectUtils::valueAt(o, "length"));
     rt::Array out;
     for (double i = 0; i < n; ++i) out.push_back(ObjectUtils::valueAt(o, rt::numberToString(i)));
     return rt::Value(std::move(out));

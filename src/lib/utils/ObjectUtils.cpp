@@ -128,10 +128,23 @@ double parseNumber(std::string_view text) {
     return std::strtod(std::string(text).c_str(), nullptr);
 }
 
+const rt::MemberInfo* readableMember(const rt::Value& o, std::string_view name) {
+    if (!o.isInstance() || !o.instance()) return nullptr;
+    const rt::ClassInfo* info = o.instance()->classInfo();
+    const rt::MemberInfo* member = info ? info->findMember(name) : nullptr;
+    return member && member->readable() && member->get ? member : nullptr;
+}
+
 }  // namespace
+
+bool ObjectUtils::isArrayLike(const rt::Value& o) {
+    return o.isArray() || o.isBytes() || (o.isObject() && o.asObject().has("length")) ||
+           readableMember(o, "length") != nullptr;
+}
 
 rt::Value ObjectUtils::valueAt(const rt::Value& o, const std::string& key) {
     if (o.isObject()) return o.get(key);
+    if (const rt::MemberInfo* member = readableMember(o, key)) return member->get(o.instance().get());
     if (o.isArray()) {
         auto i = indexOf(key);
         return i && *i < o.asArray().size() ? o.asArray()[*i] : rt::Value();
@@ -175,8 +188,16 @@ std::string ObjectUtils::toIndentedString(const rt::Value& instance, std::string
                                           std::string_view indent) {
     std::string out = std::string(indent) + std::string(desc) + ": " + instance.toString() + "\n";
     std::string inner = std::string(indent) + "\t";
-    eachKey(instance,
-            [&](const std::string& key, const rt::Value& v) { out += toIndentedString(v, key, inner); });
+    if (countKeys(instance) > 0) {
+        eachKey(instance,
+                [&](const std::string& key, const rt::Value& v) { out += toIndentedString(v, key, inner); });
+    } else if (instance.isInstance() && instance.instance() && instance.instance()->classInfo()) {
+        for (const rt::MemberInfo* member : instance.instance()->classInfo()->instanceMembers()) {
+            if (member->readable() && member->get) {
+                out += toIndentedString(member->get(instance.instance().get()), member->name, inner);
+            }
+        }
+    }
     return out;
 }
 
@@ -208,9 +229,9 @@ rt::Value ObjectUtils::getOrEvaluate(const rt::Value& v) {
 void ObjectUtils::forEach(const rt::Value& input, const std::function<rt::Value(const rt::Value&)>& f) {
     auto stops = [](const rt::Value& answer) { return answer.isBool() && !answer.asBool(); };
     if (isArrayLike(input)) {
-        std::size_t n = input.isObject()
-                            ? static_cast<std::size_t>(std::max(0.0, toNumber(input.get("length"))))
-                            : input.size();
+        std::size_t n = input.isArray() || input.isBytes()
+                            ? input.size()
+                            : static_cast<std::size_t>(std::max(0.0, toNumber(valueAt(input, "length"))));
         for (std::size_t i = 0; i < n; ++i) {
             if (stops(f(valueAt(input, std::to_string(i))))) return;
         }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "runtime/ClassInfo.h"
 #include "runtime/Value.h"
 
 namespace lib {
@@ -17,13 +18,30 @@ class ObjectUtils final {
 public:
     ObjectUtils() = delete;
 
+    // The registered class of a value (built-in types included); null for unregistered instances.
+    static const rt::ClassInfo* getClass(const rt::Value& o) { return rt::classOf(o); }
     // A plain record: what a JSON reader or an object literal makes.
     static bool isPlainObject(const rt::Value& o) { return o.isObject(); }
-    // An array, a byte array, or a plain object with a "length" key.
-    static bool isArrayLike(const rt::Value& o) {
-        return o.isArray() || o.isBytes() || (o.isObject() && o.asObject().has("length"));
+    // An array, a byte array, a plain object with a "length" key, or an instance of a class with a
+    // readable "length" member.
+    static bool isArrayLike(const rt::Value& o);
+    static bool isArrayLikeClass(const rt::ClassInfo& c) {
+        return c.kind == rt::TypeKind::Array || c.kind == rt::TypeKind::Vector;
     }
     static bool isMapLike(const rt::Value& o) { return o.isObject(); }
+    // Boolean, int, uint, Number or String.
+    static bool isBasicType(const rt::ClassInfo& type) {
+        switch (type.kind) {
+            case rt::TypeKind::Boolean:
+            case rt::TypeKind::Int:
+            case rt::TypeKind::Uint:
+            case rt::TypeKind::Number:
+            case rt::TypeKind::String:
+                return true;
+            default:
+                return false;
+        }
+    }
 
     // Keys of a plain object, or indices (as texts) of an array or byte array; none for other values.
     static rt::Value keys(const rt::Value& objectOrDictionary);
@@ -43,7 +61,8 @@ public:
     }
     static rt::Value extendArgs(const rt::Args& args);
 
-    // One line per value, nested keys indented by a tab.
+    // One line per value, nested keys indented by a tab; an instance without keys lists the
+    // readable members of its class.
     static std::string toIndentedString(const rt::Value& instance, std::string_view desc = "",
                                         std::string_view indent = "");
     // Null when the trees are equal, else a plain object of the changed keys: new values,
@@ -68,7 +87,8 @@ public:
     // Two texts by content order, otherwise as numbers (false with NaN); containers by text form.
     static bool looseLess(const rt::Value& a, const rt::Value& b);
 
-    // The value under a key of an object, array or byte array (undefined when missing).
+    // The value under a key of an object, array or byte array, or a readable member of a registered
+    // instance (undefined when missing).
     static rt::Value valueAt(const rt::Value& o, const std::string& key);
 
 private:

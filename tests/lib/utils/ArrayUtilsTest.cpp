@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/utils/MathPseudoRandom.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Random.h"
 
 namespace {
@@ -195,6 +196,26 @@ TEST(ArrayUtilsLists, RandomItemDrawsFromTheUniformSource) {
     EXPECT_EQ(ArrayUtils::randomItem(Value::array({"a", "b", "c", "d"})), Value("c"));
     EXPECT_TRUE(ArrayUtils::randomItem(Value::array()).isNull());
     rt::setRandom(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArrayUtilsSorting, SortOnReadsMembersOfRegisteredInstances) {
+    // ObjectUtilsTest.cpp registers utilstest::Product with `id` and `quantity`.
+    const rt::ClassInfo& info = rt::requireClass("utilstest.model::Product");
+    auto make = [&](const char* id, double q) {
+        Value v(info.create());
+        info.findMember("id")->set(v.instance().get(), id);
+        info.findMember("quantity")->set(v.instance().get(), q);
+        return v;
+    };
+    rt::Array products = {make("a", 500), make("b", 100), make("c", 200)};
+    auto byQuantity = ArrayUtils::sortOn("quantity");
+    std::stable_sort(products.begin(), products.end(),
+                     [&](const Value& a, const Value& b) { return byQuantity(a, b) < 0; });
+    EXPECT_EQ(ArrayUtils::pluck(Value(products), "id"), Value::array({"b", "c", "a"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,55 @@ TEST(ObjectUtilsLoose, EqualityAndOrdering) {
     EXPECT_TRUE(ObjectUtils::looseLess(nullptr, 1));
     EXPECT_FALSE(ObjectUtils::looseLess(Value(), 1));
     EXPECT_TRUE(ObjectUtils::looseLess(Value::array({2}), 3));
+}
+
+}  // namespace
+
+namespace utilstest {
+
+class Product : public rt::Instance {
+    RT_CLASS(Product, "utilstest.model")
+public:
+    std::string id;
+    double quantity = 0;
+};
+
+RT_DEFINE_CLASS(Product, rt::Instance) {
+    RT_VARIABLE(id);
+    RT_VARIABLE(quantity);
+}
+
+}  // namespace utilstest
+
+namespace {
+
+Value product(std::string id, double quantity) {
+    auto p = std::make_shared<utilstest::Product>();
+    p->id = std::move(id);
+    p->quantity = quantity;
+    return Value(p);
+}
+
+TEST(ObjectUtilsClasses, KindsAndMembersOfRegisteredClasses) {
+    Value p = product("gold", 500);
+    ASSERT_NE(ObjectUtils::getClass(p), nullptr);
+    EXPECT_EQ(ObjectUtils::getClass(p)->name, "Product");
+    EXPECT_EQ(ObjectUtils::getClass(Value::object()), &rt::rootClass());
+    EXPECT_EQ(ObjectUtils::getClass(Value(std::make_shared<rt::Error>("x"))), nullptr);
+    EXPECT_FALSE(ObjectUtils::isPlainObject(p));
+    EXPECT_FALSE(ObjectUtils::isArrayLike(p));
+
+    for (const char* basic : {"Boolean", "int", "uint", "Number", "String"}) {
+        EXPECT_TRUE(ObjectUtils::isBasicType(rt::requireClass(basic))) << basic;
+        EXPECT_FALSE(ObjectUtils::isArrayLikeClass(rt::requireClass(basic))) << basic;
+    }
+    EXPECT_FALSE(ObjectUtils::isBasicType(rt::requireClass("Object")));
+    EXPECT_TRUE(ObjectUtils::isArrayLikeClass(rt::requireClass("Array")));
+    EXPECT_TRUE(ObjectUtils::isArrayLikeClass(rt::requireClass("Vector.<int>")));
+
+    EXPECT_EQ(ObjectUtils::valueAt(p, "quantity"), Value(500));
+    EXPECT_TRUE(ObjectUtils::valueAt(p, "missing").isUndefined());
+    EXPECT_EQ(ObjectUtils::toIndentedString(p, "p"), "p: [object Object]\n\tid: gold\n\tquantity: 500\n");
 }
 
 }  // namespace
