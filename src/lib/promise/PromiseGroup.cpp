@@ -45,30 +45,25 @@ void PromiseGroup::add(const rt::Value& member, std::size_t index, std::string k
         throw rt::Thrown(std::make_shared<rt::Error>("PromiseGroup member " + key + " is not a Promise."));
     // The member's callbacks hold the group; the group does not hold its members.
     auto self = std::static_pointer_cast<PromiseGroup>(shared_from_this());
-    p->then(
-        [self, index, key](const rt::Value& v) {
-            ++self->_successful;
-            self->_values[index] = v;
-            self->_errors[index] = nullptr;
-            self->_results.set(key, v);
-            self->_states.set(key, true);
-            self->settled();
-        },
-        [self, index, key](const rt::Value& r) {
-            ++self->_failed;
-            self->_values[index] = nullptr;
-            self->_errors[index] = r;
-            self->_results.set(key, r);
-            self->_states.set(key, false);
-            self->settled();
-        },
-        [weak = std::weak_ptr<PromiseGroup>(self), index](double value) {
-            auto group = weak.lock();
-            if (!group || !group->_deferred) return;
-            group->progress[index] = value;
-            const double sum = std::accumulate(group->progress.begin(), group->progress.end(), 0.0);
-            group->_deferred->progress(sum / static_cast<double>(group->progress.size()));
-        });
+    p->then([self, index, key](const rt::Value& v) { self->memberSettled(index, key, v, true); },
+            [self, index, key](const rt::Value& r) { self->memberSettled(index, key, r, false); },
+            [weak = std::weak_ptr<PromiseGroup>(self), index](double value) {
+                auto group = weak.lock();
+                if (!group || !group->_deferred) return;
+                group->progress[index] = value;
+                const double sum = std::accumulate(group->progress.begin(), group->progress.end(), 0.0);
+                group->_deferred->progress(sum / static_cast<double>(group->progress.size()));
+            });
+}
+
+void PromiseGroup::memberSettled(std::size_t index, const std::string& key, const rt::Value& outcome,
+                                 bool fulfilled) {
+    ++(fulfilled ? _successful : _failed);
+    _values[index] = fulfilled ? outcome : rt::Value(nullptr);
+    _errors[index] = fulfilled ? rt::Value(nullptr) : outcome;
+    _results.set(key, outcome);
+    _states.set(key, fulfilled);
+    settled();
 }
 
 void PromiseGroup::settled() {

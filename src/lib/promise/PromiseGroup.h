@@ -45,6 +45,8 @@ public:
 private:
     PromiseGroup() = default;
     void add(const rt::Value& member, std::size_t index, std::string key);
+    void memberSettled(std::size_t index, const std::string& key, const rt::Value& outcome, bool fulfilled);
+    // Settles the group's promise once every member has settled.
     void settled();
 
     std::optional<Deferred> _deferred;  // while pending

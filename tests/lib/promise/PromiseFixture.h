@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "lib/promise/Deferred.h"
 #include "lib/promise/Promise.h"
 #include "runtime/Loop.h"
+
+namespace rt {
+inline void PrintTo(const Value& v, std::ostream* os) {
+    *os << v.toJSON();
+}
+}  // namespace rt
 
 namespace lib::test {
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PromiseFixture.h"
+#include "lib/log/Log.h"
 #include "lib/promise/CancellationError.h"
 #include "lib/promise/Resolver.h"
 
@@ -121,6 +122,7 @@ std::vector<PromiseCase> Cases::all() {
              ASSERT_TRUE(e);
              EXPECT_EQ(e->name, "TypeError");
              EXPECT_EQ(e->message, "A Promise cannot be resolved with itself.");
+             EXPECT_NE(Log::traces().find("A Promise cannot be resolved with itself."), std::string::npos);
          }},
         {"AdoptionDoesNotLockTheResolver",
          [](PromiseFixture& f) {
