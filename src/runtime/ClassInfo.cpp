@@ -127,14 +127,18 @@ Registry& registry() {
 
 }  // namespace
 
-const ClassInfo* lookupClass(std::string_view name) { return registry().find(name); }
+const ClassInfo* lookupClass(std::string_view name) {
+    return registry().find(name);
+}
 
 const ClassInfo& requireClass(std::string_view name) {
     if (const ClassInfo* c = lookupClass(name)) return *c;
     throwError("ReferenceError", "class " + std::string(name) + " is not defined");
 }
 
-const ClassInfo& rootClass() { return *registry().byName.find("Object")->second; }
+const ClassInfo& rootClass() {
+    return *registry().byName.find("Object")->second;
+}
 
 const ClassInfo& registerClass(std::unique_ptr<ClassInfo> info) {
     Registry& r = registry();
@@ -145,13 +149,20 @@ const ClassInfo& registerClass(std::unique_ptr<ClassInfo> info) {
 
 const ClassInfo* classOf(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Bool: return lookupClass("Boolean");
-        case Value::Kind::Number: return lookupClass("Number");
-        case Value::Kind::String: return lookupClass("String");
-        case Value::Kind::Array: return lookupClass("Array");
-        case Value::Kind::Object: return &rootClass();
-        case Value::Kind::Instance: return v.instance() ? v.instance()->classInfo() : nullptr;
-        default: return nullptr;
+        case Value::Kind::Bool:
+            return lookupClass("Boolean");
+        case Value::Kind::Number:
+            return lookupClass("Number");
+        case Value::Kind::String:
+            return lookupClass("String");
+        case Value::Kind::Array:
+            return lookupClass("Array");
+        case Value::Kind::Object:
+            return &rootClass();
+        case Value::Kind::Instance:
+            return v.instance() ? v.instance()->classInfo() : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -159,9 +170,12 @@ const ClassInfo* classOf(const Value& v) {
 
 double toNumber(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Null: return 0;
-        case Value::Kind::Bool: return v.asBool() ? 1 : 0;
-        case Value::Kind::Number: return v.asNumber();
+        case Value::Kind::Null:
+            return 0;
+        case Value::Kind::Bool:
+            return v.asBool() ? 1 : 0;
+        case Value::Kind::Number:
+            return v.asNumber();
         case Value::Kind::String: {
             const std::string& s = v.asString();
             std::size_t b = s.find_first_not_of(" \t\n\v\f\r");
@@ -174,8 +188,10 @@ double toNumber(const Value& v) {
                 double n = 0;
                 for (std::size_t i = 2; i < t.size(); ++i) {
                     char c = t[i];
-                    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                    int d = c >= '0' && c <= '9'   ? c - '0'
+                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                   : -1;
                     if (d < 0) return NAN;
                     n = n * 16 + d;
                 }
@@ -189,8 +205,10 @@ double toNumber(const Value& v) {
             double n = std::strtod(t.c_str(), &end);
             return end == t.c_str() + t.size() ? n : NAN;
         }
-        case Value::Kind::Date: return v.asDate().ms;
-        default: return NAN;
+        case Value::Kind::Date:
+            return v.asDate().ms;
+        default:
+            return NAN;
     }
 }
 
@@ -207,6 +225,8 @@ std::int32_t toInt32(double d) {
     return static_cast<std::int32_t>(m >= 2147483648.0 ? m - 4294967296.0 : m);
 }
 
-std::uint32_t toUint32(double d) { return static_cast<std::uint32_t>(modulo32(d)); }
+std::uint32_t toUint32(double d) {
+    return static_cast<std::uint32_t>(modulo32(d));
+}
 
 }  // namespace rt

@@ -20,9 +20,11 @@
 //     }
 //
 // Variables of type bool, int, unsigned, double, std::string, std::optional<std::string>,
-// rt::Value, std::vector<T>, std::shared_ptr<Model> and std::weak_ptr<Model> need no hand-written getter or setter;
-// their declared type follows from the C++ type ("Boolean", "int", "uint", "Number",
-// "String", untyped, "Vector.<T>", the model's qualified name) unless one is given.
+// rt::Value, std::vector<T>, std::shared_ptr<Model> and std::weak_ptr<Model> need no
+// hand-written getter or setter; their declared type follows from the C++ type ("Boolean",
+// "int", "uint", "Number", "String", untyped, "Vector.<T>", the model's qualified name)
+// unless one is given.
+// A subclass without RT_CLASS of its own reports its nearest declared base.
 // The built-in types "int", "uint", "Number", "Boolean", "String", "Array", "Object" (the
 // generic keyed object, also the root of every class) and the typed vectors "Vector.<T>"
 // are found by name like registered classes.
@@ -64,8 +66,8 @@ struct MemberInfo {
     std::string type;  // qualified name of the declared type; empty when untyped
     Access access = Access::ReadWrite;
     std::vector<Annotation> annotations;
-    std::function<Value(const Instance*)> get;       // variables and readable accessors
-    std::function<void(Instance*, const Value&)> set;  // variables and writable accessors
+    std::function<Value(const Instance*)> get;            // variables and readable accessors
+    std::function<void(Instance*, const Value&)> set;     // variables and writable accessors
     std::function<Value(Instance*, const Args&)> invoke;  // methods
     // The model class named by the C++ type (its own or its vector's element class), when there
     // is one; keeps that class linked and registered.
@@ -85,8 +87,8 @@ struct ClassInfo {
     std::string name;
     std::string package;
     TypeKind kind = TypeKind::Class;
-    const ClassInfo* base = nullptr;     // nearest base; the root "Object" has none
-    const ClassInfo* element = nullptr;  // element class of a typed vector (null for Vector.<*>)
+    const ClassInfo* base = nullptr;      // nearest base; the root "Object" has none
+    const ClassInfo* element = nullptr;   // element class of a typed vector (null for Vector.<*>)
     std::vector<Annotation> annotations;  // the class's own, in declaration order
     std::vector<MemberInfo> members;      // own instance members, in declaration order
     std::vector<MemberInfo> statics;      // own static members
@@ -192,8 +194,12 @@ struct MemberTraits<std::shared_ptr<M>, std::enable_if_t<std::is_base_of_v<Insta
 template <class M>
 struct MemberTraits<std::weak_ptr<M>, std::enable_if_t<std::is_base_of_v<Instance, M>>> {
     static std::string typeName() { return MemberTraits<std::shared_ptr<M>>::typeName(); }
-    static Value toValue(const std::weak_ptr<M>& p) { return MemberTraits<std::shared_ptr<M>>::toValue(p.lock()); }
-    static std::weak_ptr<M> fromValue(const Value& v) { return MemberTraits<std::shared_ptr<M>>::fromValue(v); }
+    static Value toValue(const std::weak_ptr<M>& p) {
+        return MemberTraits<std::shared_ptr<M>>::toValue(p.lock());
+    }
+    static std::weak_ptr<M> fromValue(const Value& v) {
+        return MemberTraits<std::shared_ptr<M>>::fromValue(v);
+    }
 };
 template <class T>
 struct MemberTraits<std::vector<T>> {
@@ -294,7 +300,9 @@ public:
     MemberHandle variable(std::string name, T C::*field, std::optional<std::string> type = std::nullopt) {
         MemberInfo m = typed<T>(std::move(name), MemberKind::Variable, Access::ReadWrite, std::move(type));
         m.get = [field](const Instance* i) { return MemberTraits<T>::toValue(instanceAs<C>(i).*field); };
-        m.set = [field](Instance* i, const Value& v) { instanceAs<C>(i).*field = MemberTraits<T>::fromValue(v); };
+        m.set = [field](Instance* i, const Value& v) {
+            instanceAs<C>(i).*field = MemberTraits<T>::fromValue(v);
+        };
         return add(std::move(m));
     }
 
@@ -309,14 +317,16 @@ public:
         return add(std::move(m));
     }
     template <class G>
-    MemberHandle readonly(std::string name, G (C::*getter)() const, std::optional<std::string> type = std::nullopt) {
+    MemberHandle readonly(std::string name, G (C::*getter)() const,
+                          std::optional<std::string> type = std::nullopt) {
         using T = std::decay_t<G>;
         MemberInfo m = typed<T>(std::move(name), MemberKind::Accessor, Access::ReadOnly, std::move(type));
         m.get = getterOf<T>(getter);
         return add(std::move(m));
     }
     template <class S>
-    MemberHandle writeonly(std::string name, void (C::*setter)(S), std::optional<std::string> type = std::nullopt) {
+    MemberHandle writeonly(std::string name, void (C::*setter)(S),
+                           std::optional<std::string> type = std::nullopt) {
         using T = std::decay_t<S>;
         MemberInfo m = typed<T>(std::move(name), MemberKind::Accessor, Access::WriteOnly, std::move(type));
         m.set = setterOf<T>(setter);
@@ -365,8 +375,10 @@ private:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class T>
-    static MemberInfo typed(std::string name, MemberKind kind, Access access, std::optional<std::string> type) {
-        MemberInfo m = plain(std::move(name), kind, access, type ? std::move(*type) : MemberTraits<T>::typeName());
+    static MemberInfo typed(std::string name, MemberKind kind, Access access,
+                            std::optional<std::string> type) {
+        MemberInfo m =
+            plain(std::move(name), kind, access, type ? std::move(*type) : MemberTraits<T>::typeName());
         m.classRef = ClassRefOf<T>::value;
         return m;
     }
@@ -388,7 +400,9 @@ private:
     }
     template <class T, class S>
     static std::function<void(Instance*, const Value&)> setterOf(void (C::*setter)(S)) {
-        return [setter](Instance* i, const Value& v) { (instanceAs<C>(i).*setter)(MemberTraits<T>::fromValue(v)); };
+        return [setter](Instance* i, const Value& v) {
+            (instanceAs<C>(i).*setter)(MemberTraits<T>::fromValue(v));
+        };
     }
 
     ClassInfo& info_;
@@ -403,22 +417,24 @@ struct ClassRegistrar {
 
 // In the class body: names the class and its package and gives it classInfo().
 // Leaves the access at public.
-#define RT_CLASS(Cls, Package)                                  \
-public:                                                         \
-    static constexpr std::string_view rtPackage = Package;      \
-    static constexpr std::string_view rtName = #Cls;            \
-    static const ::rt::ClassInfo& staticClassInfo();            \
-    const ::rt::ClassInfo* classInfo() const override { return &staticClassInfo(); }
+#define RT_CLASS(Cls, Package)                             \
+public:                                                    \
+    static constexpr std::string_view rtPackage = Package; \
+    static constexpr std::string_view rtName = #Cls;       \
+    static const ::rt::ClassInfo& staticClassInfo();       \
+    const ::rt::ClassInfo* classInfo() const override {    \
+        return &staticClassInfo();                         \
+    }
 
 // In the class's .cpp, inside its namespace, followed by a block that describes the class
 // through the builder `c`.
-#define RT_DEFINE_CLASS(Cls, Base)                                                                   \
-    static void rtDescribe_##Cls(::rt::ClassBuilder<Cls, Base>& c);                                  \
-    const ::rt::ClassInfo& Cls::staticClassInfo() {                                                  \
+#define RT_DEFINE_CLASS(Cls, Base)                                                                    \
+    static void rtDescribe_##Cls(::rt::ClassBuilder<Cls, Base>& c);                                   \
+    const ::rt::ClassInfo& Cls::staticClassInfo() {                                                   \
         static const ::rt::ClassInfo& info = ::rt::ClassBuilder<Cls, Base>::build(&rtDescribe_##Cls); \
-        return info;                                                                                 \
-    }                                                                                                \
-    [[maybe_unused]] static const ::rt::ClassRegistrar rtRegistrar_##Cls(&Cls::staticClassInfo);     \
+        return info;                                                                                  \
+    }                                                                                                 \
+    [[maybe_unused]] static const ::rt::ClassRegistrar rtRegistrar_##Cls(&Cls::staticClassInfo);      \
     static void rtDescribe_##Cls([[maybe_unused]] ::rt::ClassBuilder<Cls, Base>& c)
 
 // Inside an RT_DEFINE_CLASS block: declares the variable of that name over its member pointer,

@@ -21,8 +21,8 @@ public:
     static constexpr std::string_view WRITE_ONLY = "writeonly";
     static constexpr std::string_view PROTOTYPE = "prototype";
     // The member kinds in the order in which a member's annotations are searched.
-    static constexpr std::array<rt::MemberKind, 3> TYPES = {rt::MemberKind::Variable, rt::MemberKind::Accessor,
-                                                             rt::MemberKind::Method};
+    static constexpr std::array<rt::MemberKind, 3> TYPES = {rt::MemberKind::Variable,
+                                                            rt::MemberKind::Accessor, rt::MemberKind::Method};
 
     MetaDescriptorBase(const MetaDescriptorBase&) = delete;
     MetaDescriptorBase& operator=(const MetaDescriptorBase&) = delete;

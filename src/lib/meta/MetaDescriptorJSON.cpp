@@ -2,7 +2,8 @@
 
 namespace lib {
 
-std::unordered_map<const rt::ClassInfo*, std::unique_ptr<MetaDescriptorJSON>> MetaDescriptorJSON::_descriptors;
+std::unordered_map<const rt::ClassInfo*, std::unique_ptr<MetaDescriptorJSON>>
+    MetaDescriptorJSON::_descriptors;
 
 MetaDescriptorJSON& MetaDescriptorJSON::of(const rt::ClassInfo& classDef) {
     auto& d = _descriptors[&classDef];
@@ -11,15 +12,16 @@ MetaDescriptorJSON& MetaDescriptorJSON::of(const rt::ClassInfo& classDef) {
 }
 
 const rt::Annotation* MetaDescriptorJSON::getClassAnnotationWithFilter(std::string_view annotation,
-                                                                        std::string_view key,
-                                                                        std::string_view value) {
+                                                                       std::string_view key,
+                                                                       std::string_view value) {
     for (const auto& a : getClassAnnotations(annotation))
         for (const auto& arg : a.args)
             if (arg.key == key && arg.value == value) return &a;
     return nullptr;
 }
 
-const rt::Annotation* MetaDescriptorJSON::getAnnotation(std::string_view property, std::string_view annotation) {
+const rt::Annotation* MetaDescriptorJSON::getAnnotation(std::string_view property,
+                                                        std::string_view annotation) {
     auto& byName = _annotations[std::string(property)];
     if (auto it = byName.find(annotation); it != byName.end()) return it->second;
     const rt::Annotation* found = nullptr;

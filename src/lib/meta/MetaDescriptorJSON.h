@@ -33,7 +33,8 @@ public:
 private:
     static std::unordered_map<const rt::ClassInfo*, std::unique_ptr<MetaDescriptorJSON>> _descriptors;
 
-    std::map<std::string, std::map<std::string, const rt::Annotation*, std::less<>>, std::less<>> _annotations;
+    std::map<std::string, std::map<std::string, const rt::Annotation*, std::less<>>, std::less<>>
+        _annotations;
 };
 
 }  // namespace lib

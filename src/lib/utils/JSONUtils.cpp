@@ -84,11 +84,14 @@ double leadingReal(const std::string& s) {
     double n = 0;
     auto r = std::from_chars(s.data() + start, s.data() + end, n);
     // Out of range: strtod gives the infinity or the zero that parseFloat gives.
-    if (r.ec == std::errc::result_out_of_range) n = std::strtod(s.substr(start, end - start).c_str(), nullptr);
+    if (r.ec == std::errc::result_out_of_range)
+        n = std::strtod(s.substr(start, end - start).c_str(), nullptr);
     return negative ? -n : n;
 }
 
-std::string textForm(const rt::Value& v) { return v.isString() ? v.asString() : v.toString(); }
+std::string textForm(const rt::Value& v) {
+    return v.isString() ? v.asString() : v.toString();
+}
 
 // A fresh keyed object holding deep copies of the value's keys: an array gives the keys
 // "0", "1"..., a value without keys an empty object.
@@ -109,20 +112,28 @@ bool isPlainKind(rt::TypeKind k) {
         case rt::TypeKind::Uint:
         case rt::TypeKind::Number:
         case rt::TypeKind::String:
-        case rt::TypeKind::Object: return true;
-        default: return false;
+        case rt::TypeKind::Object:
+            return true;
+        default:
+            return false;
     }
 }
 
 // A value converted by a boolean, integer, real, text or generic-object type.
 rt::Value convertPlain(const rt::Value& v, rt::TypeKind kind) {
     switch (kind) {
-        case rt::TypeKind::Boolean: return (v.isBool() && v.asBool()) || (v.isString() && v.asString() == "true");
-        case rt::TypeKind::Int: return rt::toInt32(leadingInteger(textForm(v)));
-        case rt::TypeKind::Uint: return rt::toUint32(leadingInteger(textForm(v)));
-        case rt::TypeKind::Number: return leadingReal(textForm(v));
-        case rt::TypeKind::String: return v.isNullish() ? rt::Value::null() : rt::Value(textForm(v));
-        default: return v.truthy() ? deepObject(v) : v;
+        case rt::TypeKind::Boolean:
+            return (v.isBool() && v.asBool()) || (v.isString() && v.asString() == "true");
+        case rt::TypeKind::Int:
+            return rt::toInt32(leadingInteger(textForm(v)));
+        case rt::TypeKind::Uint:
+            return rt::toUint32(leadingInteger(textForm(v)));
+        case rt::TypeKind::Number:
+            return leadingReal(textForm(v));
+        case rt::TypeKind::String:
+            return v.isNullish() ? rt::Value::null() : rt::Value(textForm(v));
+        default:
+            return v.truthy() ? deepObject(v) : v;
     }
 }
 
@@ -144,7 +155,9 @@ std::optional<rt::Value> listOf(const rt::Value& v, const std::string& key) {
     rt::throwError("TypeError", "'" + key + "' cannot be read as a list from " + v.toJSON());
 }
 
-bool isNullInstance(const rt::Value& v) { return v.isInstance() && !v.instance(); }
+bool isNullInstance(const rt::Value& v) {
+    return v.isInstance() && !v.instance();
+}
 
 }  // namespace
 
@@ -156,7 +169,8 @@ rt::Value JSONUtils::toJSON(const rt::Value& instance) {
     switch (instance.kind()) {
         case rt::Value::Kind::Bool:
         case rt::Value::Kind::Number:
-        case rt::Value::Kind::String: return instance;
+        case rt::Value::Kind::String:
+            return instance;
         case rt::Value::Kind::Array: {
             rt::Array out;
             out.reserve(instance.size());
@@ -168,14 +182,17 @@ rt::Value JSONUtils::toJSON(const rt::Value& instance) {
             for (auto b : instance.asBytes()) out.push_back(b);
             return rt::Value(std::move(out));
         }
-        case rt::Value::Kind::Object: return instance.clone();
-        default: break;
+        case rt::Value::Kind::Object:
+            return instance.clone();
+        default:
+            break;
     }
     rt::Value out = rt::Value::object();
     const rt::ClassInfo* cls = instance.isInstance() ? instance.instance()->classInfo() : nullptr;
     if (!cls) return out;
     rt::Instance* obj = instance.instance().get();
-    if (const rt::MemberInfo* hook = cls->findMember(FUNCTION_TOJSON); hook && hook->kind == rt::MemberKind::Method)
+    if (const rt::MemberInfo* hook = cls->findMember(FUNCTION_TOJSON);
+        hook && hook->kind == rt::MemberKind::Method)
         return hook->invoke(obj, {});
     const auto& attributes = getToJSONAttributesOfClass(*cls);
     if (!attributes) return out;
@@ -188,7 +205,8 @@ rt::Value JSONUtils::toJSON(const rt::Value& instance) {
     return out;
 }
 
-const std::optional<std::vector<std::string>>& JSONUtils::getToJSONAttributesOfClass(const rt::ClassInfo& type) {
+const std::optional<std::vector<std::string>>& JSONUtils::getToJSONAttributesOfClass(
+    const rt::ClassInfo& type) {
     auto it = TOJSON_CACHE.find(&type);
     if (it == TOJSON_CACHE.end()) it = TOJSON_CACHE.emplace(&type, resolveAttributes(type)).first;
     return it->second;
@@ -212,7 +230,8 @@ std::optional<std::vector<std::string>> JSONUtils::resolveAttributes(const rt::C
     if (!list.empty() && list.front() == STR_ELLIPSIS) {
         list.erase(list.begin());
         if (const rt::ClassInfo* parent = desc.parent())
-            if (auto inherited = resolveAttributes(*parent)) list.insert(list.begin(), inherited->begin(), inherited->end());
+            if (auto inherited = resolveAttributes(*parent))
+                list.insert(list.begin(), inherited->begin(), inherited->end());
     }
     return list;
 }
@@ -220,7 +239,8 @@ std::optional<std::vector<std::string>> JSONUtils::resolveAttributes(const rt::C
 // ---- Reading --------------------------------------------------------------------------------
 
 rt::Value JSONUtils::fromJSON(const rt::Value& instance, const rt::Value& json, const Provider& provider) {
-    if (!instance.truthy() || !json.truthy() || isNullInstance(instance) || !instance.isInstance()) return instance;
+    if (!instance.truthy() || !json.truthy() || isNullInstance(instance) || !instance.isInstance())
+        return instance;
     rt::Instance& obj = *instance.instance();
     const rt::ClassInfo* cls = obj.classInfo();
     if (!cls) return instance;
@@ -240,7 +260,8 @@ rt::Value JSONUtils::fromJSON(const rt::Value& instance, const rt::Value& json, 
 }
 
 void JSONUtils::setTypedValue(const std::string& key, rt::Instance& instance, const rt::Value& value,
-                              const rt::ClassInfo* type, const rt::MemberInfo& member, const Provider& provider) {
+                              const rt::ClassInfo* type, const rt::MemberInfo& member,
+                              const Provider& provider) {
     if (!type) {
         // Untyped: an object already held is filled; otherwise a true-valued value is copied in.
         rt::Value current = member.readable() ? member.get(&instance) : rt::Value();
@@ -277,7 +298,8 @@ std::optional<std::string> JSONUtils::elementClassName(const rt::ClassInfo& owne
 }
 
 void JSONUtils::setSequence(const std::string& key, rt::Instance& instance, const rt::Value& value,
-                            const rt::ClassInfo& type, const rt::MemberInfo& member, const Provider& provider) {
+                            const rt::ClassInfo& type, const rt::MemberInfo& member,
+                            const Provider& provider) {
     const rt::ClassInfo& owner = *instance.classInfo();
     std::optional<std::string> elementName = elementClassName(owner, key, type);
     std::optional<rt::Value> entries = listOf(value, key);
@@ -308,8 +330,8 @@ void JSONUtils::setObject(rt::Instance& instance, const rt::Value& value, const 
     }
 }
 
-rt::Value JSONUtils::fromJSONArray(const rt::Value& instance, const rt::ClassInfo& type, const rt::Value& jsonArray,
-                                   const Provider& provider) {
+rt::Value JSONUtils::fromJSONArray(const rt::Value& instance, const rt::ClassInfo& type,
+                                   const rt::Value& jsonArray, const Provider& provider) {
     if (!instance.isArray()) rt::throwError("TypeError", "fromJSONArray needs an array to refill");
     std::optional<rt::Value> entries = listOf(jsonArray, type.qualifiedName);
     // Copy first: the source may be the very array being refilled.

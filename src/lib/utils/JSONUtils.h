@@ -31,15 +31,16 @@ public:
 
     // Makes what a class-typed property or a sequence entry receives, in place of the
     // mapper's own making and filling: (declared or element class, tree value, current value).
-    using Provider = std::function<rt::Value(const rt::ClassInfo& type, const rt::Value& value,
-                                             const rt::Value& current)>;
+    using Provider =
+        std::function<rt::Value(const rt::ClassInfo& type, const rt::Value& value, const rt::Value& current)>;
 
     JSONUtils() = delete;
 
     // The JSON tree of any value. Throws a ReferenceError when a listed attribute is missing.
     static rt::Value toJSON(const rt::Value& instance);
     // Fills `instance` in place from the keyed object `json` and returns it.
-    static rt::Value fromJSON(const rt::Value& instance, const rt::Value& json, const Provider& provider = nullptr);
+    static rt::Value fromJSON(const rt::Value& instance, const rt::Value& json,
+                              const Provider& provider = nullptr);
     template <class T>
     static std::shared_ptr<T> fromJSON(const std::shared_ptr<T>& instance, const rt::Value& json,
                                        const Provider& provider = nullptr) {
@@ -48,8 +49,8 @@ public:
     }
     // Empties the array `instance` and refills it from `jsonArray` (an array, a keyed object
     // with the keys "0", "1"..., or null), each entry converted by `type`.
-    static rt::Value fromJSONArray(const rt::Value& instance, const rt::ClassInfo& type, const rt::Value& jsonArray,
-                                   const Provider& provider = nullptr);
+    static rt::Value fromJSONArray(const rt::Value& instance, const rt::ClassInfo& type,
+                                   const rt::Value& jsonArray, const Provider& provider = nullptr);
 
 private:
     // class -> its resolved attribute list, or none for a class without one
@@ -59,13 +60,16 @@ private:
         FROMJSONARRAY_CACHE;
 
     static void setTypedValue(const std::string& key, rt::Instance& instance, const rt::Value& value,
-                              const rt::ClassInfo* type, const rt::MemberInfo& member, const Provider& provider);
-    static const std::optional<std::vector<std::string>>& getToJSONAttributesOfClass(const rt::ClassInfo& type);
+                              const rt::ClassInfo* type, const rt::MemberInfo& member,
+                              const Provider& provider);
+    static const std::optional<std::vector<std::string>>& getToJSONAttributesOfClass(
+        const rt::ClassInfo& type);
     static std::optional<std::vector<std::string>> resolveAttributes(const rt::ClassInfo& type);
     static std::optional<std::string> elementClassName(const rt::ClassInfo& owner, const std::string& key,
                                                        const rt::ClassInfo& type);
     static void setSequence(const std::string& key, rt::Instance& instance, const rt::Value& value,
-                            const rt::ClassInfo& type, const rt::MemberInfo& member, const Provider& provider);
+                            const rt::ClassInfo& type, const rt::MemberInfo& member,
+                            const Provider& provider);
     static void setObject(rt::Instance& instance, const rt::Value& value, const rt::ClassInfo& type,
                           const rt::MemberInfo& member, const Provider& provider);
 };

@@ -10,7 +10,8 @@ namespace jsontest {
 // Shaped like the player's boosters.
 class TBooster : public rt::Instance {
     RT_CLASS(TBooster, "jsontest.model")
-    explicit TBooster(std::optional<std::string> type = std::nullopt, unsigned quantity = 0) : type(std::move(type)) {
+    explicit TBooster(std::optional<std::string> type = std::nullopt, unsigned quantity = 0)
+        : type(std::move(type)) {
         setQuantity(quantity);
     }
     std::optional<std::string> type;
@@ -77,9 +78,9 @@ class TAll : public rt::Instance {
     double real = 7;
     std::optional<std::string> text = "keep";
     rt::Value generic = rt::Value::null();
-    rt::Value loose;      // untyped
-    rt::Value list;       // untyped array
-    rt::Value annotated;  // untyped array, element class named by a class annotation
+    rt::Value loose;       // untyped
+    rt::Value list;        // untyped array
+    rt::Value annotated;   // untyped array, element class named by a class annotation
     rt::Value memberForm;  // untyped array, element class named on the member
     rt::Value wrongForm;   // class form with its arguments in the wrong places
     std::vector<std::shared_ptr<TGridCell>> cells;
@@ -186,7 +187,9 @@ RT_DEFINE_CLASS(TChild, TParent) {
     c.variable("c", &TChild::c);
 }
 RT_DEFINE_CLASS(TSilentChild, TParent) {}
-RT_DEFINE_CLASS(TWrong, rt::Instance) { c.annotate("ToJSON", {{"attributes", "missing"}}); }
+RT_DEFINE_CLASS(TWrong, rt::Instance) {
+    c.annotate("ToJSON", {{"attributes", "missing"}});
+}
 RT_DEFINE_CLASS(THooked, rt::Instance) {
     c.method("toJSON", [](THooked&, const rt::Args&) { return rt::Value("custom"); });
     c.method("fromJSON", [](THooked& h, const rt::Args& args) {
@@ -195,7 +198,9 @@ RT_DEFINE_CLASS(THooked, rt::Instance) {
     });
 }
 RT_DEFINE_CLASS(TNoDefault, rt::Instance) {}
-RT_DEFINE_CLASS(THolder, rt::Instance) { c.variable("item", &THolder::item); }
+RT_DEFINE_CLASS(THolder, rt::Instance) {
+    c.variable("item", &THolder::item);
+}
 
 }  // namespace jsontest
 
@@ -231,11 +236,10 @@ TEST(JSONUtilsBoosters, SetWritesItsListedBoostersOnly) {
 
     rt::Value json = JSONUtils::toJSON(set);
     EXPECT_EQ(json.asObject().keys(), (std::vector<std::string>{"moves", "bomb", "fork", "knife"}));
-    EXPECT_EQ(json.toJSON(),
-              R"({"moves":{"type":"moves","quantity":2,"selected":false},)"
-              R"("bomb":{"type":"bomb","quantity":1,"selected":true},)"
-              R"("fork":{"type":"fork","quantity":0,"selected":false},)"
-              R"("knife":{"type":"knife","quantity":3,"selected":false}})");
+    EXPECT_EQ(json.toJSON(), R"({"moves":{"type":"moves","quantity":2,"selected":false},)"
+                             R"("bomb":{"type":"bomb","quantity":1,"selected":true},)"
+                             R"("fork":{"type":"fork","quantity":0,"selected":false},)"
+                             R"("knife":{"type":"knife","quantity":3,"selected":false}})");
 }
 
 TEST(JSONUtilsBoosters, ReadingFillsTheConstructedBoostersInPlace) {
@@ -302,7 +306,8 @@ TEST(JSONUtilsLevels, LevelRecordIsConvertedByDeclaredTypes) {
 
 TEST(JSONUtilsLevels, ClassSequenceKeepsHolesAndIndices) {
     auto level = std::make_shared<TLevelData>();
-    JSONUtils::fromJSON(level, parse(R"({"gridCells":[{"ice":1},null,{"ice":3}],"gemsAvailable":["red",7]})"));
+    JSONUtils::fromJSON(level,
+                        parse(R"({"gridCells":[{"ice":1},null,{"ice":3}],"gemsAvailable":["red",7]})"));
     ASSERT_EQ(level->gridCells.size(), 3u);
     EXPECT_EQ(level->gridCells[0]->ice, 1u);
     EXPECT_EQ(level->gridCells[1], nullptr);
@@ -315,7 +320,8 @@ TEST(JSONUtilsLevels, ClassSequenceKeepsHolesAndIndices) {
 
 TEST(JSONUtilsLevels, NumericKeyedObjectIsReadAsAListUpToItsFirstEmptyEntry) {
     auto level = std::make_shared<TLevelData>();
-    JSONUtils::fromJSON(level, parse(R"({"scores":{"0":10,"1":"20","2":0,"3":40},"gridCells":{"0":{"ice":2}}})"));
+    JSONUtils::fromJSON(level,
+                        parse(R"({"scores":{"0":10,"1":"20","2":0,"3":40},"gridCells":{"0":{"ice":2}}})"));
     EXPECT_EQ(level->scores, (std::vector<unsigned>{10, 20}));
     ASSERT_EQ(level->gridCells.size(), 1u);
     EXPECT_EQ(level->gridCells[0]->ice, 2u);
@@ -512,7 +518,8 @@ TEST(JSONUtilsRead, ProviderMakesClassValuesAndSequenceEntries) {
     };
     std::vector<Call> calls;
     auto made = std::make_shared<TGridCell>();
-    JSONUtils::Provider provider = [&](const rt::ClassInfo& type, const rt::Value& value, const rt::Value& current) {
+    JSONUtils::Provider provider = [&](const rt::ClassInfo& type, const rt::Value& value,
+                                       const rt::Value& current) {
         calls.push_back({type.qualifiedName, value.toJSON(), current.isNullish()});
         return rt::Value(made);
     };

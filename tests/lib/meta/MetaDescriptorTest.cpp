@@ -40,9 +40,13 @@ RT_DEFINE_CLASS(Base, rt::Instance) {
     c.staticVariable("COUNTER", &Base::COUNTER);
 }
 
-RT_DEFINE_CLASS(Derived, Base) { c.variable("own", &Derived::own); }
+RT_DEFINE_CLASS(Derived, Base) {
+    c.variable("own", &Derived::own);
+}
 
-RT_DEFINE_CLASS(Broken, rt::Instance) { c.variable("mystery", &Broken::mystery, "metatest::Missing"); }
+RT_DEFINE_CLASS(Broken, rt::Instance) {
+    c.variable("mystery", &Broken::mystery, "metatest::Missing");
+}
 
 }  // namespace metatest
 
@@ -60,8 +64,10 @@ std::vector<std::string> names(const lib::PropertyMap& map) {
 }
 
 TEST(MetaDescriptorJSON, OneDescriptorPerClass) {
-    EXPECT_EQ(&MetaDescriptorJSON::of(Base::staticClassInfo()), &MetaDescriptorJSON::of(Base::staticClassInfo()));
-    EXPECT_NE(&MetaDescriptorJSON::of(Base::staticClassInfo()), &MetaDescriptorJSON::of(Derived::staticClassInfo()));
+    EXPECT_EQ(&MetaDescriptorJSON::of(Base::staticClassInfo()),
+              &MetaDescriptorJSON::of(Base::staticClassInfo()));
+    EXPECT_NE(&MetaDescriptorJSON::of(Base::staticClassInfo()),
+              &MetaDescriptorJSON::of(Derived::staticClassInfo()));
     EXPECT_EQ(&MetaDescriptorJSON::of(Base::staticClassInfo()).classDef(), &Base::staticClassInfo());
 }
 

@@ -51,7 +51,9 @@ class NoDefault : public rt::Instance {
     int v;
 };
 
-RT_DEFINE_CLASS(Part, rt::Instance) { c.variable("label", &Part::label); }
+RT_DEFINE_CLASS(Part, rt::Instance) {
+    c.variable("label", &Part::label);
+}
 
 RT_DEFINE_CLASS(Shape, rt::Instance) {
     c.annotate("ToJSON", {{"attributes", "x,size"}});
@@ -81,7 +83,9 @@ RT_DEFINE_CLASS(Square, Shape) {
     c.readonly("kind", &Square::kind);
 }
 
-RT_DEFINE_CLASS(NoDefault, rt::Instance) { c.variable("v", &NoDefault::v); }
+RT_DEFINE_CLASS(NoDefault, rt::Instance) {
+    c.variable("v", &NoDefault::v);
+}
 
 }  // namespace regtest
 
@@ -106,7 +110,8 @@ TEST(ClassInfo, NamesPackageBaseAndLookup) {
     EXPECT_EQ(rt::lookupClass("regtest.model::Square")->base, &shape);
     EXPECT_EQ(rt::lookupClass("regtest.model::Nothing"), nullptr);
     EXPECT_EQ(rt::rootClass().base, nullptr);
-    EXPECT_EQ(Square::staticClassInfo().baseNames(), (std::vector<std::string>{"regtest.model::Shape", "Object"}));
+    EXPECT_EQ(Square::staticClassInfo().baseNames(),
+              (std::vector<std::string>{"regtest.model::Shape", "Object"}));
     EXPECT_TRUE(Square::staticClassInfo().isSubclassOf(shape));
     EXPECT_FALSE(shape.isSubclassOf(Square::staticClassInfo()));
 
@@ -129,8 +134,9 @@ TEST(ClassInfo, NamesPackageBaseAndLookup) {
 
 TEST(ClassInfo, BuiltinAndVectorTypesAreNamed) {
     const std::pair<const char*, rt::TypeKind> builtins[] = {
-        {"int", rt::TypeKind::Int},         {"uint", rt::TypeKind::Uint},       {"Number", rt::TypeKind::Number},
-        {"Boolean", rt::TypeKind::Boolean}, {"String", rt::TypeKind::String},   {"Array", rt::TypeKind::Array},
+        {"int", rt::TypeKind::Int},       {"uint", rt::TypeKind::Uint},
+        {"Number", rt::TypeKind::Number}, {"Boolean", rt::TypeKind::Boolean},
+        {"String", rt::TypeKind::String}, {"Array", rt::TypeKind::Array},
         {"Object", rt::TypeKind::Object},
     };
     for (const auto& [name, kind] : builtins) {
@@ -283,10 +289,12 @@ TEST(ClassInfo, NumberConversions) {
         double number;
     };
     const Case cases[] = {
-        {rt::Value::null(), 0}, {true, 1}, {" 12 ", 12}, {"", 0}, {"0x1F", 31}, {"1e3", 1000}, {"-Infinity", -INFINITY},
+        {rt::Value::null(), 0},   {true, 1}, {" 12 ", 12}, {"", 0}, {"0x1F", 31}, {"1e3", 1000},
+        {"-Infinity", -INFINITY},
     };
     for (const auto& c : cases) EXPECT_EQ(rt::toNumber(c.v), c.number) << c.v.toString();
-    for (const char* nan : {"12px", "inf", "nan", "0x", "1e"}) EXPECT_TRUE(std::isnan(rt::toNumber(nan))) << nan;
+    for (const char* nan : {"12px", "inf", "nan", "0x", "1e"})
+        EXPECT_TRUE(std::isnan(rt::toNumber(nan))) << nan;
     EXPECT_TRUE(std::isnan(rt::toNumber(rt::Value())));
     EXPECT_EQ(rt::toInt32(2147483648.0), -2147483648);
     EXPECT_EQ(rt::toInt32(-1.9), -1);
