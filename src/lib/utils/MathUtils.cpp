@@ -1,5 +1,7 @@
 #include "lib/utils/MathUtils.h"
 
+#include "runtime/ClassInfo.h"
+
 namespace lib {
 
 namespace {
@@ -18,11 +20,7 @@ double MathUtils::pow(double base, std::int32_t exp) {
 }
 
 std::uint32_t MathUtils::nextPowerOf2(double n) {
-    double p = std::floor(std::pow(2.0, std::ceil(std::log(n) / std::log(2.0))));
-    if (!std::isfinite(p)) return 0;
-    // Unsigned 32-bit wrap-around.
-    double wrapped = std::fmod(p, 4294967296.0);
-    return static_cast<std::uint32_t>(wrapped);
+    return rt::toUint32(std::floor(std::pow(2.0, std::ceil(std::log(n) / std::log(2.0)))));
 }
 
 }  // namespace lib

@@ -1,14 +1,12 @@
 #include "lib/utils/ObjectUtils.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
+#include <string>
 
 namespace lib {
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool isContainer(const rt::Value& v) {
     switch (v.kind()) {
@@ -81,51 +79,6 @@ rt::Value merge(rt::Value target, const rt::Value& source, bool deep) {
         }
     });
     return target;
-}
-
-double parseNumber(std::string_view text) {
-    auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    if (text.empty()) return 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        double n = 0;
-        for (char c : text.substr(2)) {
-            int d = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
-            if (d < 0) return NaN;
-            n = n * 16 + d;
-        }
-        return n;
-    }
-    std::string_view body = text;
-    bool negative = false;
-    if (body[0] == '+' || body[0] == '-') {
-        negative = body[0] == '-';
-        body.remove_prefix(1);
-    }
-    if (body == "Infinity") return negative ? -INFINITY : INFINITY;
-    // Decimal literal: digits [. digits] [e [sign] digits], at least one digit in the mantissa.
-    std::size_t i = 0, digits = 0;
-    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
-    if (i < body.size() && body[i] == '.') {
-        ++i;
-        while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
-    }
-    if (digits == 0) return NaN;
-    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-        ++i;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++expDigits;
-        if (expDigits == 0) return NaN;
-    }
-    if (i != body.size()) return NaN;
-    return std::strtod(std::string(text).c_str(), nullptr);
 }
 
 const rt::MemberInfo* readableMember(const rt::Value& o, std::string_view name) {
@@ -261,22 +214,7 @@ rt::Value ObjectUtils::flatten(const rt::Value& o, std::string_view seperator, r
 }
 
 double ObjectUtils::toNumber(const rt::Value& v) {
-    switch (v.kind()) {
-        case rt::Value::Kind::Undefined:
-            return NaN;
-        case rt::Value::Kind::Null:
-            return 0;
-        case rt::Value::Kind::Bool:
-            return v.asBool() ? 1 : 0;
-        case rt::Value::Kind::Number:
-            return v.asNumber();
-        case rt::Value::Kind::String:
-            return parseNumber(v.asString());
-        case rt::Value::Kind::Date:
-            return v.asDate().ms;
-        default:
-            return parseNumber(v.toString());
-    }
+    return isContainer(v) && !v.isDate() ? rt::toNumber(rt::Value(v.toString())) : rt::toNumber(v);
 }
 
 bool ObjectUtils::looseEquals(const rt::Value& a, const rt::Value& b) {
@@ -284,8 +222,8 @@ bool ObjectUtils::looseEquals(const rt::Value& a, const rt::Value& b) {
     if (a.isNullish() || b.isNullish()) return a.isNullish() && b.isNullish();
     if (a.isBool()) return looseEquals(rt::Value(a.asBool() ? 1 : 0), b);
     if (b.isBool()) return looseEquals(a, rt::Value(b.asBool() ? 1 : 0));
-    if (a.isNumber() && b.isString()) return a.asNumber() == parseNumber(b.asString());
-    if (a.isString() && b.isNumber()) return parseNumber(a.asString()) == b.asNumber();
+    if (a.isNumber() && b.isString()) return a.asNumber() == rt::toNumber(b);
+    if (a.isString() && b.isNumber()) return rt::toNumber(a) == b.asNumber();
     if (isContainer(a) && !isContainer(b)) return looseEquals(rt::Value(a.toString()), b);
     if (!isContainer(a) && isContainer(b)) return looseEquals(a, rt::Value(b.toString()));
     return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/log/Log.h"
+#include "runtime/ClassInfo.h"
 
 namespace lib {
 
@@ -366,7 +367,7 @@ rt::Value StringUtils::stringifyValues(const rt::Value& o) {
 }
 
 std::string StringUtils::roundNumber(double num, std::uint32_t decimals) {
-    double factor = std::fmod(std::pow(10.0, decimals), 4294967296.0);  // held as unsigned 32-bit
+    double factor = rt::toUint32(std::pow(10.0, decimals));  // held as unsigned 32-bit
     double scaled = num * factor;
     double rounded = std::floor(scaled);
     if (scaled - rounded >= 0.5) rounded += 1;
