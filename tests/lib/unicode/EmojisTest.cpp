@@ -30,9 +30,10 @@ long singleCodePoint(std::string_view s) {
 
 TEST(Emojis, TableHoldsTheRowsOfCodePoints) {
     // high part of the code point -> number of emojis in that row
-    const std::map<long, int> rows = {{0x00, 2},   {0x20, 2},   {0x21, 10},  {0x23, 18},  {0x25, 8},   {0x26, 77},
-                                      {0x27, 33},  {0x29, 2},   {0x2B, 7},   {0x1F0, 2},  {0x1F1, 15}, {0x1F2, 15},
-                                      {0x1F3, 241}, {0x1F4, 255}, {0x1F5, 136}, {0x1F6, 172}, {0x1F9, 80}};
+    const std::map<long, int> rows = {{0x00, 2},    {0x20, 2},   {0x21, 10},   {0x23, 18},   {0x25, 8},
+                                      {0x26, 77},   {0x27, 33},  {0x29, 2},    {0x2B, 7},    {0x1F0, 2},
+                                      {0x1F1, 15},  {0x1F2, 15}, {0x1F3, 241}, {0x1F4, 255}, {0x1F5, 136},
+                                      {0x1F6, 172}, {0x1F9, 80}};
     std::map<long, int> counted;
     std::set<long> points;
     std::set<std::string_view> names;
@@ -100,8 +101,8 @@ TEST(Emojis, NamesAndLookups) {
 }
 
 TEST(Emojis, AllTwelveFullHourClockFacesUseOClock) {
-    const char* hours[] = {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX",
-                           "SEVEN", "EIGHT", "NINE", "TEN", "ELEVEN", "TWELVE"};
+    const char* hours[] = {"ONE",   "TWO",   "THREE", "FOUR", "FIVE",   "SIX",
+                           "SEVEN", "EIGHT", "NINE",  "TEN",  "ELEVEN", "TWELVE"};
     long cp = 0x1F550;
     for (const char* h : hours) {
         EXPECT_EQ(singleCodePoint(Emojis::get(std::string("CLOCK_FACE_") + h + "_O_CLOCK")), cp++) << h;
