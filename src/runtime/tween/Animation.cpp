@@ -184,8 +184,8 @@ void Animation::render(double time) {
     const double total = totalDuration();
     const bool begin = total <= 0 ? time >= 0 : time > 0;
     if (!begin && !began_) return;  // still before its start
-    const double t = std::clamp(time, 0.0, total);
     const bool complete = begin && time >= total - EPSILON;
+    const double t = complete ? total : std::clamp(time, 0.0, total);
     if (begin == began_ && complete == completed_ && t == totalTime_) return;
 
     const bool wasComplete = completed_;

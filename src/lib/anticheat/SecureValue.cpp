@@ -1,0 +1,45 @@
+#include "lib/anticheat/SecureValue.h"
+
+#include <cmath>
+
+namespace lib {
+
+namespace {
+
+// ECMAScript ToUint32: cut toward zero, then modulo 2^32; NaN and the infinities give 0.
+std::uint32_t toUint32(double n) {
+    if (!std::isfinite(n)) return 0;
+    double m = std::fmod(std::trunc(n), 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<std::uint32_t>(m);
+}
+
+bool isWhole(const rt::Value& v, double lo, double hi) {
+    if (!v.isNumber()) return false;
+    const double n = v.asNumber();
+    return std::trunc(n) == n && n >= lo && n <= hi;
+}
+
+}  // namespace
+
+double SecureValue::number() const {
+    return value().isNumber() ? value().asNumber() : 0;
+}
+
+std::int32_t SecureValue::integer() const {
+    return isWhole(value(), -2147483648.0, 2147483647.0) ? static_cast<std::int32_t>(value().asNumber()) : 0;
+}
+
+void SecureValue::setInteger(double n) {
+    setValue(static_cast<std::int32_t>(toUint32(n)));
+}
+
+std::uint32_t SecureValue::uinteger() const {
+    return isWhole(value(), 0, 4294967295.0) ? static_cast<std::uint32_t>(value().asNumber()) : 0;
+}
+
+void SecureValue::setUinteger(double n) {
+    setValue(toUint32(n));
+}
+
+}  // namespace lib
