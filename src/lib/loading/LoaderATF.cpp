@@ -1,0 +1,12 @@
+#include "lib/loading/LoaderATF.h"
+
+#include "lib/loading/LoaderDecoders.h"
+
+namespace lib {
+
+rt::Value LoaderATF::getContent() {
+    LoaderDecoders::checkATF(body, url);
+    return LoaderBinary::getContent();
+}
+
+}  // namespace lib

@@ -1,0 +1,49 @@
+#include "lib/loading/LoaderDecoders.h"
+
+#include <memory>
+
+#include "lib/Err.h"
+#include "runtime/amf/Amf3Reader.h"
+#include "runtime/amf/Amf3Writer.h"
+
+namespace lib {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& why) { throw rt::Thrown(rt::Value(std::make_shared<rt::Error>(why))); }
+
+}  // namespace
+
+rt::Value LoaderDecoders::parseJSON(std::string_view text) {
+    std::string error;
+    auto v = rt::Value::parseJSON(text, &error);
+    if (!v) fail("invalid JSON: " + error);
+    return *v;
+}
+
+rt::Value LoaderDecoders::decodeAMF(const rt::Bytes& bytes) {
+    rt::Amf3Reader reader(bytes);
+    auto v = reader.read();
+    if (!v) fail("invalid AMF3: " + reader.error());
+    return *v;
+}
+
+rt::Bytes LoaderDecoders::encodeAMF(const rt::Value& value) {
+    std::string error;
+    auto bytes = rt::Amf3Writer::encode(value, &error);
+    if (!bytes) fail("cannot encode AMF3: " + error);
+    return std::move(*bytes);
+}
+
+void LoaderDecoders::checkATF(const rt::Bytes& bytes, const std::string& url) {
+    if (bytes.size() < 3 || bytes[0] != 'A' || bytes[1] != 'T' || bytes[2] != 'F')
+        Err::raise(Err::LOAD_FILE_INVALID_DATA, url);
+}
+
+rt::Bytes LoaderDecoders::bytesOf(const rt::Value& value) {
+    if (value.isBytes()) return value.asBytes();
+    if (value.isString()) return rt::Bytes(value.asString().begin(), value.asString().end());
+    fail("not a byte array");
+}
+
+}  // namespace lib

@@ -1,0 +1,12 @@
+#include "lib/loading/LoaderFileATF.h"
+
+#include "lib/loading/LoaderDecoders.h"
+
+namespace lib {
+
+rt::Value LoaderFileATF::getContent() {
+    LoaderDecoders::checkATF(bytes, url);
+    return LoaderFileBinary::getContent();
+}
+
+}  // namespace lib
