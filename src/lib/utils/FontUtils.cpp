@@ -39,14 +39,17 @@ std::optional<std::string> FontUtils::getFirstSupported(const std::vector<std::s
 
 std::vector<std::string> FontUtils::deviceFonts() {
     std::vector<std::string> names;
-    FcConfig* config = FcConfigGetCurrent();
+    // A configuration of our own, freed after the one reading (the library's shared default one
+    // is never freed).
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(),
+                                                                 &FcConfigDestroy);
     if (!config) return names;
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
     std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FAMILY, nullptr),
                                                                         &FcObjectSetDestroy);
     if (!pattern || !objects) return names;
     std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(
-        FcFontList(config, pattern.get(), objects.get()), &FcFontSetDestroy);
+        FcFontList(config.get(), pattern.get(), objects.get()), &FcFontSetDestroy);
     if (!set) return names;
     std::set<std::string, std::less<>> seen;
     for (int i = 0; i < set->nfont; ++i) {
