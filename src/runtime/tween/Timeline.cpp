@@ -98,6 +98,8 @@ void Timeline::play(const std::string& label) {
 
 void Timeline::add(const std::shared_ptr<Animation>& a, double at) {
     if (a->killed_) return;
+    for (const Timeline* p = this; p; p = p->parent_)
+        if (p == a.get()) return;  // a timeline never goes inside itself
     if (a->parent_) a->parent_->remove(a.get());
     // Placed afresh: it plays from its start when this timeline reaches it.
     a->began_ = a->completed_ = a->initted_ = false;

@@ -87,6 +87,16 @@ TEST_F(TimelineTest, NestedTimelineRunsOnItsParentsClock) {
     EXPECT_EQ(x, 50);
 }
 
+TEST_F(TimelineTest, TimelineNeverGoesInsideItself) {
+    auto outer = rt::Timeline::create();
+    auto inner = rt::Timeline::create();
+    outer->append(inner);
+    inner->append(outer).append(inner);
+    EXPECT_TRUE(inner->children().empty());
+    EXPECT_EQ(inner->parentTimeline(), outer.get());
+    at(100);
+}
+
 TEST_F(TimelineTest, DelayWaitsBeforeTheFirstChild) {
     auto tl = rt::Timeline::create(rt::AnimationVars().delay(0.5).onStart(note("start")));
     tl->appendCall(note("call"));
