@@ -1,0 +1,130 @@
+// One piece on the board: the attributes a level file gives it, the scratch state the grid
+// runner writes while a move resolves, and the classifications it asks of its rule book.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Signal.h"
+#include "tesselgrove/model/GameVocabulary.h"
+#include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/games/GemRules.h"
+
+namespace tesselgrove {
+
+class Gem : public rt::Instance {
+    RT_CLASS(Gem, "tesselgrove.model")
+
+    // Two-by-two squares count as matches (set by the game's settings at start).
+    static inline bool ENABLE_4_SQUARE = false;
+
+    Gem();
+    // Signals are per gem: a gem is never copied, only cloned.
+    Gem(const Gem&) = delete;
+    Gem& operator=(const Gem&) = delete;
+
+    // ---- Level-file fields, in the order of the gem record --------------------------------------
+    std::int32_t gridX = 0;
+    std::int32_t gridY = 0;
+    std::string type{GameVocabulary::GEM_TYPE_ANY};
+    std::optional<std::string> power;
+    std::int32_t lives = 1;
+    std::int32_t wrappers = 0;
+    std::int32_t flames = 0;
+    std::int32_t ticks = 0;
+    std::int32_t gravity = 0;  // -1: floating in a bubble
+    std::optional<std::string> bushType;
+
+    // ---- Runtime fields ---------------------------------------------------------------------------
+    // The rule book that answers every classification; none makes every classification false.
+    std::weak_ptr<GemRules> game;
+    std::int32_t gridOriginalX = 0;
+    std::int32_t gridOriginalY = 0;
+    bool highlighted = false;
+    std::weak_ptr<Gem> swapped;
+    std::optional<std::string> comboPower;
+    std::optional<std::string> comboType;
+    bool triggerNext = false;
+    std::uint32_t points = 0;
+    std::array<std::uint32_t, Grid::CELL_COUNT> dropPath{};  // gravity's visit marks by cell index
+    bool dropPathOverlapped = false;
+
+    // ---- Exploration fields (resetExploration) ----------------------------------------------------
+    std::uint32_t triggersH = 0;
+    std::uint32_t triggersV = 0;
+    std::uint32_t triggeredN = 0;
+    std::uint32_t triggeredS = 0;
+    std::uint32_t triggeredE = 0;
+    std::uint32_t triggeredW = 0;
+    bool triggeredSpecial = false;
+    bool triggeredDiagonal = false;
+    std::weak_ptr<Gem> triggeredBy;
+    bool triggeredBySieve = false;
+    std::optional<std::string> transformPower;
+    std::weak_ptr<Gem> transformPowerFrom;
+    bool transformed = false;
+    std::weak_ptr<Gem> transformedWith;
+    bool deathMarked = false;
+    bool effectProcessed = false;
+    bool conveyed = false;
+    std::weak_ptr<Gem> bubbleFrom;
+
+    // ---- Signals (dispatched by the grid runner and the game runner, never by the gem) -----------
+    rt::Signal<> signalTypeChanged;
+    rt::Signal<std::shared_ptr<Gem>> signalTypeTransformed;  // the gem whose action caused it, or null
+    rt::Signal<> signalLivesChanged;
+    rt::Signal<> signalHighlightChanged;
+
+    // Back to a fresh gem; keeps game, dropPath and dropPathOverlapped.
+    void reset();
+    void resetExploration();
+    // A new gem with the ten level-file fields copied and everything else as after reset.
+    std::shared_ptr<Gem> clone() const;
+
+    bool sameAs(const Gem& other) const { return type == other.type && power == other.power; }
+    bool outOfPosition() const { return gridX != gridOriginalX || gridY != gridOriginalY; }
+    bool isNormal() const;
+    bool isEndGameEmpowerable() const;
+    bool triggeredByLineUp() const {
+        return triggersH >= 2 || triggersV >= 2 || (ENABLE_4_SQUARE && triggeredDiagonal);
+    }
+    bool triggered() const { return triggeredByLineUp() || triggeredSpecial; }
+    std::uint32_t totalH() const { return triggeredE + 1 + triggeredW; }
+    std::uint32_t totalV() const { return triggeredN + 1 + triggeredS; }
+
+    // ---- Classifications, answered by the rule book (false without one) --------------------------
+    bool isSpecial() const { return ask(&GemRules::isSpecialGem); }
+    bool isChainable() const { return ask(&GemRules::isChainableGem); }
+    bool isDroppable() const { return ask(&GemRules::isDroppableGem); }
+    bool isFlaming() const { return ask(&GemRules::isFlamingGem); }
+    bool isTicking() const { return ask(&GemRules::isTickingGem); }
+    bool isFloating() const { return ask(&GemRules::isFloatingGem); }
+    bool isLocked() const { return ask(&GemRules::isLockedGem); }
+    bool isShuffleable() const { return ask(&GemRules::isShuffleableGem); }
+    bool isWrapped() const { return ask(&GemRules::isWrappedGem); }
+    bool isInvincible() const { return ask(&GemRules::isInvincibleGem); }
+    bool isEffectBlocker() const { return ask(&GemRules::isEffectBlockerGem); }
+    bool canAddIce() const { return ask(&GemRules::gemCanAddIce); }
+    bool canRemoveIce() const { return ask(&GemRules::gemCanRemoveIce); }
+    bool isTriggeredByNeighours() const { return ask(&GemRules::isTriggeredByNeighours); }
+    bool isSpreader() const { return ask(&GemRules::isSpreaderGem); }
+    bool isSpreaderLock() const { return ask(&GemRules::isSpreaderLockGem); }
+    bool dead() const { return ask(&GemRules::isDeadGem); }
+    bool chainsWith(const Gem& other) const {
+        auto g = game.lock();
+        return g && g->chainsWith(*this, other);
+    }
+    bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
+
+private:
+    bool ask(bool (GemRules::*predicate)(const Gem&) const) const {
+        auto g = game.lock();
+        return g && ((*g).*predicate)(*this);
+    }
+};
+
+}  // namespace tesselgrove

@@ -1,0 +1,144 @@
+#include "tesselgrove/model/Grid.h"
+
+#include <algorithm>
+
+#include "runtime/Value.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/levels/LevelData.h"
+
+namespace tesselgrove {
+
+namespace {
+
+std::size_t indexOf(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>(Grid::CELLS * y + x); }
+
+}  // namespace
+
+Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::move(level)) {
+    gems = data.cloneGems();
+    for (const auto& g : gems)
+        if (g->type == GameVocabulary::GEM_TYPE_SOAP) hasSoap = true;
+    cells = data.cloneCells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i]) continue;
+        cells[i]->gridX = static_cast<std::int32_t>(i % CELLS);
+        cells[i]->gridY = static_cast<std::int32_t>(i / CELLS);
+        if (cells[i]->bubbles > 0) hasBubbleGenerator = true;
+    }
+    for (std::int32_t x = 0; x < CELLS; ++x) {
+        std::int32_t y = 0;
+        while (y < CELLS - 1 && !cells[indexOf(x, y)]) ++y;
+        colStart[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(y);
+    }
+}
+
+Grid::CellPtr Grid::getCell(std::int32_t x, std::int32_t y) const {
+    return inBounds(x, y) ? cells[indexOf(x, y)] : nullptr;
+}
+
+Grid::CellPtr Grid::getCellByGem(const Gem& gem) const { return getCell(gem.gridX, gem.gridY); }
+
+bool Grid::isBlocked(std::int32_t x, std::int32_t y) const { return inBounds(x, y) && !cells[indexOf(x, y)]; }
+
+bool Grid::isGenerator(std::int32_t x, std::int32_t y) const {
+    auto c = getCell(x, y);
+    return c && c->generator != GridCell::GENERATOR_NONE;
+}
+
+bool Grid::isDropper(std::int32_t x, std::int32_t y) const {
+    auto c = getCell(x, y);
+    return c && c->drop;
+}
+
+bool Grid::isConveyorN(std::int32_t x, std::int32_t y) const {
+    auto c = getCell(x, y);
+    return c && c->convey == GridCell::CONVEY_N;
+}
+
+Grid::GemPtr Grid::scan(std::int32_t x, std::int32_t y) const {
+    for (const auto& g : gems)
+        if (g->gridX == x && g->gridY == y) return g;
+    return nullptr;
+}
+
+Grid::GemPtr Grid::getGem(std::int32_t x, std::int32_t y) const {
+    if (!_gemCache) return scan(x, y);
+    // Off the board only a freshly generated gem may stand; the cache files the board's cells.
+    return inBounds(x, y) ? (*_gemCache)[indexOf(x, y)] : scan(x, y);
+}
+
+Grid::GemPtr Grid::getGemN(const Gem& gem, std::int32_t d) const { return getGem(gem.gridX, gem.gridY - d); }
+Grid::GemPtr Grid::getGemS(const Gem& gem, std::int32_t d) const { return getGem(gem.gridX, gem.gridY + d); }
+Grid::GemPtr Grid::getGemE(const Gem& gem, std::int32_t d) const { return getGem(gem.gridX + d, gem.gridY); }
+Grid::GemPtr Grid::getGemW(const Gem& gem, std::int32_t d) const { return getGem(gem.gridX - d, gem.gridY); }
+
+Grid::GemList& Grid::getNeighoursHV(const Gem& gem, GemList& out) const {
+    out.clear();
+    for (auto g : {getGemW(gem), getGemN(gem), getGemS(gem), getGemE(gem)})
+        if (g) out.push_back(std::move(g));
+    return out;
+}
+
+Grid::GemList Grid::getNeighoursAll(const Gem& gem, std::int32_t range) const {
+    GemList out;
+    for (std::int32_t dx = -range; dx <= range; ++dx)
+        for (std::int32_t dy = -range; dy <= range; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            if (auto g = getGem(gem.gridX + dx, gem.gridY + dy)) out.push_back(std::move(g));
+        }
+    return out;
+}
+
+Grid::GemList Grid::specialGems() const {
+    GemList out;
+    for (const auto& g : gems)
+        if (g->isSpecial()) out.push_back(g);
+    return out;
+}
+
+bool Grid::hasSpecialGems() const {
+    return std::any_of(gems.begin(), gems.end(), [](const GemPtr& g) { return g->isSpecial(); });
+}
+
+void Grid::addGem(const GemPtr& gem) {
+    addType(gem->type);
+    gems.push_back(gem);
+}
+
+void Grid::removeGem(const GemPtr& gem) {
+    auto it = std::find(gems.begin(), gems.end(), gem);
+    if (it == gems.end()) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
+    GemPtr held = *it;  // `gem` may be the very list entry that the erase overwrites
+    gems.erase(it);
+    removeType(held->type);
+}
+
+void Grid::addType(std::string_view type) {
+    auto it = _gemTypes.find(std::string(type));
+    if (it == _gemTypes.end())
+        _gemTypes.emplace(std::string(type), 1);
+    else
+        ++it->second;
+}
+
+void Grid::removeType(std::string_view type) {
+    auto it = _gemTypes.find(std::string(type));
+    if (it != _gemTypes.end() && it->second > 0) --it->second;
+}
+
+std::uint32_t Grid::nbType(std::string_view type) const {
+    auto it = _gemTypes.find(std::string(type));
+    return it == _gemTypes.end() ? 0 : it->second;
+}
+
+void Grid::createCache() {
+    _gemCache.emplace();
+    // The first gem of a cell wins, as in the scan.
+    for (auto it = gems.rbegin(); it != gems.rend(); ++it)
+        if (inBounds((*it)->gridX, (*it)->gridY)) (*_gemCache)[indexOf((*it)->gridX, (*it)->gridY)] = *it;
+}
+
+void Grid::deleteCache() { _gemCache.reset(); }
+
+}  // namespace tesselgrove

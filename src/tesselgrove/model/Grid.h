@@ -1,0 +1,114 @@
+// The board of one level: its 81 cells, its live gems, their type counts and an optional
+// position cache, with the signals the board view follows. It answers questions of place and
+// knows no rule.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/Signal.h"
+
+namespace tesselgrove {
+
+class Gem;
+class GridCell;
+class Level;
+class LevelData;
+class MoveSlide;
+
+class Grid {
+public:
+    using GemPtr = std::shared_ptr<Gem>;
+    using CellPtr = std::shared_ptr<GridCell>;
+    using GemList = std::vector<GemPtr>;
+    using CellList = std::vector<CellPtr>;
+
+    // The side of the board.
+    static constexpr std::int32_t CELLS = 9;
+    static constexpr std::size_t CELL_COUNT = CELLS * CELLS;
+    static constexpr std::uint32_t AXIS_HORIZONTAL = 0;
+    static constexpr std::uint32_t AXIS_VERTICAL = 1;
+
+    // Builds the board from clones of the definition's cells and gems; the definition is not kept.
+    // The level is the one the definition belongs to (may be null).
+    explicit Grid(const LevelData& data, std::shared_ptr<Level> level = nullptr);
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+
+    std::shared_ptr<Level> level;
+    GemList gems;    // live gems, in no spatial order
+    CellList cells;  // 81 entries, index 9*y + x; null is a hole
+    std::array<std::uint32_t, CELLS> colStart{};  // first row with a cell, among rows 0..7 (else 8)
+    bool hasSoap = false;
+    bool hasBubbleGenerator = false;
+
+    static constexpr bool inBounds(std::int32_t x, std::int32_t y) { return x >= 0 && x < CELLS && y >= 0 && y < CELLS; }
+    CellPtr getCell(std::int32_t x, std::int32_t y) const;
+    CellPtr getCellByGem(const Gem& gem) const;
+    // A hole on the board; off the board is not blocked.
+    bool isBlocked(std::int32_t x, std::int32_t y) const;
+    bool isGenerator(std::int32_t x, std::int32_t y) const;
+    bool isDropper(std::int32_t x, std::int32_t y) const;
+    bool isConveyorN(std::int32_t x, std::int32_t y) const;
+
+    // The gem at (x, y): from the position cache while one exists, else the first of `gems` there.
+    GemPtr getGem(std::int32_t x, std::int32_t y) const;
+    GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
+    GemPtr getGemS(const Gem& gem, std::int32_t d = 1) const;
+    GemPtr getGemE(const Gem& gem, std::int32_t d = 1) const;
+    GemPtr getGemW(const Gem& gem, std::int32_t d = 1) const;
+    // Empties `out`, appends the gems west, north, south and east of the gem, and returns `out`.
+    GemList& getNeighoursHV(const Gem& gem, GemList& out) const;
+    // The gems in the square of side 2*range + 1 around the gem, its own cell left out: column by
+    // column from the left, top to bottom within each.
+    GemList getNeighoursAll(const Gem& gem, std::int32_t range = 1) const;
+    GemList specialGems() const;
+    bool hasSpecialGems() const;
+
+    // Counts the gem's type and appends it.
+    void addGem(const GemPtr& gem);
+    // Takes the gem out and uncounts its type; throws "Grid doesn't contain gem" for a stranger.
+    void removeGem(const GemPtr& gem);
+    void addType(std::string_view type);
+    // Never below 0.
+    void removeType(std::string_view type);
+    std::uint32_t nbType(std::string_view type) const;
+
+    void createCache();
+    void deleteCache();
+    bool hasCache() const { return _gemCache.has_value(); }
+
+    // ---- Signals (durations in seconds) ----------------------------------------------------------
+    rt::Signal<GemPtr> signalGemAdded;
+    rt::Signal<GemPtr> signalGemRemoved;
+    rt::Signal<GemPtr, GemPtr, std::shared_ptr<MoveSlide>> signalSwapUpdated;  // target, swapped, slide
+    rt::Signal<GemPtr, GemPtr, std::int32_t, double> signalSwapComplete;      // target, swapped, direction, duration
+    rt::Signal<const GemList&, const CellList&, double, double> signalKillComplete;  // killed, ice cells, die, points
+    rt::Signal<const GemList&, double> signalObjectiveGems;
+    rt::Signal<const CellList&, double> signalObjectiveCells;
+    rt::Signal<double> signalDropComplete;
+    rt::Signal<double> signalAllDropsComplete;
+    rt::Signal<const GemList&, double, double> signalBubblesAdded;  // gems, duration, delay
+    // moved up, popped, handed on, duration, delay
+    rt::Signal<const GemList&, const GemList&, const GemList&, double, double> signalBubblesMoved;
+    rt::Signal<double> signalShuffleComplete;
+    rt::Signal<> signalSlideUpdated;
+    rt::Signal<double, double> signalSlideComplete;  // distance, duration
+    rt::Signal<> signalGridChanged;
+    rt::Signal<const GemList&> signalGemsHighlighted;
+
+private:
+    std::unordered_map<std::string, std::uint32_t> _gemTypes;
+    // The gems by cell index, from createCache until deleteCache.
+    std::optional<std::array<GemPtr, CELL_COUNT>> _gemCache;
+
+    GemPtr scan(std::int32_t x, std::int32_t y) const;
+};
+
+}  // namespace tesselgrove

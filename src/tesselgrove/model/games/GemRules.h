@@ -1,0 +1,34 @@
+// What a Gem asks of its rule book: every classification of a gem is answered here, never by
+// the gem or the board. The rule book of a game implements it.
+#pragma once
+
+namespace tesselgrove {
+
+class Gem;
+
+class GemRules {
+public:
+    virtual ~GemRules() = default;
+
+    virtual bool isSpecialGem(const Gem& gem) const = 0;
+    virtual bool isChainableGem(const Gem& gem) const = 0;
+    virtual bool isDroppableGem(const Gem& gem) const = 0;
+    virtual bool isFlamingGem(const Gem& gem) const = 0;
+    virtual bool isTickingGem(const Gem& gem) const = 0;
+    virtual bool isFloatingGem(const Gem& gem) const = 0;
+    virtual bool isLockedGem(const Gem& gem) const = 0;
+    virtual bool isShuffleableGem(const Gem& gem) const = 0;
+    virtual bool isWrappedGem(const Gem& gem) const = 0;
+    virtual bool isInvincibleGem(const Gem& gem) const = 0;
+    virtual bool isEffectBlockerGem(const Gem& gem) const = 0;
+    virtual bool gemCanAddIce(const Gem& gem) const = 0;
+    virtual bool gemCanRemoveIce(const Gem& gem) const = 0;
+    virtual bool isTriggeredByNeighours(const Gem& gem) const = 0;
+    virtual bool isSpreaderGem(const Gem& gem) const = 0;
+    virtual bool isSpreaderLockGem(const Gem& gem) const = 0;
+    virtual bool isDeadGem(const Gem& gem) const = 0;
+    virtual bool chainsWith(const Gem& a, const Gem& b) const = 0;
+    virtual bool triggersWithCombo(const Gem& gem) const = 0;
+};
+
+}  // namespace tesselgrove

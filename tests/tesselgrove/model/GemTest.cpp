@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "ModelFixtures.h"
+#include "lib/utils/JSONUtils.h"
+
+using modeltest::ScriptedRules;
+using tesselgrove::Gem;
+
+namespace {
+
+struct Classification {
+    const char* predicate;
+    std::function<bool(const Gem&)> getter;
+};
+
+const Gem& other() {
+    static Gem g;
+    return g;
+}
+
+const std::vector<Classification>& classifications() {
+    static const std::vector<Classification> table = {
+        {"isSpecialGem", [](const Gem& g) { return g.isSpecial(); }},
+        {"isChainableGem", [](const Gem& g) { return g.isChainable(); }},
+        {"isDroppableGem", [](const Gem& g) { return g.isDroppable(); }},
+        {"isFlamingGem", [](const Gem& g) { return g.isFlaming(); }},
+        {"isTickingGem", [](const Gem& g) { return g.isTicking(); }},
+        {"isFloatingGem", [](const Gem& g) { return g.isFloating(); }},
+        {"isLockedGem", [](const Gem& g) { return g.isLocked(); }},
+        {"isShuffleableGem", [](const Gem& g) { return g.isShuffleable(); }},
+        {"isWrappedGem", [](const Gem& g) { return g.isWrapped(); }},
+        {"isInvincibleGem", [](const Gem& g) { return g.isInvincible(); }},
+        {"isEffectBlockerGem", [](const Gem& g) { return g.isEffectBlocker(); }},
+        {"gemCanAddIce", [](const Gem& g) { return g.canAddIce(); }},
+        {"gemCanRemoveIce", [](const Gem& g) { return g.canRemoveIce(); }},
+        {"isTriggeredByNeighours", [](const Gem& g) { return g.isTriggeredByNeighours(); }},
+        {"isSpreaderGem", [](const Gem& g) { return g.isSpreader(); }},
+        {"isSpreaderLockGem", [](const Gem& g) { return g.isSpreaderLock(); }},
+        {"isDeadGem", [](const Gem& g) { return g.dead(); }},
+        {"chainsWith", [](const Gem& g) { return g.chainsWith(other()); }},
+        {"triggersWithCombo", [](const Gem& g) { return g.triggersWithCombo(); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+TEST(Gem, EachClassificationAsksItsOwnRuleBookOperation) {
+    for (const auto& c : classifications()) {
+        SCOPED_TRACE(c.predicate);
+        auto rules = std::make_shared<ScriptedRules>();
+        rules->answers[c.predicate] = true;
+        Gem gem;
+        gem.game = rules;
+        EXPECT_TRUE(c.getter(gem));
+        ASSERT_EQ(rules->asked, std::vector<std::string>{c.predicate});
+        EXPECT_EQ(rules->lastGem, &gem);
+        rules->answers[c.predicate] = false;
+        EXPECT_FALSE(c.getter(gem));
+    }
+    auto rules = std::make_shared<ScriptedRules>();
+    rules->answers["chainsWith"] = true;
+    Gem gem;
+    gem.game = rules;
+    gem.chainsWith(other());
+    EXPECT_EQ(rules->lastOther, &other());
+}
+
+TEST(Gem, WithoutRuleBookEveryClassificationIsFalse) {
+    Gem gem;
+    gem.lives = 0;
+    for (const auto& c : classifications()) EXPECT_FALSE(c.getter(gem)) << c.predicate;
+    EXPECT_FALSE(gem.isNormal());
+    EXPECT_FALSE(gem.isEndGameEmpowerable());
+
+    // A rule book that is gone answers nothing either.
+    auto rules = std::make_shared<ScriptedRules>();
+    rules->answers["isDeadGem"] = true;
+    gem.game = rules;
+    EXPECT_TRUE(gem.dead());
+    rules.reset();
+    EXPECT_FALSE(gem.dead());
+}
+
+TEST(Gem, NormalAndEmpowerableCombineTheRuleBookAnswers) {
+    struct Case {
+        const char* flipped;  // predicate answered against a normal gem
+        bool normal;
+        bool empowerable;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"isSpecialGem", false, false},
+        {"isChainableGem", false, false},
+        {"isLockedGem", false, false},
+        {"isFlamingGem", false, true},
+        {"isFloatingGem", false, true},
+        {"isTickingGem", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flipped);
+        auto rules = std::make_shared<ScriptedRules>();
+        rules->answers["isChainableGem"] = true;
+        std::string flipped = c.flipped;
+        if (!flipped.empty()) rules->answers[flipped] = !rules->answers[flipped];
+        Gem gem;
+        gem.game = rules;
+        EXPECT_EQ(gem.isNormal(), c.normal);
+        EXPECT_EQ(gem.isEndGameEmpowerable(), c.empowerable);
+    }
+}
+
+TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
+    auto rules = std::make_shared<ScriptedRules>();
+    auto partner = std::make_shared<Gem>();
+    auto held = std::make_shared<Gem>();
+    Gem& gem = *held;
+    gem.game = rules;
+    gem.gridX = 3, gem.gridY = 4, gem.type = "bomb", gem.power = "row", gem.lives = 0, gem.wrappers = 2;
+    gem.flames = 1, gem.ticks = 5, gem.gravity = -1, gem.bushType = "red";
+    gem.gridOriginalX = 2, gem.gridOriginalY = 2, gem.highlighted = true, gem.swapped = partner;
+    gem.comboPower = "col", gem.comboType = "red", gem.triggerNext = true, gem.points = 50;
+    gem.dropPath[7] = 3, gem.dropPathOverlapped = true;
+    gem.triggersH = 2, gem.triggersV = 2, gem.triggeredN = 1, gem.triggeredS = 1, gem.triggeredE = 2;
+    gem.triggeredW = 2, gem.triggeredSpecial = true, gem.triggeredDiagonal = true, gem.triggeredBy = partner;
+    gem.triggeredBySieve = true, gem.transformPower = "row", gem.transformPowerFrom = partner;
+    gem.transformed = true, gem.transformedWith = partner, gem.deathMarked = true, gem.effectProcessed = true;
+    gem.conveyed = true, gem.bubbleFrom = partner;
+
+    gem.reset();
+
+    auto fresh = std::make_shared<Gem>();
+    EXPECT_EQ(lib::JSONUtils::toJSON(rt::Value(held)), lib::JSONUtils::toJSON(rt::Value(fresh)));
+    EXPECT_EQ(gem.type, "any");
+    EXPECT_EQ(gem.lives, 1);
+    EXPECT_FALSE(gem.power || gem.bushType || gem.comboPower || gem.comboType || gem.transformPower);
+    EXPECT_EQ(gem.gridOriginalX, 0);
+    EXPECT_FALSE(gem.highlighted || gem.triggerNext || gem.triggered() || gem.triggeredBySieve || gem.transformed ||
+                 gem.deathMarked || gem.effectProcessed || gem.conveyed);
+    EXPECT_EQ(gem.points, 0u);
+    EXPECT_EQ(gem.totalH(), 1u);
+    EXPECT_EQ(gem.totalV(), 1u);
+    EXPECT_TRUE(gem.swapped.expired() && gem.triggeredBy.expired() && gem.transformPowerFrom.expired() &&
+                gem.transformedWith.expired() && gem.bubbleFrom.expired());
+    EXPECT_EQ(gem.game.lock(), rules);
+    EXPECT_EQ(gem.dropPath[7], 3u);
+    EXPECT_TRUE(gem.dropPathOverlapped);
+    EXPECT_EQ(fresh->dropPath, (std::array<std::uint32_t, 81>{}));
+}
+
+TEST(Gem, CloneCopiesTheLevelFileFieldsOnly) {
+    auto rules = std::make_shared<ScriptedRules>();
+    auto partner = std::make_shared<Gem>();
+    Gem gem;
+    gem.game = rules;
+    gem.gridX = 5, gem.gridY = 6, gem.type = "bush", gem.power = "zone", gem.lives = 3, gem.wrappers = 1;
+    gem.flames = 2, gem.ticks = 7, gem.gravity = -1, gem.bushType = "blue";
+    gem.swapped = partner, gem.gridOriginalX = 4, gem.gridOriginalY = 4, gem.triggeredSpecial = true;
+
+    auto copy = gem.clone();
+    EXPECT_EQ(copy->gridX, 5);
+    EXPECT_EQ(copy->gridY, 6);
+    EXPECT_EQ(copy->type, "bush");
+    EXPECT_EQ(copy->power, "zone");
+    EXPECT_EQ(copy->lives, 3);
+    EXPECT_EQ(copy->wrappers, 1);
+    EXPECT_EQ(copy->flames, 2);
+    EXPECT_EQ(copy->ticks, 7);
+    EXPECT_EQ(copy->gravity, -1);
+    EXPECT_EQ(copy->bushType, "blue");
+    EXPECT_TRUE(copy->game.expired());
+    EXPECT_TRUE(copy->swapped.expired());
+    EXPECT_EQ(copy->gridOriginalX, 0);
+    EXPECT_EQ(copy->gridOriginalY, 0);
+    EXPECT_FALSE(copy->triggeredSpecial);
+}
+
+TEST(Gem, SameAsComparesTypeAndPowerOnly) {
+    Gem a, b;
+    a.type = b.type = "red";
+    a.lives = 3, a.wrappers = 2, a.flames = 1;
+    EXPECT_TRUE(a.sameAs(b));
+    a.power = "row";
+    EXPECT_FALSE(a.sameAs(b));
+    b.power = "row";
+    EXPECT_TRUE(a.sameAs(b));
+    b.type = "blue";
+    EXPECT_FALSE(a.sameAs(b));
+}
+
+TEST(Gem, LineUpTriggersAndLineLengths) {
+    Gem gem;
+    gem.triggersH = 1, gem.triggersV = 1;
+    EXPECT_FALSE(gem.triggeredByLineUp());
+    gem.triggersV = 2;
+    EXPECT_TRUE(gem.triggeredByLineUp());
+    gem.triggersV = 0;
+    gem.triggeredSpecial = true;
+    EXPECT_FALSE(gem.triggeredByLineUp());
+    EXPECT_TRUE(gem.triggered());
+    gem.triggeredSpecial = false;
+
+    gem.triggeredDiagonal = true;
+    EXPECT_FALSE(gem.triggered()) << "a square counts only when four-squares are on";
+    Gem::ENABLE_4_SQUARE = true;
+    EXPECT_TRUE(gem.triggeredByLineUp());
+    Gem::ENABLE_4_SQUARE = false;
+
+    gem.triggeredE = 1, gem.triggeredW = 2, gem.triggeredN = 2;
+    EXPECT_EQ(gem.totalH(), 4u);
+    EXPECT_EQ(gem.totalV(), 3u);
+
+    gem.gridX = 2, gem.gridOriginalX = 2;
+    EXPECT_FALSE(gem.outOfPosition());
+    gem.gridY = 1;
+    EXPECT_TRUE(gem.outOfPosition());
+}

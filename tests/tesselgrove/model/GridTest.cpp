@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ModelFixtures.h"
+#include "tesselgrove/model/Grid.h"
+
+using modeltest::cellRecords;
+using modeltest::gemRecord;
+using modeltest::readLevel;
+using modeltest::validRecord;
+using rt::Value;
+using tesselgrove::Gem;
+using tesselgrove::Grid;
+using tesselgrove::GridCell;
+
+namespace {
+
+// Cell index of (x, y).
+int at(int x, int y) { return 9 * y + x; }
+
+// A 9x9 board: column 2 starts at row 3, column 5 is all holes, (7, 7) is a hole; cell (1, 1)
+// generates, (1, 2) drops, (1, 3) conveys north, (6, 0) has a bubble generator.
+std::unique_ptr<Grid> sampleGrid(Value gems = Value::array()) {
+    std::set<int> holes = {at(2, 0), at(2, 1), at(2, 2), at(7, 7)};
+    for (int y = 0; y < 9; ++y) holes.insert(at(5, y));
+    Value record = validRecord();
+    Value cells = cellRecords(holes);
+    cells[at(1, 1)] = Value::object({{"generator", 1}});
+    cells[at(1, 2)] = Value::object({{"drop", true}});
+    cells[at(1, 3)] = Value::object({{"convey", 3}});
+    cells[at(6, 0)] = Value::object({{"bubbles", 1}});
+    record["gridCells"] = cells;
+    record["gems"] = gems;
+    return std::make_unique<Grid>(*readLevel(record));
+}
+
+std::vector<std::pair<int, int>> positions(const Grid::GemList& gems) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& g : gems) out.emplace_back(g->gridX, g->gridY);
+    return out;
+}
+
+// Every gem of a full board except the holes.
+Value fullBoard() {
+    Value gems = Value::array();
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            if (x != 5 && !(x == 2 && y < 3) && !(x == 7 && y == 7)) gems.push(gemRecord(x, y));
+    return gems;
+}
+
+}  // namespace
+
+TEST(Grid, BuildsCellsWithPositionsColumnStartsAndFlags) {
+    auto grid = sampleGrid(Value::array({gemRecord(0, 0, "soap")}));
+    ASSERT_EQ(grid->cells.size(), 81u);
+    EXPECT_EQ(grid->cells[at(3, 4)]->gridX, 3);
+    EXPECT_EQ(grid->cells[at(3, 4)]->gridY, 4);
+    EXPECT_EQ(grid->cells[at(2, 1)], nullptr);
+    EXPECT_EQ(grid->colStart[0], 0u);
+    EXPECT_EQ(grid->colStart[2], 3u) << "rows 0 to 2 are holes";
+    EXPECT_EQ(grid->colStart[5], 8u) << "a column of holes only";
+    EXPECT_EQ(grid->colStart[7], 0u);
+    EXPECT_TRUE(grid->hasSoap);
+    EXPECT_TRUE(grid->hasBubbleGenerator);
+    EXPECT_EQ(grid->nbType("soap"), 0u) << "the set-up counts the initial gems, not the grid";
+
+    auto plain = std::make_unique<Grid>(*readLevel(validRecord()));
+    EXPECT_FALSE(plain->hasSoap);
+    EXPECT_FALSE(plain->hasBubbleGenerator);
+}
+
+TEST(Grid, TheBoardIsBuiltFromClonesAndLeavesTheDefinitionAlone) {
+    auto data = readLevel(validRecord());
+    Grid grid(*data);
+    ASSERT_EQ(grid.gems.size(), 2u);
+    EXPECT_NE(grid.gems[0], data->gems[0]);
+    grid.gems[0]->gridX = 7;
+    grid.cells[at(3, 3)]->ice = 4;
+    EXPECT_EQ(data->gems[0]->gridX, 1);
+    EXPECT_EQ(data->gridCells[at(3, 3)]->ice, 0u);
+    EXPECT_EQ(data->gridCells[at(3, 3)]->gridX, -1);
+}
+
+TEST(Grid, QueriesOffTheBoardAnswerNullOrFalse) {
+    auto grid = sampleGrid(Value::array({gemRecord(3, 0)}));
+    struct Probe {
+        int x, y;
+    };
+    for (Probe p : {Probe{9, 0}, Probe{-1, 4}, Probe{3, -1}, Probe{0, 9}, Probe{-100, 2000}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_FALSE(Grid::inBounds(p.x, p.y));
+        EXPECT_EQ(grid->getCell(p.x, p.y), nullptr);
+        EXPECT_EQ(grid->getGem(p.x, p.y), nullptr);
+        EXPECT_FALSE(grid->isBlocked(p.x, p.y));
+        EXPECT_FALSE(grid->isGenerator(p.x, p.y));
+        EXPECT_FALSE(grid->isDropper(p.x, p.y));
+        EXPECT_FALSE(grid->isConveyorN(p.x, p.y));
+    }
+    EXPECT_TRUE(grid->isBlocked(2, 1));
+    EXPECT_TRUE(grid->isBlocked(5, 8));
+    EXPECT_FALSE(grid->isBlocked(0, 0));
+    EXPECT_EQ(grid->getCell(2, 1), nullptr);
+    EXPECT_FALSE(grid->isGenerator(2, 1));
+    EXPECT_TRUE(grid->isGenerator(1, 1));
+    EXPECT_FALSE(grid->isGenerator(1, 2));
+    EXPECT_TRUE(grid->isDropper(1, 2));
+    EXPECT_TRUE(grid->isConveyorN(1, 3));
+    EXPECT_FALSE(grid->isConveyorN(1, 1));
+    EXPECT_EQ(grid->getCellByGem(*grid->gems[0]), grid->getCell(3, 0));
+}
+
+TEST(Grid, NeighboursAlongTheAxesComeWestNorthSouthEast) {
+    auto grid = sampleGrid(fullBoard());
+    auto centre = grid->getGem(4, 4);
+    Grid::GemList out = {grid->getGem(0, 0)};  // emptied first
+    EXPECT_EQ(positions(grid->getNeighoursHV(*centre, out)), (std::vector<std::pair<int, int>>{{3, 4}, {4, 3}, {4, 5}}))
+        << "column 5 is holes, so there is no east neighbour";
+    EXPECT_EQ(&grid->getNeighoursHV(*centre, out), &out);
+    auto corner = grid->getGem(0, 0);
+    EXPECT_EQ(positions(grid->getNeighoursHV(*corner, out)), (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}}));
+    auto inner = grid->getGem(3, 3);
+    EXPECT_EQ(positions(grid->getNeighoursHV(*inner, out)),
+              (std::vector<std::pair<int, int>>{{2, 3}, {3, 2}, {3, 4}, {4, 3}}));
+
+    EXPECT_EQ(grid->getGemW(*corner), nullptr);
+    EXPECT_EQ(grid->getGemN(*corner), nullptr);
+    EXPECT_EQ(grid->getGemE(*corner, 3), grid->getGem(3, 0));
+    EXPECT_EQ(grid->getGemS(*corner, 8), grid->getGem(0, 8));
+    EXPECT_EQ(grid->getGemS(*corner, 9), nullptr);
+}
+
+TEST(Grid, AllNeighboursComeColumnByColumnFromTheLeft) {
+    auto grid = sampleGrid(fullBoard());
+    auto gem = grid->getGem(3, 4);
+    std::vector<std::pair<int, int>> expected;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            if ((dx || dy) && !sampleGrid()->isBlocked(3 + dx, 4 + dy)) expected.emplace_back(3 + dx, 4 + dy);
+    EXPECT_EQ(positions(grid->getNeighoursAll(*gem, 2)), expected);
+    EXPECT_EQ(positions(grid->getNeighoursAll(*grid->getGem(0, 0))),
+              (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {1, 1}}));
+}
+
+TEST(Grid, SpecialGemsAskTheRuleBookInListOrder) {
+    auto grid = sampleGrid(Value::array({gemRecord(0, 0), gemRecord(1, 0, "bomb"), gemRecord(3, 0)}));
+    auto rules = std::make_shared<modeltest::PowerRules>();
+    EXPECT_FALSE(grid->hasSpecialGems()) << "gems without a rule book are not special";
+    for (auto& g : grid->gems) g->game = rules;
+    grid->gems[2]->power = "col";
+    EXPECT_TRUE(grid->hasSpecialGems());
+    EXPECT_EQ(positions(grid->specialGems()), (std::vector<std::pair<int, int>>{{1, 0}, {3, 0}}));
+}
+
+TEST(Grid, TypeCountsNeverGoBelowZero) {
+    auto grid = sampleGrid();
+    EXPECT_EQ(grid->nbType("red"), 0u);
+    grid->removeType("red");
+    EXPECT_EQ(grid->nbType("red"), 0u);
+    grid->addType("red");
+    grid->addType("red");
+    grid->removeType("red");
+    EXPECT_EQ(grid->nbType("red"), 1u);
+    grid->removeType("red");
+    grid->removeType("red");
+    EXPECT_EQ(grid->nbType("red"), 0u);
+}
+
+TEST(Grid, RemovingAStrangerFailsAndChangesNothing) {
+    auto grid = sampleGrid(Value::array({gemRecord(0, 0)}));
+    grid->addType("red");
+    auto stranger = std::make_shared<Gem>();
+    stranger->type = "red";
+    try {
+        grid->removeGem(stranger);
+        FAIL() << "no error";
+    } catch (const rt::Thrown& e) {
+        auto error = e.value.as<rt::Error>();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, "Grid doesn't contain gem");
+    }
+    EXPECT_EQ(grid->gems.size(), 1u);
+    EXPECT_EQ(grid->nbType("red"), 1u);
+}
+
+TEST(Grid, CountsAndCacheAgreeWithAScanAfterRandomEdits) {
+    auto grid = sampleGrid(Value::array({gemRecord(0, 0), gemRecord(4, 4, "box_2"), gemRecord(8, 8, "blue")}));
+    for (const auto& g : grid->gems) grid->addType(g->type);  // as the set-up does
+
+    std::mt19937 rng(20240611);
+    const std::vector<std::string> kinds = {"red", "blue", "green", "bomb", "box_1"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto freeCell = [&]() -> std::optional<std::pair<int, int>> {
+        std::vector<std::pair<int, int>> free;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x)
+                if (grid->getCell(x, y) && !grid->getGem(x, y)) free.emplace_back(x, y);
+        if (free.empty()) return std::nullopt;
+        return free[pick(free.size())];
+    };
+
+    for (int step = 0; step < 3000; ++step) {
+        std::size_t op = pick(4);
+        if (op == 0 || grid->gems.empty()) {
+            if (auto cell = freeCell()) {
+                auto g = std::make_shared<Gem>();
+                g->type = kinds[pick(kinds.size())];
+                g->gridX = cell->first, g->gridY = cell->second;
+                grid->addGem(g);
+            }
+        } else if (op == 1) {
+            grid->removeGem(grid->gems[pick(grid->gems.size())]);
+        } else if (op == 2) {
+            auto& g = grid->gems[pick(grid->gems.size())];
+            grid->removeType(g->type);
+            g->type = kinds[pick(kinds.size())];
+            grid->addType(g->type);
+        } else if (auto cell = freeCell()) {
+            auto& g = grid->gems[pick(grid->gems.size())];
+            g->gridX = cell->first, g->gridY = cell->second;
+        }
+
+        std::map<std::string, std::uint32_t> counted;
+        for (const auto& g : grid->gems) ++counted[g->type];
+        for (const auto& k : kinds) ASSERT_EQ(grid->nbType(k), counted[k]) << k << " at step " << step;
+
+        grid->createCache();
+        for (int y = -1; y <= 9; ++y)
+            for (int x = -1; x <= 9; ++x) {
+                Grid::GemPtr scanned;
+                for (const auto& g : grid->gems)
+                    if (g->gridX == x && g->gridY == y) {
+                        scanned = g;
+                        break;
+                    }
+                ASSERT_EQ(grid->getGem(x, y), scanned) << "(" << x << ", " << y << ") at step " << step;
+            }
+        grid->deleteCache();
+    }
+}
+
+TEST(Grid, TheCacheAnswersFromThePositionsItWasBuiltWith) {
+    auto grid = sampleGrid(Value::array({gemRecord(0, 0)}));
+    auto gem = grid->gems[0];
+    grid->createCache();
+    EXPECT_TRUE(grid->hasCache());
+    gem->gridX = 1;  // a move while the cache exists is outside the contract; the cache does not see it
+    EXPECT_EQ(grid->getGem(0, 0), gem);
+    EXPECT_EQ(grid->getGem(1, 0), nullptr);
+    grid->deleteCache();
+    EXPECT_FALSE(grid->hasCache());
+    EXPECT_EQ(grid->getGem(1, 0), gem);
+    EXPECT_EQ(grid->getGem(0, 0), nullptr);
+
+    // A generated gem above its generator is found with and without the cache.
+    auto fresh = std::make_shared<Gem>();
+    fresh->gridX = 1, fresh->gridY = -1;
+    grid->addGem(fresh);
+    EXPECT_EQ(grid->getGem(1, -1), fresh);
+    grid->createCache();
+    EXPECT_EQ(grid->getGem(1, -1), fresh);
+}
