@@ -1,7 +1,6 @@
 #include "lib/localization/Lang.h"
 
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
 #include "lib/log/Log.h"
@@ -40,7 +39,7 @@ bool isMark(char c) {
 }
 
 // CRLF to LF, a no-break space for the white space directly before : ! ? % ;, and a text of one
-// blank to one no-break space. Running it twice changes nothing more.
+// blank to one no-break space.
 std::string normalise(std::string_view in) {
     std::string lf;
     lf.reserve(in.size());
