@@ -10,8 +10,8 @@ LoaderBase::LoaderBase(std::string url) : url(std::move(url)) {}
 
 LoaderBase::~LoaderBase() { timeoutClear(); }
 
-const std::shared_ptr<LoadQueue>& LoaderBase::MAIN_QUEUE() {
-    static const auto queue = std::make_shared<LoadQueue>(64);
+const std::shared_ptr<Queue>& LoaderBase::MAIN_QUEUE() {
+    static const auto queue = std::make_shared<Queue>(64);
     return queue;
 }
 
@@ -25,7 +25,7 @@ rt::Value LoaderBase::getContent() { return rt::Value(); }
 Promise LoaderBase::queue() {
     auto q = gate();
     auto self = shared_from_this();
-    q->enter().then([self, q] {
+    q->enter(rt::Value()).then([self, q] {
         // A loader cancelled while it waited gives its slot back without starting.
         if (self->settled_) {
             q->exit();

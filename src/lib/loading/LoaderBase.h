@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/loading/LoadQueue.h"
+#include "lib/utils/Queue.h"
 #include "lib/promise/Deferred.h"
 #include "lib/promise/Promise.h"
 #include "runtime/Loop.h"
@@ -24,7 +24,7 @@ public:
     LoaderBase& operator=(const LoaderBase&) = delete;
 
     // The gate shared by every loader over a URL.
-    static const std::shared_ptr<LoadQueue>& MAIN_QUEUE();
+    static const std::shared_ptr<Queue>& MAIN_QUEUE();
 
     std::string url;
     // Milliseconds; 0: no limit.
@@ -48,7 +48,7 @@ public:
 
 protected:
     // The queue this kind of loader passes through.
-    virtual std::shared_ptr<LoadQueue> gate() const { return MAIN_QUEUE(); }
+    virtual std::shared_ptr<Queue> gate() const { return MAIN_QUEUE(); }
     virtual void success(const rt::Value& value);
     virtual void failure(const rt::Value& error);
     // Releases the platform objects; the base holds none.

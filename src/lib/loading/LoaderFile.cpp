@@ -9,8 +9,8 @@ LoaderFile::LoaderFile(rt::Root directory, std::string path) : LoaderBase(std::m
     fileQueue();
 }
 
-const std::shared_ptr<LoadQueue>& LoaderFile::fileQueue() {
-    static const auto queue = std::make_shared<LoadQueue>(FILE_QUEUE_LENGTH);
+const std::shared_ptr<Queue>& LoaderFile::fileQueue() {
+    static const auto queue = std::make_shared<Queue>(FILE_QUEUE_LENGTH);
     return queue;
 }
 

@@ -30,11 +30,11 @@ public:
     // Writes the bytes as they are, asynchronously.
     virtual Promise saveBytes(const rt::Bytes& bytes);
 
-    static const std::shared_ptr<LoadQueue>& fileQueue();
+    static const std::shared_ptr<Queue>& fileQueue();
     static const char* directoryName(rt::Root root) { return root == rt::Root::Package ? "package" : "storage"; }
 
 protected:
-    std::shared_ptr<LoadQueue> gate() const override { return fileQueue(); }
+    std::shared_ptr<Queue> gate() const override { return fileQueue(); }
     // Takes in the bytes read; the base does nothing.
     virtual void read(rt::Bytes& bytes);
     // Encodes a value for the file; the base writes nothing.

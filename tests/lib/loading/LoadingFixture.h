@@ -13,6 +13,7 @@
 #include "lib/promise/Promise.h"
 #include "runtime/Loop.h"
 #include "runtime/fs/Files.h"
+#include "support/NetPump.h"
 
 namespace lib::test {
 
@@ -52,6 +53,12 @@ protected:
     // Runs timers until the promise settles (at most `limit` ms of virtual time).
     void settle(const Promise& p, double limit = 60000) {
         for (double t = 0; !p.completed() && t < limit; t += 10) loop.advance(10);
+        loop.runUntilIdle();
+    }
+
+    // Pumps the loop and the HTTP transfers until the promise settles.
+    void pump(const Promise& p) {
+        testsupport::pumpUntil(loop, [&] { return p.completed(); });
         loop.runUntilIdle();
     }
 
