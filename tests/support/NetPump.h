@@ -1,0 +1,20 @@
+// Drives HTTP transfers on a virtual loop: advances it in poll-sized steps and waits for socket
+// activity in between, with a cap on the rounds so that a broken test fails instead of hanging.
+#pragma once
+
+#include <functional>
+
+#include "lib/promise/Promise.h"
+#include "runtime/Loop.h"
+
+namespace testsupport {
+
+// Pumps until `done` holds; false when the cap is reached first. Each round moves virtual time
+// by one poll interval and waits at most `waitMs` of real time.
+bool pumpUntil(rt::VirtualLoop& loop, const std::function<bool()>& done, int maxRounds = 1500, int waitMs = 5);
+// Pumps until the promise is settled and its callbacks have run.
+bool pumpUntilSettled(rt::VirtualLoop& loop, const lib::Promise& promise, int maxRounds = 1500);
+// Pumps until no transfer is under way.
+bool pumpUntilIdle(rt::VirtualLoop& loop, int maxRounds = 1500);
+
+}  // namespace testsupport
