@@ -28,16 +28,13 @@ protected:
     testsupport::HttpTestServer http;
 
     void SetUp() override {
-        http.server().Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        auto echo = [](const httplib::Request& req, httplib::Response& res) {
             std::string out = req.method;
             for (const auto& [k, v] : req.params) out += " " + k + "=" + v;
             res.set_content(out, "text/plain");
-        });
-        http.server().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            std::string out = req.method;
-            for (const auto& [k, v] : req.params) out += " " + k + "=" + v;
-            res.set_content(out, "text/plain");
-        });
+        };
+        http.server().Get("/echo", echo);
+        http.server().Post("/echo", echo);
         http.server().Get("/binary", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("\x00\xFF\x80z", 4), "application/octet-stream");
         });
