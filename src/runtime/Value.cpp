@@ -20,14 +20,32 @@ Object::Object(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }
 
-const Value* Object::find(std::string_view key) const {
+// Small objects are searched in order; the hash index exists only past kLinearMax members.
+std::ptrdiff_t Object::position(std::string_view key) const {
+    if (index_.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    }
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+}
+
+void Object::reindex() {
+    index_.clear();
+    if (entries_.size() <= kLinearMax) return;
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+const Value* Object::find(std::string_view key) const {
+    std::ptrdiff_t i = position(key);
+    return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
 }
 
 Value* Object::find(std::string_view key) {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    std::ptrdiff_t i = position(key);
+    return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
 }
 
 Value Object::get(std::string_view key) const {
@@ -39,19 +57,20 @@ void Object::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
 
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
-    index_.emplace(std::string(key), entries_.size());
     entries_.emplace_back(std::string(key), Value());
+    if (!index_.empty()) {
+        index_.emplace(entries_.back().first, entries_.size() - 1);
+    } else if (entries_.size() > kLinearMax) {
+        reindex();
+    }
     return entries_.back().second;
 }
 
 bool Object::erase(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    std::size_t pos = it->second;
-    index_.erase(it);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (auto& [k, i] : index_)
-        if (i > pos) --i;
+    std::ptrdiff_t pos = position(key);
+    if (pos < 0) return false;
+    entries_.erase(entries_.begin() + pos);
+    reindex();
     return true;
 }
 

@@ -208,6 +208,9 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    static constexpr std::size_t kLinearMax = 8;
+    std::ptrdiff_t position(std::string_view key) const;
+    void reindex();
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
 };
