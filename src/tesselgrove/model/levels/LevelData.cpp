@@ -88,9 +88,20 @@ std::shared_ptr<lib::Err> LevelData::fault(std::uint32_t levelId, const std::str
     return std::make_shared<lib::Err>(lib::Err::INVALID_DATA, data);
 }
 
-// What the mapper would smooth over: entries of the cell and gem lists that are not records.
+// What the mapper would smooth over: lists and keyed objects of another kind, and entries of the
+// cell and gem lists that are not records.
 std::shared_ptr<lib::Err> LevelData::checkRecord(const rt::Value& record, std::uint32_t levelId) {
     if (!record.isObject()) return fault(levelId, "record", "the record is not an object but " + record.toJSON());
+    for (const char* field : {"gridCells", "gems", "gemsAvailable", "gemsGenerated", "scores"}) {
+        rt::Value v = record.get(field);
+        if (!v.isNullish() && !v.isArray() && !v.isObject())
+            return fault(levelId, field, std::string(field) + " is not a list but " + v.toJSON());
+    }
+    for (const char* field : {"picks", "drops"}) {
+        rt::Value v = record.get(field);
+        if (!v.isNullish() && !v.isObject())
+            return fault(levelId, field, std::string(field) + " is not a keyed object but " + v.toJSON());
+    }
     rt::Value cells = record.get("gridCells");
     if (cells.isArray())
         for (std::size_t i = 0; i < cells.size(); ++i)
@@ -140,12 +151,6 @@ std::shared_ptr<lib::Err> LevelData::validate(std::uint32_t levelId) const {
     for (std::size_t i = 0; i < gemsGenerated.size(); ++i)
         if (gemsGenerated[i].empty())
             return fault(levelId, "gemsGenerated", entry("gemsGenerated", i) + " is an empty kind");
-
-    for (const char* field : {"picks", "drops"}) {
-        const rt::Value& v = std::string_view(field) == "picks" ? picks : drops;
-        if (!v.isNull() && !v.isObject())
-            return fault(levelId, field, std::string(field) + " is not a keyed object but " + v.toJSON());
-    }
 
     std::set<std::string, std::less<>> named(gemsAvailable.begin(), gemsAvailable.end());
     named.insert(gemsGenerated.begin(), gemsGenerated.end());

@@ -57,8 +57,8 @@ class LevelData : public rt::Instance {
 
     // The first limit of the format that the definition breaks, as read() reports it; null when it
     // keeps them all: exactly 81 cells; placed gems on the board, none on a hole, none doubled, of
-    // known kinds and powers; at least three rising scores; a non-empty gemsAvailable; picks and
-    // drops null or keyed objects. A known kind is a fixed kind of the vocabulary or one the level
+    // known kinds and powers; at least three rising scores; a non-empty gemsAvailable (read() also
+    // refuses lists, keyed objects and records given as another kind). A known kind is a fixed kind of the vocabulary or one the level
     // names in gemsAvailable, gemsGenerated, picks or drops.
     std::shared_ptr<lib::Err> validate(std::uint32_t levelId) const;
 

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "ModelFixtures.h"
+#include "lib/utils/JSONUtils.h"
+#include "runtime/amf/Amf3Reader.h"
+#include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/LevelFiles.h"
+
+using modeltest::cellRecords;
+using modeltest::DATA_DIR;
+using modeltest::gemRecord;
+using modeltest::readLevel;
+using modeltest::validRecord;
+using rt::Value;
+using tesselgrove::Grid;
+using tesselgrove::LevelData;
+
+namespace {
+
+Value jsonRecord() {
+    auto text = modeltest::readFile(DATA_DIR + "level_record.json");
+    EXPECT_TRUE(text);
+    std::string error;
+    auto v = Value::parseJSON(text ? std::string(text->begin(), text->end()) : "", &error);
+    EXPECT_TRUE(v) << error;
+    return v ? *v : Value();
+}
+
+// The same record as it comes out of levels_0.amf (its first record).
+Value amfRecord() {
+    auto bytes = modeltest::readFile(DATA_DIR + "levels_0.amf");
+    EXPECT_TRUE(bytes);
+    std::string error;
+    auto v = rt::Amf3Reader::decode(bytes ? *bytes : rt::Bytes{}, &error);
+    EXPECT_TRUE(v) << error;
+    return v && v->isArray() && v->size() > 0 ? (*v)[0] : Value();
+}
+
+Value jsonOf(const std::shared_ptr<LevelData>& data) { return lib::JSONUtils::toJSON(Value(data)); }
+
+}  // namespace
+
+TEST(LevelData, JsonAndAmf3RecordsGiveTheSameDefinition) {
+    auto fromJson = readLevel(jsonRecord());
+    auto fromAmf = readLevel(amfRecord());
+    EXPECT_EQ(jsonOf(fromJson), jsonOf(fromAmf)) << jsonOf(fromJson).toJSON() << "\n" << jsonOf(fromAmf).toJSON();
+
+    for (const auto& d : {fromJson, fromAmf}) {
+        EXPECT_EQ(d->mission, "cake-2");
+        EXPECT_EQ(d->scores, (std::vector<std::uint32_t>{1000, 2500, 4000})) << "text and reals read as whole numbers";
+        EXPECT_EQ(d->moves, 25);
+        EXPECT_EQ(d->time, 90.5) << "the leading decimal number of the text";
+        EXPECT_EQ(d->gemsPlates, 0.25);
+        EXPECT_EQ(d->dropsMinGems, 8);
+        EXPECT_EQ(d->dropsSameGems, 3);
+        EXPECT_EQ(d->bubbles, 2u);
+        EXPECT_EQ(d->difficulty, 2);
+        EXPECT_EQ(d->picks.toJSON(), R"({"red":-1,"blue":"12"})");
+        EXPECT_TRUE(d->drops.isNull());
+        EXPECT_EQ(d->ice(), 6u) << "the computed ice is not set from the record";
+
+        ASSERT_EQ(d->gridCells.size(), 81u);
+        EXPECT_EQ(d->gridCells[0], nullptr);
+        EXPECT_EQ(d->gridCells[49], nullptr);
+        EXPECT_EQ(d->gridCells[3]->generator, 1u);
+        EXPECT_EQ(d->gridCells[4]->convey, 3u);
+        EXPECT_TRUE(d->gridCells[21]->drop) << "the text \"true\"";
+        EXPECT_FALSE(d->gridCells[22]->drop) << "any other text is false";
+        EXPECT_TRUE(d->gridCells[30]->hasPortal());
+        EXPECT_FALSE(d->gridCells[31]->hasPortal()) << "only one portal coordinate";
+        EXPECT_EQ(d->gridCells[31]->conveyX(), 1);
+        EXPECT_EQ(d->gridCells[80]->generator, 4u);
+
+        ASSERT_EQ(d->gems.size(), 4u);
+        EXPECT_EQ(d->gems[0]->gridX, 5);
+        EXPECT_EQ(d->gems[0]->power, "row");
+        EXPECT_EQ(d->gems[0]->lives, 2);
+        EXPECT_EQ(d->gems[1]->wrappers, 1);
+        EXPECT_EQ(d->gems[2]->ticks, 5);
+        EXPECT_EQ(d->gems[2]->flames, 1);
+        EXPECT_EQ(d->gems[2]->gravity, -1);
+        EXPECT_EQ(d->gems[2]->bushType, "blue");
+        EXPECT_EQ(d->gems[3]->type, "any") << "a gem without a type is a placeholder";
+        EXPECT_EQ(d->gems[3]->lives, 1);
+        EXPECT_FALSE(d->gems[3]->power);
+    }
+}
+
+TEST(LevelData, DefaultsAndDefinitionQueries) {
+    LevelData fresh;
+    EXPECT_EQ(fresh.mission, "muffin");
+    EXPECT_TRUE(fresh.gridCells.empty() && fresh.gems.empty() && fresh.gemsAvailable.empty() && fresh.scores.empty());
+    EXPECT_TRUE(fresh.picks.isNull() && fresh.drops.isNull());
+
+    auto d = readLevel(validRecord());
+    EXPECT_EQ(d->moves, -1);
+    EXPECT_EQ(d->time, -1);
+    EXPECT_EQ(d->dropsMinGems, 10);
+    EXPECT_EQ(d->dropsSameGems, 2);
+    EXPECT_EQ(d->difficulty, 1);
+    EXPECT_EQ(d->getGem(4, 4)->type, "box_2");
+    EXPECT_EQ(d->getGem(4, 5), nullptr);
+    EXPECT_EQ(d->getCell(0, 0), nullptr) << "a hole";
+    EXPECT_EQ(d->getCell(1, 0), d->gridCells[1]);
+    EXPECT_EQ(d->getCell(-1, 0), nullptr);
+
+    auto cells = d->cloneCells();
+    ASSERT_EQ(cells.size(), 81u);
+    EXPECT_EQ(cells[0], nullptr);
+    EXPECT_NE(cells[1], d->gridCells[1]);
+    auto gems = d->cloneGems();
+    ASSERT_EQ(gems.size(), 2u);
+    EXPECT_NE(gems[1], d->gems[1]);
+    EXPECT_EQ(gems[1]->type, "box_2");
+
+    Value iced = validRecord();
+    iced["gridCells"][10] = Value::object({{"ice", 2}});
+    iced["gridCells"][11] = Value::object({{"ice", 1}});
+    iced["gridCells"][12] = Value::object({{"ice", 3}});
+    EXPECT_EQ(readLevel(iced)->ice(), 6u);
+    iced["iceCubes"] = 4;
+    EXPECT_EQ(readLevel(iced)->ice(), 4u);
+}
+
+TEST(LevelData, ReadingAgainReplacesTheListsInsteadOfAppending) {
+    LevelData d;
+    ASSERT_EQ(d.read(validRecord(), 3), nullptr);
+    ASSERT_EQ(d.read(validRecord(), 3), nullptr);
+    EXPECT_EQ(d.scores.size(), 3u);
+    EXPECT_EQ(d.gems.size(), 2u);
+    EXPECT_EQ(d.gridCells.size(), 81u);
+}
+
+TEST(LevelData, InvalidRecordsAreRefusedWithTheLevelAndTheField) {
+    struct Case {
+        const char* name;
+        std::function<void(Value&)> spoil;
+        const char* field;
+        const char* says;  // part of the reason
+    };
+    const Case cases[] = {
+        {"not an object", [](Value& r) { r = Value::array({1}); }, "record", "not an object"},
+        {"80 cells", [](Value& r) { r["gridCells"].asArray().pop_back(); }, "gridCells", "80 entries instead of 81"},
+        {"no cells", [](Value& r) { r.asObject().erase("gridCells"); }, "gridCells", "0 entries"},
+        {"cells as a number", [](Value& r) { r["gridCells"] = 81; }, "gridCells", "not a list"},
+        {"a cell that is a number", [](Value& r) { r["gridCells"][5] = 3; }, "gridCells", "gridCells[5]"},
+        {"a null gem", [](Value& r) { r["gems"].push(Value::null()); }, "gems", "gems[2] is not a gem record"},
+        {"a gem off the board", [](Value& r) { r["gems"].push(gemRecord(9, 3)); }, "gems", "off the board at (9, 3)"},
+        {"a gem above the board", [](Value& r) { r["gems"].push(gemRecord(3, -1)); }, "gems", "(3, -1)"},
+        {"a gem on a hole", [](Value& r) { r["gems"].push(gemRecord(8, 0)); }, "gems", "on a hole at (8, 0)"},
+        {"two gems on a cell", [](Value& r) { r["gems"].push(gemRecord(4, 4, "blue")); }, "gems",
+         "gems[2] stands at (4, 4) like gems[1]"},
+        {"an unknown kind", [](Value& r) { r["gems"].push(gemRecord(2, 2, "purple")); }, "gems",
+         "unknown kind \"purple\""},
+        {"an empty kind", [](Value& r) { r["gems"].push(gemRecord(2, 2, "")); }, "gems", "unknown kind \"\""},
+        {"an unknown power", [](Value& r) { r["gems"][0]["power"] = "diagonal"; }, "gems",
+         "unknown power \"diagonal\""},
+        {"an unknown bush kind", [](Value& r) { r["gems"][0]["bushType"] = "mauve"; }, "gems", "bushType"},
+        {"two scores", [](Value& r) { r["scores"] = Value::array({100, 200}); }, "scores", "2 thresholds"},
+        {"no scores", [](Value& r) { r.asObject().erase("scores"); }, "scores", "0 thresholds"},
+        {"flat scores", [](Value& r) { r["scores"] = Value::array({100, 100, 300}); }, "scores",
+         "scores[1] is 100 after 100"},
+        {"falling scores", [](Value& r) { r["scores"] = Value::array({300, 200, 100}); }, "scores", "do not rise"},
+        {"no colours", [](Value& r) { r["gemsAvailable"] = Value::array(); }, "gemsAvailable", "empty"},
+        {"colours missing", [](Value& r) { r.asObject().erase("gemsAvailable"); }, "gemsAvailable", "empty"},
+        {"a placeholder colour", [](Value& r) { r["gemsAvailable"].push("any"); }, "gemsAvailable",
+         "gemsAvailable[3]"},
+        {"picks as a list", [](Value& r) { r["picks"] = Value::array({"red"}); }, "picks", "not a keyed object"},
+        {"drops as a number", [](Value& r) { r["drops"] = 2; }, "drops", "not a keyed object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value record = validRecord();
+        c.spoil(record);
+        LevelData d;
+        auto err = d.read(record, 42);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->message, lib::Err::INVALID_DATA);
+        EXPECT_EQ(err->data.get("level"), Value(42));
+        EXPECT_EQ(err->data.get("field"), Value(c.field));
+        std::string reason = err->data.get("reason").stringOr("");
+        EXPECT_EQ(reason.rfind("level 42: ", 0), 0u) << reason;
+        EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+        EXPECT_NE(err->toString().find(c.field), std::string::npos);
+    }
+}
+
+TEST(LevelData, KindsNamedByTheLevelAreKnown) {
+    Value record = validRecord();
+    record["picks"] = Value::object({{"pearl", 3}});
+    record["drops"] = Value::object({{"oldshoes", 2}});
+    record["gemsGenerated"] = Value::array({"opal"});
+    Value gems = record["gems"];
+    gems.push(gemRecord(2, 2, "pearl"));
+    gems.push(gemRecord(3, 2, "opal"));
+    gems.push(gemRecord(4, 2, "oldshoes"));
+    gems.push(gemRecord(5, 2, "any"));
+    gems.push(gemRecord(6, 2, "machine_3"));
+    Value bush = gemRecord(7, 2, "bush");
+    bush["bushType"] = "blue";
+    gems.push(bush);
+    auto d = readLevel(record);
+    EXPECT_EQ(d->gems.size(), 8u);
+}
+
+TEST(LevelData, AnInvalidRecordNeverReachesTheBoard) {
+    LevelData d;
+    ASSERT_EQ(d.read(validRecord(), 7), nullptr);
+    Value spoiled = validRecord();
+    spoiled["mission"] = "spoiled";
+    spoiled["gems"].push(gemRecord(0, 0));  // on a hole
+    spoiled["moves"] = 3;
+    ASSERT_TRUE(d.read(spoiled, 7));
+    EXPECT_EQ(d.mission, "pie") << "the definition keeps what it held";
+    EXPECT_EQ(d.moves, -1);
+    Grid grid(d);
+    EXPECT_EQ(grid.gems.size(), 2u);
+    for (const auto& g : grid.gems) EXPECT_TRUE(grid.getCell(g->gridX, g->gridY));
+
+    LevelData empty;
+    ASSERT_TRUE(empty.read(spoiled, 8));
+    Grid bare(empty);
+    EXPECT_TRUE(bare.gems.empty());
+    EXPECT_EQ(bare.cells.size(), 81u);
+}
