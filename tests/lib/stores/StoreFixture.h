@@ -23,7 +23,7 @@ namespace storetest {
 namespace fs = std::filesystem;
 
 class StoreFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         lib::Log::resetForTests();
         lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
