@@ -21,6 +21,7 @@ TEST_F(PlayerTest, NewRecord) {
     EXPECT_TRUE(player->hh().isNull());
     EXPECT_FALSE(player->hhAvailable());
     EXPECT_TRUE(player->event().isNull());
+    EXPECT_FALSE(player->eventAvailable());
     EXPECT_EQ(player->saveData.toJSON(), R"({"__inc":0})");
     EXPECT_TRUE(std::isnan(player->freeLifeRequestDate));
 }
@@ -38,8 +39,8 @@ TEST_F(PlayerTest, IdentityFromConnectionData) {
         {R"({})", "0", std::nullopt, false, "US", 0},
         {R"({"memberId":"42","facebookId":"fb1","isPayer":true,"country":"FR","registrationTime":7})", "42",
          "fb", true, "FR", 7},
-        {R"({"memberId":"42","facebookId":"fb1","appleSignInId":"a1","isPayer":1,"country":""})", "42", "apple",
-         false, "US", 0},
+        {R"({"memberId":"42","facebookId":"fb1","appleSignInId":"a1","isPayer":1,"country":""})", "42",
+         "apple", false, "US", 0},
         {R"({"appleSignInId":"a1","facebookId":null,"registrationTime":0})", "0", "apple", false, "US", 0},
     };
     for (const Case& c : cases) {
@@ -61,8 +62,8 @@ TEST_F(PlayerTest, LivesFromOneDate) {
         double next;      // nextLifeTime, in periods
     };
     const Case cases[] = {
-        {-3, 5, 0, 0},     {0, 5, 0, 0},         {0.001, 4, 0.001, 0.001}, {1, 4, 1, 0},
-        {1.5, 3, 1.5, 0.5}, {4.25, 0, 4.25, 0.25}, {5, 0, 5, 0},              {40, 0, 40, 0},
+        {-3, 5, 0, 0},         {0, 5, 0, 0}, {0.001, 4, 0.001, 0.001}, {1, 4, 1, 0}, {1.5, 3, 1.5, 0.5},
+        {4.25, 0, 4.25, 0.25}, {5, 0, 5, 0}, {40, 0, 40, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ahead);
@@ -245,7 +246,7 @@ TEST_F(PlayerTest, HappyHour) {
         {R"({"start":0,"end":3600000})", 3600000, false},  // end shorter than the time since
         {R"({"start":5000,"end":3600000})", 0, false},     // not started
         {R"({"start":0,"end":0})", 0, false},
-        {R"({"end":3600000})", 0, false},                   // no start
+        {R"({"end":3600000})", 0, false},  // no start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hh);
