@@ -13,7 +13,9 @@ const std::shared_ptr<Log>& log() {
     return logger;
 }
 
-rt::Value errorOf(const std::string& message) { return rt::Value(std::make_shared<rt::Error>(message)); }
+rt::Value errorOf(const std::string& message) {
+    return rt::Value(std::make_shared<rt::Error>(message));
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ LocalData::LocalData(std::string name_) : name(std::move(name_)) {
     _data = ObjectUtils::extend(true, rt::Value::object(), store_->data());
 }
 
-Promise LocalData::load() { return Promise::resolvedWith(_data); }
+Promise LocalData::load() {
+    return Promise::resolvedWith(_data);
+}
 
 Promise LocalData::save(bool async) {
     if (!async) {
@@ -61,7 +65,9 @@ void LocalData::clear() {
 
 void LocalData::stamp(rt::Object&) const {}
 
-const rt::Value* LocalData::storeContent() const { return store_ ? &store_->data() : nullptr; }
+const rt::Value* LocalData::storeContent() const {
+    return store_ ? &store_->data() : nullptr;
+}
 
 rt::Value LocalData::stampedCopy() const {
     rt::Value copy = rt::Value::object();

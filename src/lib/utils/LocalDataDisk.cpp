@@ -128,9 +128,13 @@ Promise LocalDataDisk::writeFile(bool async) {
     });
 }
 
-void LocalDataDisk::onSaveError(const rt::Value& error) { log()->error("save: file write failed", name, error); }
+void LocalDataDisk::onSaveError(const rt::Value& error) {
+    log()->error("save: file write failed", name, error);
+}
 
-void LocalDataDisk::stamp(rt::Object& copy) const { copy.set(COUNTER_KEY, counter_); }
+void LocalDataDisk::stamp(rt::Object& copy) const {
+    copy.set(COUNTER_KEY, counter_);
+}
 
 void LocalDataDisk::clear() {
     LocalData::clear();

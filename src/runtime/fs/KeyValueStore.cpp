@@ -39,7 +39,8 @@ std::shared_ptr<KeyValueStore> KeyValueStore::open(std::string_view name, std::s
     std::string file = fileOf(name);
     Bytes bytes;
     FileResult read = Files::readSync(Root::Storage, file, bytes);
-    if (!read.ok && !read.missing) return refuse("cannot read store " + std::string(name) + ": " + read.error);
+    if (!read.ok && !read.missing)
+        return refuse("cannot read store " + std::string(name) + ": " + read.error);
 
     auto store = std::make_shared<KeyValueStore>(Key{}, std::string(name), file);
     if (read.ok) {

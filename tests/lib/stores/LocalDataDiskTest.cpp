@@ -49,11 +49,12 @@ struct Reconcile {
 
 const Reconcile RECONCILE[] = {
     {"new installation", nullptr, nullptr, nullptr, false, "{}", false, true, 1},
-    {"store wiped, file holds 7", nullptr, R"({"a":1,"__id__":7})", nullptr, false, R"({"a":1})", true, false, 8},
+    {"store wiped, file holds 7", nullptr, R"({"a":1,"__id__":7})", nullptr, false, R"({"a":1})", true, false,
+     8},
     {"equal counters", R"({"a":"store","__id__":5})", R"({"a":"file","__id__":5})", nullptr, false,
      R"({"a":"store"})", false, false, 6},
-    {"store without counter", R"({"a":"old"})", R"({"a":"file","__id__":9})", nullptr, false, R"({"a":"old"})",
-     false, false, 1},
+    {"store without counter", R"({"a":"old"})", R"({"a":"file","__id__":9})", nullptr, false,
+     R"({"a":"old"})", false, false, 1},
     {"newer store", R"({"a":"store","__id__":6})", R"({"a":"file","__id__":4})", nullptr, false,
      R"({"a":"store"})", false, false, 7},
     {"newer file", R"({"a":"store","__id__":3})", R"({"a":"file","b":[1],"__id__":4})", nullptr, false,
@@ -61,12 +62,12 @@ const Reconcile RECONCILE[] = {
     {"JSON fallback", nullptr, nullptr, R"({"a":2,"__id__":3})", false, R"({"a":2})", true, false, 4},
     {"JSON fallback without counter", nullptr, nullptr, R"({"a":2})", false, R"({"a":2})", true, false, 1},
     {"corrupt JSON file", nullptr, nullptr, "{oops", false, "{}", false, true, 1},
-    {"corrupt AMF file, store wins", R"({"a":"store","__id__":2})", nullptr, nullptr, true, R"({"a":"store"})",
+    {"corrupt AMF file, store wins", R"({"a":"store","__id__":2})", nullptr, nullptr, true,
+     R"({"a":"store"})", false, true, 3},
+    {"corrupt AMF file, JSON not tried", nullptr, nullptr, R"({"a":"json","__id__":99})", true, "{}", false,
+     true, 1},
+    {"AMF file without an object", R"({"a":"store","__id__":2})", "42", nullptr, false, R"({"a":"store"})",
      false, true, 3},
-    {"corrupt AMF file, JSON not tried", nullptr, nullptr, R"({"a":"json","__id__":99})", true, "{}", false, true,
-     1},
-    {"AMF file without an object", R"({"a":"store","__id__":2})", "42", nullptr, false, R"({"a":"store"})", false,
-     true, 3},
 };
 
 TEST_F(LocalDataDiskTest, LoadTakesTheNewerCopy) {
@@ -265,7 +266,8 @@ TEST_F(LocalDataDiskTest, NamesFromRemoteDataStayInTheirFolder) {
         store->clear();
     }
     for (const fs::path& dir : {base, base.parent_path(), root})
-        for (const char* f : {"escape.amf", "escape.json", "escape"}) EXPECT_FALSE(fs::exists(dir / f)) << dir / f;
+        for (const char* f : {"escape.amf", "escape.json", "escape"})
+            EXPECT_FALSE(fs::exists(dir / f)) << dir / f;
 }
 
 }  // namespace

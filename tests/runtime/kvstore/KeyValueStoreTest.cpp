@@ -22,7 +22,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(base); }
 
-    fs::path fileOf(const std::string& name) const { return base / "storage" / rt::KeyValueStore::fileOf(name); }
+    fs::path fileOf(const std::string& name) const {
+        return base / "storage" / rt::KeyValueStore::fileOf(name);
+    }
     void writeRaw(const std::string& name, const std::string& bytes) const {
         fs::create_directories(fileOf(name).parent_path());
         std::ofstream(fileOf(name), std::ios::binary) << bytes;
@@ -73,7 +75,8 @@ TEST_F(KeyValueStoreTest, OneNameIsOneStoreWhileOpen) {
 }
 
 TEST_F(KeyValueStoreTest, NamesThatAreNotOneSafeSegmentAreRefused) {
-    for (const char* name : {"", ".", "..", "../x", "a/b", "/etc/passwd", "cb_../../x", "a b", "a\\b", "%2e%2e"}) {
+    for (const char* name :
+         {"", ".", "..", "../x", "a/b", "/etc/passwd", "cb_../../x", "a b", "a\\b", "%2e%2e"}) {
         std::string why;
         EXPECT_FALSE(rt::KeyValueStore::open(name, &why)) << name;
         EXPECT_NE(why.find("bad store name"), std::string::npos) << name << ": " << why;
