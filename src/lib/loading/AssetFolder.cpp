@@ -24,9 +24,13 @@ AssetFolder& AssetFolder::setFormatUrl(Formatter formatUrl) {
     return *this;
 }
 
-bool AssetFolder::isLoading(const std::string&) { Err::raise(Err::ABSTRACT); }
+bool AssetFolder::isLoading(const std::string&) {
+    Err::raise(Err::ABSTRACT);
+}
 
-Promise AssetFolder::load(const std::string&, const Ext&) { Err::raise(Err::ABSTRACT); }
+Promise AssetFolder::load(const std::string&, const Ext&) {
+    Err::raise(Err::ABSTRACT);
+}
 
 std::string AssetFolder::getUrl(const std::string& uri) {
     std::string u = formatUri_ ? formatUri_(*this, uri) : uri;
@@ -34,7 +38,9 @@ std::string AssetFolder::getUrl(const std::string& uri) {
     return formatUrl_ ? formatUrl_(*this, u) : u;
 }
 
-AssetFolder::Ext AssetFolder::getExtension(const std::string& uri) { return extensionOf(uri); }
+AssetFolder::Ext AssetFolder::getExtension(const std::string& uri) {
+    return extensionOf(uri);
+}
 
 AssetFolder::Ext AssetFolder::extensionOf(const std::string& uri) {
     const std::string head = uri.substr(0, uri.find('?'));

@@ -32,8 +32,10 @@ std::shared_ptr<BitmapData> BitmapData::decode(const rt::Bytes& bytes) {
     rt::Bytes pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        std::copy(row, row + static_cast<std::ptrdiff_t>(w) * 4, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        std::copy(row, row + static_cast<std::ptrdiff_t>(w) * 4,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

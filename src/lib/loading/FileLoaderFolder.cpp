@@ -24,18 +24,23 @@ void replaceFirst(std::string& s, std::string_view what, std::string_view with) 
     if (at != std::string::npos) s.replace(at, what.size(), with);
 }
 
-rt::Value err(const char* code, const std::string& data) { return rt::Value(std::make_shared<Err>(code, data)); }
+rt::Value err(const char* code, const std::string& data) {
+    return rt::Value(std::make_shared<Err>(code, data));
+}
 
 }  // namespace
 
-FileLoaderFolder::FileLoaderFolder(rt::Root directory, std::string path, std::shared_ptr<AssetFolder> fallback)
+FileLoaderFolder::FileLoaderFolder(rt::Root directory, std::string path,
+                                   std::shared_ptr<AssetFolder> fallback)
     : LoaderFolder(std::move(path), std::move(fallback)), directory(directory) {}
 
 void FileLoaderFolder::setVersions(const rt::Value& versions, const Ext& prefix) {
     if (fallback) fallback->setVersions(versions, prefix);
 }
 
-std::string FileLoaderFolder::getUrl(const std::string& uri) { return getSafeFileName(AssetFolder::getUrl(uri)); }
+std::string FileLoaderFolder::getUrl(const std::string& uri) {
+    return getSafeFileName(AssetFolder::getUrl(uri));
+}
 
 std::string FileLoaderFolder::getSafeFileName(std::string url) {
     replaceFirst(url, "http://", "");
@@ -84,7 +89,8 @@ std::shared_ptr<LoaderBase> FileLoaderFolder::createLoader(const std::string& ur
     return createFileLoader(url, ext);
 }
 
-std::shared_ptr<LoaderBase> FileLoaderFolder::createFileLoader(const std::string& url, const std::string& ext) const {
+std::shared_ptr<LoaderBase> FileLoaderFolder::createFileLoader(const std::string& url,
+                                                               const std::string& ext) const {
     if (ext == "jpg" || ext == "png" || ext == MOVIE_EXTENSION || ext == "mp3") return nullptr;
     if (ext == "fnt" || ext == "xml") return std::make_shared<LoaderFileXML>(directory, url);
     if (ext == "atf") return std::make_shared<LoaderFileATF>(directory, url);

@@ -13,7 +13,8 @@ namespace lib {
 
 class FileLoaderFolder : public LoaderFolder {
 public:
-    explicit FileLoaderFolder(rt::Root directory, std::string path = "", std::shared_ptr<AssetFolder> fallback = nullptr);
+    explicit FileLoaderFolder(rt::Root directory, std::string path = "",
+                              std::shared_ptr<AssetFolder> fallback = nullptr);
 
     rt::Root directory;
 

@@ -4,6 +4,8 @@
 
 namespace lib {
 
-rt::Value LoaderAMF::getContent() { return LoaderDecoders::decodeAMF(body); }
+rt::Value LoaderAMF::getContent() {
+    return LoaderDecoders::decodeAMF(body);
+}
 
 }  // namespace lib

@@ -8,7 +8,9 @@ namespace lib {
 
 LoaderBase::LoaderBase(std::string url) : url(std::move(url)) {}
 
-LoaderBase::~LoaderBase() { timeoutClear(); }
+LoaderBase::~LoaderBase() {
+    timeoutClear();
+}
 
 const std::shared_ptr<Queue>& LoaderBase::MAIN_QUEUE() {
     static const auto queue = std::make_shared<Queue>(64);
@@ -20,7 +22,9 @@ const std::shared_ptr<Log>& LoaderBase::log() {
     return logger;
 }
 
-rt::Value LoaderBase::getContent() { return rt::Value(); }
+rt::Value LoaderBase::getContent() {
+    return rt::Value();
+}
 
 Promise LoaderBase::queue() {
     auto q = gate();
@@ -46,7 +50,9 @@ bool LoaderBase::hasCode(const rt::Value& error, const char* code) {
     return e && e->message == code;
 }
 
-rt::Value LoaderBase::errorValue(const std::string& message) { return rt::Value(std::make_shared<rt::Error>(message)); }
+rt::Value LoaderBase::errorValue(const std::string& message) {
+    return rt::Value(std::make_shared<rt::Error>(message));
+}
 
 void LoaderBase::success(const rt::Value& value) {
     if (settled_) return;
@@ -84,7 +90,9 @@ void LoaderBase::timeoutStart() {
     });
 }
 
-void LoaderBase::timeoutStop() { timeoutClear(); }
+void LoaderBase::timeoutStop() {
+    timeoutClear();
+}
 
 void LoaderBase::timeoutClear() {
     if (timer && rt::Loop::hasCurrent()) rt::Loop::current().clearTimer(timer);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "lib/utils/Queue.h"
 #include "lib/promise/Deferred.h"
 #include "lib/promise/Promise.h"
+#include "lib/utils/Queue.h"
 #include "runtime/Loop.h"
 #include "runtime/Value.h"
 

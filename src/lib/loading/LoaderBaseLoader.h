@@ -15,7 +15,8 @@ class LoaderBaseLoader : public LoaderBaseURLLoader {
 public:
     explicit LoaderBaseLoader(std::string url) : LoaderBaseURLLoader(std::move(url)) {}
     // Over the file `path` of a directory.
-    LoaderBaseLoader(rt::Root directory, std::string path) : LoaderBaseURLLoader(std::move(path)), file_(directory) {}
+    LoaderBaseLoader(rt::Root directory, std::string path)
+        : LoaderBaseURLLoader(std::move(path)), file_(directory) {}
 
     Promise load() override;
 

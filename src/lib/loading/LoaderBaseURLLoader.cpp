@@ -5,7 +5,9 @@
 
 namespace lib {
 
-rt::Value LoaderBaseURLLoader::getContent() { return rt::Value(std::string(body.begin(), body.end())); }
+rt::Value LoaderBaseURLLoader::getContent() {
+    return rt::Value(std::string(body.begin(), body.end()));
+}
 
 Promise LoaderBaseURLLoader::load() {
     if (settled()) return promise();
@@ -35,7 +37,8 @@ void LoaderBaseURLLoader::onComplete() {
     if (settled() || !loader_) return;
     const int status = loader_->status();
     if (status < 200 || status >= 300) {
-        onError(ioErrorText(), rt::UrlEvent::make(rt::UrlEvent::IO_ERROR, "HTTP status " + std::to_string(status), status));
+        onError(ioErrorText(),
+                rt::UrlEvent::make(rt::UrlEvent::IO_ERROR, "HTTP status " + std::to_string(status), status));
         return;
     }
     body = loader_->bytes();

@@ -2,6 +2,8 @@
 
 namespace lib {
 
-rt::Value LoaderBinary::getContent() { return rt::Value::bytes(body); }
+rt::Value LoaderBinary::getContent() {
+    return rt::Value::bytes(body);
+}
 
 }  // namespace lib

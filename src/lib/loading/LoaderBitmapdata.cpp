@@ -4,6 +4,8 @@
 
 namespace lib {
 
-rt::Value LoaderBitmapdata::getContent() { return rt::Value(BitmapData::decode(body)); }
+rt::Value LoaderBitmapdata::getContent() {
+    return rt::Value(BitmapData::decode(body));
+}
 
 }  // namespace lib

@@ -10,7 +10,9 @@ namespace lib {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& why) { throw rt::Thrown(rt::Value(std::make_shared<rt::Error>(why))); }
+[[noreturn]] void fail(const std::string& why) {
+    throw rt::Thrown(rt::Value(std::make_shared<rt::Error>(why)));
+}
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 
 namespace lib {
 
-LoaderFile::LoaderFile(rt::Root directory, std::string path) : LoaderBase(std::move(path)), directory(directory) {
+LoaderFile::LoaderFile(rt::Root directory, std::string path)
+    : LoaderBase(std::move(path)), directory(directory) {
     fileQueue();
 }
 
@@ -14,11 +15,15 @@ const std::shared_ptr<Queue>& LoaderFile::fileQueue() {
     return queue;
 }
 
-rt::Value LoaderFile::getContent() { return rt::Value(); }
+rt::Value LoaderFile::getContent() {
+    return rt::Value();
+}
 
 void LoaderFile::read(rt::Bytes&) {}
 
-rt::Bytes LoaderFile::write(const rt::Value&) { return {}; }
+rt::Bytes LoaderFile::write(const rt::Value&) {
+    return {};
+}
 
 bool LoaderFile::checkPath(const char* step) {
     std::string why;
@@ -88,7 +93,9 @@ bool LoaderFile::copyToStorage() {
     return false;
 }
 
-void LoaderFile::clear() { ++generation_; }
+void LoaderFile::clear() {
+    ++generation_;
+}
 
 Promise LoaderFile::save(const rt::Value& value, bool async) {
     if (settled()) return promise();

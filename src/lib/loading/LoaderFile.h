@@ -31,7 +31,9 @@ public:
     virtual Promise saveBytes(const rt::Bytes& bytes);
 
     static const std::shared_ptr<Queue>& fileQueue();
-    static const char* directoryName(rt::Root root) { return root == rt::Root::Package ? "package" : "storage"; }
+    static const char* directoryName(rt::Root root) {
+        return root == rt::Root::Package ? "package" : "storage";
+    }
 
 protected:
     std::shared_ptr<Queue> gate() const override { return fileQueue(); }

@@ -4,8 +4,12 @@
 
 namespace lib {
 
-rt::Value LoaderFileAMF::getContent() { return LoaderDecoders::decodeAMF(bytes); }
+rt::Value LoaderFileAMF::getContent() {
+    return LoaderDecoders::decodeAMF(bytes);
+}
 
-rt::Bytes LoaderFileAMF::write(const rt::Value& value) { return LoaderDecoders::encodeAMF(value); }
+rt::Bytes LoaderFileAMF::write(const rt::Value& value) {
+    return LoaderDecoders::encodeAMF(value);
+}
 
 }  // namespace lib

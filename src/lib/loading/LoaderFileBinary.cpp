@@ -4,11 +4,17 @@
 
 namespace lib {
 
-rt::Value LoaderFileBinary::getContent() { return rt::Value::bytes(std::move(bytes)); }
+rt::Value LoaderFileBinary::getContent() {
+    return rt::Value::bytes(std::move(bytes));
+}
 
-void LoaderFileBinary::read(rt::Bytes& in) { bytes.insert(bytes.end(), in.begin(), in.end()); }
+void LoaderFileBinary::read(rt::Bytes& in) {
+    bytes.insert(bytes.end(), in.begin(), in.end());
+}
 
-rt::Bytes LoaderFileBinary::write(const rt::Value& value) { return LoaderDecoders::bytesOf(value); }
+rt::Bytes LoaderFileBinary::write(const rt::Value& value) {
+    return LoaderDecoders::bytesOf(value);
+}
 
 void LoaderFileBinary::clear() {
     LoaderFile::clear();

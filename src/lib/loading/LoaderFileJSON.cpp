@@ -4,6 +4,8 @@
 
 namespace lib {
 
-rt::Value LoaderFileJSON::getContent() { return LoaderDecoders::parseJSON(text); }
+rt::Value LoaderFileJSON::getContent() {
+    return LoaderDecoders::parseJSON(text);
+}
 
 }  // namespace lib

@@ -2,11 +2,17 @@
 
 namespace lib {
 
-rt::Value LoaderFileText::getContent() { return rt::Value(text); }
+rt::Value LoaderFileText::getContent() {
+    return rt::Value(text);
+}
 
-void LoaderFileText::read(rt::Bytes& in) { text.append(in.begin(), in.end()); }
+void LoaderFileText::read(rt::Bytes& in) {
+    text.append(in.begin(), in.end());
+}
 
-std::string LoaderFileText::textOf(const rt::Value& value) { return value.toString(); }
+std::string LoaderFileText::textOf(const rt::Value& value) {
+    return value.toString();
+}
 
 rt::Bytes LoaderFileText::write(const rt::Value& value) {
     std::string s = textOf(value);

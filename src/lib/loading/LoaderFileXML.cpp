@@ -4,7 +4,9 @@
 
 namespace lib {
 
-rt::Value LoaderFileXML::getContent() { return rt::Value(XmlDocument::parse(text)); }
+rt::Value LoaderFileXML::getContent() {
+    return rt::Value(XmlDocument::parse(text));
+}
 
 std::string LoaderFileXML::textOf(const rt::Value& value) {
     if (auto doc = value.as<XmlDocument>()) return doc->toXML();

@@ -77,7 +77,8 @@ bool LoaderFolder::isCurrent(const std::string& url, const std::shared_ptr<Entry
     return it != pending_.end() && it->second == entry;
 }
 
-void LoaderFolder::settle(const std::string& url, const std::shared_ptr<Entry>& entry, bool ok, const rt::Value& v) {
+void LoaderFolder::settle(const std::string& url, const std::shared_ptr<Entry>& entry, bool ok,
+                          const rt::Value& v) {
     if (!ok && !entry->retried && !LoaderBase::hasCode(v, Err::CANCELLED) &&
         !LoaderBase::hasCode(v, Err::LOAD_FILE_MISSING)) {
         log()->warn("load: error on first load, retrying", rt::UrlRequest::redact(url), v);

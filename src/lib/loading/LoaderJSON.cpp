@@ -4,6 +4,8 @@
 
 namespace lib {
 
-rt::Value LoaderJSON::getContent() { return LoaderDecoders::parseJSON(std::string(body.begin(), body.end())); }
+rt::Value LoaderJSON::getContent() {
+    return LoaderDecoders::parseJSON(std::string(body.begin(), body.end()));
+}
 
 }  // namespace lib

@@ -8,7 +8,6 @@ namespace lib {
 class LoaderText : public LoaderBaseURLLoader {
 public:
     using LoaderBaseURLLoader::LoaderBaseURLLoader;
-
 };
 
 }  // namespace lib

@@ -5,7 +5,8 @@
 namespace lib {
 
 rt::Value LoaderXML::getContent() {
-    return rt::Value(XmlDocument::parse(std::string_view(reinterpret_cast<const char*>(body.data()), body.size())));
+    return rt::Value(
+        XmlDocument::parse(std::string_view(reinterpret_cast<const char*>(body.data()), body.size())));
 }
 
 }  // namespace lib

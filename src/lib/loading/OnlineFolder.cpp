@@ -62,7 +62,9 @@ Promise OnlineFolder::load(const std::string& uri, const Ext& ext) {
 Promise OnlineFolder::download(const std::string& uri, const Ext& ext) {
     std::weak_ptr<AssetFolder> weak = weak_from_this();
     return loadVersions()
-        .then([weak, uri] { return lockOrCancel<OnlineFolder>(weak)->LoaderFolder::load(uri, std::string("binary")); })
+        .then([weak, uri] {
+            return lockOrCancel<OnlineFolder>(weak)->LoaderFolder::load(uri, std::string("binary"));
+        })
         .then([weak, uri](const rt::Value& bytes) {
             auto self = lockOrCancel<OnlineFolder>(weak);
             auto writer = std::make_shared<LoaderFileBinary>(rt::Root::Storage, self->localName(uri));

@@ -15,7 +15,8 @@ namespace lib {
 
 class OnlineFolder : public LoaderFolder {
 public:
-    explicit OnlineFolder(std::optional<std::string> restUrl, std::string path = "", std::string localPath = "assets/");
+    explicit OnlineFolder(std::optional<std::string> restUrl, std::string path = "",
+                          std::string localPath = "assets/");
 
     std::optional<std::string> restUrl;
     // Where downloads are stored in storage.

@@ -23,7 +23,9 @@ VersionedFolder::VersionedFolder(std::string path, std::shared_ptr<AssetFolder> 
       remote_(std::move(remote)),
       versionsFile_(std::move(versionsLocalFileUrl)) {}
 
-VersionedFolder::~VersionedFolder() { clearSaveTimer(); }
+VersionedFolder::~VersionedFolder() {
+    clearSaveTimer();
+}
 
 void VersionedFolder::setVersions(const rt::Value& versions, const Ext& prefix) {
     LoaderFolder::setVersions(versions, prefix);
@@ -46,7 +48,8 @@ rt::Value VersionedFolder::loadVersions(rt::Root root) {
                          root == rt::Root::Package ? rt::Files::packageRoot() : rt::Files::storageRoot(),
                          error.empty() ? "not an object" : error);
     }
-    if (tree.isUndefined() && LOCAL_VERSIONS_AUTO) tree = rt::Value::object({{"config", rt::Value::object({{"config.json", 0}})}});
+    if (tree.isUndefined() && LOCAL_VERSIONS_AUTO)
+        tree = rt::Value::object({{"config", rt::Value::object({{"config.json", 0}})}});
     return tree;
 }
 

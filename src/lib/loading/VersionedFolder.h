@@ -21,8 +21,8 @@ public:
     static inline bool LOCAL_VERSIONS_AUTO = false;
 
     // `storage` is also the fallback; `versionsLocalFileUrl` is relative to package and storage.
-    VersionedFolder(std::string path, std::shared_ptr<AssetFolder> storage, std::shared_ptr<OnlineFolder> remote,
-                    std::string versionsLocalFileUrl);
+    VersionedFolder(std::string path, std::shared_ptr<AssetFolder> storage,
+                    std::shared_ptr<OnlineFolder> remote, std::string versionsLocalFileUrl);
     ~VersionedFolder() override;
 
     // The remote table, passed down the chain, and the two local tables read from their files.

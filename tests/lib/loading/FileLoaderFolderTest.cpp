@@ -150,7 +150,8 @@ TEST_F(FileLoaderFolderTest, SaveFailuresAreReported) {
     auto blocked = storage->save(rt::Value::object(), "taken.json");
     auto blockedSync = storage->save(rt::Value::object(), "taken.json", std::nullopt, false);
     flush();
-    for (const auto& p : {image, readOnly, readOnlySync, blocked, blockedSync}) EXPECT_EQ(code(p), Err::LOAD_FILE_FAILED);
+    for (const auto& p : {image, readOnly, readOnlySync, blocked, blockedSync})
+        EXPECT_EQ(code(p), Err::LOAD_FILE_FAILED);
     EXPECT_TRUE(traceHas("save: write failed"));
     EXPECT_TRUE(traceHas("write error:"));
 }

@@ -38,7 +38,9 @@ protected:
     }
 };
 
-rt::Value err(const char* code) { return rt::Value(std::make_shared<Err>(code, "x")); }
+rt::Value err(const char* code) {
+    return rt::Value(std::make_shared<Err>(code, "x"));
+}
 
 }  // namespace
 
@@ -165,12 +167,14 @@ TEST_F(LoaderFolderTest, SetVersionsTravelsDownTheChainToEveryUrlFolder) {
 
 TEST(URLVersionManagerTest, FormatURL) {
     URLVersionManager table(rt::Value::parseJSON(R"({"main.atf":7,"a.b.c":7,"plain":7,"zero.atf":0,
-        "assets":{"SD":{"x.png":12}}})").value(), std::nullopt);
+        "assets":{"SD":{"x.png":12}}})")
+                                .value(),
+                            std::nullopt);
     struct Case {
         const char* uri;
         const char* out;
     } cases[] = {
-        {"main.atf", "main_7.atf"}, {"a.b.c", "a.b_7.c"},          {"plain", "plain"},
+        {"main.atf", "main_7.atf"}, {"a.b.c", "a.b_7.c"},           {"plain", "plain"},
         {"zero.atf", "zero.atf"},   {"missing.png", "missing.png"}, {"assets/SD/x.png", "assets/SD/x_12.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(table.formatURL(c.uri), c.out) << c.uri;

@@ -65,10 +65,10 @@ TEST_F(LoaderTest, EveryOutcomeSettlesOnce) {
     } cases[] = {
         {"time-out, then a late completion", [](ManualLoader&) {}, [](ManualLoader& l) { l.finish(1); },
          Err::LOAD_FILE_TIMEOUT},
-        {"cancel, then a late completion", [](ManualLoader& l) { l.cancel(); }, [](ManualLoader& l) { l.finish(1); },
-         Err::CANCELLED},
-        {"completion, then a cancel", [](ManualLoader& l) { l.finish(1); }, [](ManualLoader& l) { l.cancel(); },
-         "<fulfilled>"},
+        {"cancel, then a late completion", [](ManualLoader& l) { l.cancel(); },
+         [](ManualLoader& l) { l.finish(1); }, Err::CANCELLED},
+        {"completion, then a cancel", [](ManualLoader& l) { l.finish(1); },
+         [](ManualLoader& l) { l.cancel(); }, "<fulfilled>"},
         {"a failure that is no Err, then a time-out", [](ManualLoader& l) { l.fail("boom"); },
          [](ManualLoader&) {}, Err::LOAD_FILE_FAILED},
     };
@@ -216,7 +216,8 @@ TEST_F(LoaderTest, ACancelledTransferDeliversNothingLater) {
     loader->cancel();
     EXPECT_EQ(code(loader->promise()), Err::CANCELLED);
     // Past the moment the server answers.
-    testsupport::pumpUntil(loop, [] { return false; }, 80);
+    testsupport::pumpUntil(
+        loop, [] { return false; }, 80);
     EXPECT_EQ(code(loader->promise()), Err::CANCELLED);
 }
 

@@ -22,7 +22,9 @@ protected:
     // The remote table as the configuration gives it (a tree), keyed under the chain's path.
     void setVersions(int remote) {
         rt::Value tree = rt::Value::object();
-        if (remote) tree = rt::Value::parseJSON(R"({"assets":{"SD":{"a.txt":)" + std::to_string(remote) + "}}}").value();
+        if (remote)
+            tree =
+                rt::Value::parseJSON(R"({"assets":{"SD":{"a.txt":)" + std::to_string(remote) + "}}}").value();
         chain->setVersions(tree, std::string("assets/SD/"));
     }
     std::string storedVersionsFile() { return inStorage(kVersions) ? readStorage(kVersions) : "<none>"; }
