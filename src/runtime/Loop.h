@@ -96,7 +96,8 @@ private:
     std::map<std::pair<double, std::uint64_t>, TimerId> queue_;
     std::map<TimerId, std::pair<double, std::uint64_t>> dueOf_;
     std::map<TimerId, Timer> timers_;
-    TimerId nextId_ = 1;
+    // Ids are unique across loops, so a stale id from an earlier loop never cancels another timer.
+    static inline TimerId nextId_ = 1;
     std::vector<std::function<void()>> ticks_;
     Signal<double> frame_;
     TimerId schedule(double due, TimerId id);
