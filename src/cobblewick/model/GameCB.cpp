@@ -1,0 +1,162 @@
+#include "cobblewick/model/GameCB.h"
+
+#include "cobblewick/model/TimeSetCB.h"
+#include "lib/utils/MathPseudoRandom.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/Grid.h"
+
+namespace cobblewick {
+
+namespace {
+
+using V = tesselgrove::GameVocabulary;
+using tesselgrove::Grid;
+
+}  // namespace
+
+GameCB::GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tesselgrove::BoosterSet> boosters,
+               std::shared_ptr<tesselgrove::Episode> episode, std::shared_ptr<lib::MathPseudoRandom> pseudoRandom,
+               rt::Value config)
+    : Game(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config)) {
+    timeSet = std::make_shared<TimeSetCB>(1);
+}
+
+bool GameCB::isShoeType(std::string_view type) { return type == V::GEM_SHOE_BLACK || type == V::GEM_SHOE_RED; }
+
+bool GameCB::isShoeGem(const Gem& gem) const { return isShoeType(gem.type); }
+
+bool GameCB::isRingGem(const Gem& gem) const { return gem.type == V::GEM_RING; }
+
+bool GameCB::isMachineGem(const Gem& gem) const { return isMachineType(gem.type); }
+
+bool GameCB::isMachineType(std::string_view type) {
+    for (auto machine : {V::GEM_TYPE_MACHINE, V::GEM_TYPE_MACHINE_1, V::GEM_TYPE_MACHINE_2, V::GEM_TYPE_MACHINE_3,
+                         V::GEM_TYPE_MACHINE_4, V::GEM_TYPE_MACHINE_5})
+        if (type == machine) return true;
+    return false;
+}
+
+bool GameCB::struckByComboBomb(const Gem& gem) {
+    auto bomb = gem.triggeredBy.lock();
+    return bomb && bomb->type == V::GEM_TYPE_BOMB && bomb->comboPower.has_value();
+}
+
+bool GameCB::isEaseableType(std::string_view type) const { return !isShoeType(type) && Game::isEaseableType(type); }
+
+void GameCB::applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swapped) {
+    target->power = std::string(V::POWER_ZONE_BIG);
+    swapped->power.reset();
+    target->signalTypeChanged.dispatch();
+    swapped->signalTypeChanged.dispatch();
+}
+
+bool GameCB::canTransformGem(const Gem& gem, bool) const {
+    return (!isDeadGem(gem) && gem.triggered() && (isBoxGem(gem) || isMachineGem(gem)) && !isInvincibleGem(gem)) ||
+           (gem.triggered() && isWrappedGem(gem));
+}
+
+GameCB::GemPtr GameCB::tranformGem(const GemPtr& gem, bool) {
+    if (gem->transformPower)
+        gem->power = gem->transformPower;
+    else if (isBoxGem(*gem))
+        gem->type = "box_" + std::to_string(gem->lives);
+    else if (isMachineGem(*gem))
+        gem->type = gem->lives <= 1 ? std::string(V::GEM_TYPE_MACHINE) : "machine_" + std::to_string(gem->lives - 1);
+    else if (isWrappedGem(*gem))
+        --gem->wrappers;
+    return gem;
+}
+
+bool GameCB::canRespawnGemAsPower(const Gem& gem, bool playerMove) const {
+    return (isDeadGem(gem) && struckByComboBomb(gem)) || Game::canRespawnGemAsPower(gem, playerMove);
+}
+
+void GameCB::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
+    if (bombs || !struckByComboBomb(*gem)) {
+        Game::respawnGem(gem, playerMove, bombs);
+        return;
+    }
+    std::string power = *gem->triggeredBy.lock()->comboPower;
+    if (power == V::POWER_COL || power == V::POWER_ROW)
+        power = pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW;
+    const std::string kind = gem->type;
+    const std::int32_t x = gem->gridX, y = gem->gridY;
+    gem->reset();
+    gem->gridX = gem->gridOriginalX = x;
+    gem->gridY = gem->gridOriginalY = y;
+    gem->type = kind;
+    gem->power = power;
+    gem->lives = 1;
+    gem->triggerNext = true;
+}
+
+bool GameCB::isChainableGem(const Gem& gem) const {
+    return !isRingGem(gem) && !isShoeGem(gem) && !isMachineGem(gem) && Game::isChainableGem(gem);
+}
+
+bool GameCB::isDroppableGem(const Gem& gem) const { return gem.type == V::GEM_OLDSHOE || gem.type == V::GEM_OLDSOCK; }
+
+bool GameCB::isLockedGem(const Gem& gem) const { return isMachineGem(gem) || Game::isLockedGem(gem); }
+
+bool GameCB::isShuffleableGem(const Gem& gem) const {
+    return !isMachineGem(gem) && !isRingGem(gem) && !isShoeGem(gem) && Game::isShuffleableGem(gem);
+}
+
+bool GameCB::isTriggeredByNeighours(const Gem& gem) const {
+    return isRingGem(gem) || isShoeGem(gem) || isMachineGem(gem) || Game::isTriggeredByNeighours(gem);
+}
+
+void GameCB::applyGemEffect(const GemPtr& gem) {
+    gem->effectProcessed = true;
+    const std::int32_t x = gem->gridX, y = gem->gridY;
+    const std::string power = gem->power.value_or("");
+    if (gem->type == V::GEM_TYPE_BOMB && !gem->power) {
+        GemPtr target = gem->swapped.lock();
+        if (!target) target = getRandomNormalGem();
+        if (target) {
+            gem->comboPower = target->power;
+            gem->comboType = target->type;
+            for (const auto& g : grid->gems)
+                if (g->type == *gem->comboType) mark(*g, gem);
+            if (gem->comboPower) {
+                target->power.reset();
+                target->signalTypeTransformed.dispatch(nullptr);
+            }
+        }
+    } else if (power == V::POWER_COL || power == V::POWER_ROW) {
+        applyKnifeEffect(x, y, power, gem);
+    } else if (power == V::POWER_ZONE) {
+        applyPanEffect(x, y, gem);
+    } else if (power == V::POWER_ZONE_BIG) {
+        applyPanEffect(x, y, gem);
+        if (y > 0) applyPanEffect(x, y - 1, gem);
+        if (y < Grid::CELLS - 1) applyPanEffect(x, y + 1, gem);
+    } else if (power == V::POWER_ZONE_COL || power == V::POWER_ZONE_ROW) {
+        applyPanEffect(x, y, gem);
+        applyKnifeEffect(x, y, V::POWER_COL, gem);
+        applyKnifeEffect(x, y, V::POWER_ROW, gem);
+    }
+    hitSideNeighbours(*gem);
+}
+
+void GameCB::applyKnifeEffect(std::int32_t x, std::int32_t y, std::string_view power, const GemPtr& origin) {
+    if (power == V::POWER_COL)
+        strikeLine(x, y, 0, 1, origin);
+    else if (power == V::POWER_DIAG_LTR)
+        strikeLine(x, y, 1, 1, origin);
+    else if (power == V::POWER_DIAG_RTL)
+        strikeLine(x, y, -1, 1, origin);
+    else
+        strikeLine(x, y, 1, 0, origin);
+}
+
+void GameCB::applyPanEffect(std::int32_t x, std::int32_t y, const GemPtr& origin) {
+    applyKnifeEffect(x, y, V::POWER_DIAG_LTR, origin);
+    applyKnifeEffect(x, y, V::POWER_DIAG_RTL, origin);
+}
+
+bool GameCB::isSieveableType(std::string_view type) const {
+    return !isMachineType(type) && !isShoeType(type) && Game::isSieveableType(type);
+}
+
+}  // namespace cobblewick

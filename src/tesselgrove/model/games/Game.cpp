@@ -1,0 +1,737 @@
+#include "tesselgrove/model/games/Game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "lib/log/Log.h"
+#include "lib/utils/MathPseudoRandom.h"
+#include "lib/utils/MathUtils.h"
+#include "tesselgrove/model/BoosterSet.h"
+#include "tesselgrove/model/Episode.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
+
+namespace tesselgrove {
+
+namespace {
+
+using V = GameVocabulary;
+
+constexpr std::int32_t LAST = Grid::CELLS - 1;
+constexpr int PROBES = 500;
+
+bool isLine(std::string_view power) { return power == V::POWER_COL || power == V::POWER_ROW; }
+
+std::int64_t whole(const rt::Value& v) {
+    if (v.isNumber()) return std::isfinite(v.asNumber()) ? static_cast<std::int64_t>(v.asNumber()) : 0;
+    if (v.isString()) return std::strtoll(v.asString().c_str(), nullptr, 10);
+    return 0;
+}
+
+std::string at(std::int32_t x, std::int32_t y) { return std::to_string(x) + "_" + std::to_string(y); }
+
+}  // namespace
+
+const std::shared_ptr<lib::Log>& Game::log() {
+    static const auto logger = lib::Log::using_("Game");
+    return logger;
+}
+
+Game::Game(std::shared_ptr<Level> level, std::shared_ptr<BoosterSet> boosters, std::shared_ptr<Episode> episode,
+           std::shared_ptr<lib::MathPseudoRandom> pseudoRandom, rt::Value config)
+    : level(std::move(level)),
+      boosters(std::move(boosters)),
+      episode(std::move(episode)),
+      pseudoRandom(pseudoRandom ? std::move(pseudoRandom) : std::make_shared<lib::MathPseudoRandom>()),
+      config(std::move(config)) {
+    grid = std::make_shared<Grid>(data(), this->level);
+    timeSet = std::make_shared<TimeSet>(1);
+    if (!data().gemsAvailable.empty()) easeType = data().gemsAvailable.front();
+    for (const auto& kind : data().gemsAvailable) pickedByType[kind] = 0;
+    if (data().picks.isObject())
+        for (const auto& [kind, n] : data().picks.asObject()) pickedByType[kind] = 0;
+    if (data().drops.isObject())
+        for (const auto& [kind, n] : data().drops.asObject()) droppedByType[kind] = 0;
+}
+
+Game::~Game() = default;
+
+const LevelData& Game::data() const { return *level->levelData; }
+
+std::int64_t Game::count(const rt::Value& v) { return whole(v); }
+
+std::uint32_t Game::counted(const Counts& counts, std::string_view type) {
+    auto it = counts.find(type);
+    return it == counts.end() ? 0 : it->second;
+}
+
+// ---- Easing ------------------------------------------------------------------------------------
+
+// The eased kind is drawn with weight easeDifficulty against 1 for every other available kind.
+// It is chosen with the system's source among the kinds that are easeable and not pick kinds;
+// when no kind qualifies, easing stays neutral.
+void Game::ease(std::uint32_t easeFails, std::uint32_t easeStart, double easeRate, double easeMin) {
+    double over = std::max(0.0, static_cast<double>(easeFails) - static_cast<double>(easeStart));
+    easeDifficulty = std::max(easeMin, 1 - over * easeRate);
+
+    const auto& kinds = data().gemsAvailable;
+    const rt::Value& picks = data().picks;
+    std::vector<std::uint32_t> candidates;
+    for (std::uint32_t i = 0; i < kinds.size(); ++i)
+        if (!(picks.isObject() && picks.has(kinds[i])) && isEaseableType(kinds[i])) candidates.push_back(i);
+    if (candidates.empty()) {
+        easeIndex = 0;
+        easeType = kinds.empty() ? std::nullopt : std::optional<std::string>(kinds.front());
+        easeDifficulty = 1;
+        log()->warn("ease: no kind can be eased");
+    } else {
+        auto pick = lib::MathUtils::randomInt(0, static_cast<std::int32_t>(candidates.size()) - 1);
+        easeIndex = candidates[static_cast<std::size_t>(pick)];
+        easeType = kinds[easeIndex];
+    }
+    log()->info("ease: fails:", easeFails, "diff:", easeDifficulty, "gem:", easeIndex,
+                easeType ? rt::Value(*easeType) : rt::Value::null());
+}
+
+// ---- Limits ------------------------------------------------------------------------------------
+
+bool Game::hasTimeLimit() const { return data().time != -1; }
+
+bool Game::isTimeOver() const { return hasTimeLimit() && timePassed >= data().time + timeAdded; }
+
+bool Game::hasMoveLimit() const { return data().moves != -1; }
+
+bool Game::areMovesOver() const {
+    return hasMoveLimit() && static_cast<std::int64_t>(movesPlayed) >=
+                                 static_cast<std::int64_t>(data().moves) + static_cast<std::int64_t>(movesAdded);
+}
+
+std::int32_t Game::movesLeft() const {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(data().moves) + movesAdded - movesPlayed);
+}
+
+// ---- Counting ----------------------------------------------------------------------------------
+
+void Game::pickGem(const Gem& gem) {
+    ++pickedTotal;
+    ++pickedByType[gem.type];
+}
+
+void Game::dropGem(const Gem& gem) {
+    ++droppedTotal;
+    ++droppedByType[gem.type];
+}
+
+void Game::removeIce(const GridCell&) { ++iceTotal; }
+
+void Game::extinguishGem(const Gem&) { ++flamesTotal; }
+
+void Game::popGem(const Gem&) { ++bubblesTotal; }
+
+bool Game::isObjectiveGem(const Gem& gem) const {
+    if (isFloatingGem(gem) && bubblesRemaining() > 0) return true;
+    if (isFlamingGem(gem) && flamesRemaining() > 0) return true;
+    const rt::Value& picks = data().picks;
+    if (picks.isObject() && picks.has(gem.type)) {
+        auto n = count(picks.get(gem.type));
+        if (n == -1 || n > counted(pickedByType, gem.type)) return true;
+    }
+    const rt::Value& drops = data().drops;
+    if (drops.isObject() && drops.has(gem.type)) {
+        auto n = count(drops.get(gem.type));
+        if (n != 0 && n > counted(droppedByType, gem.type)) return true;
+    }
+    return false;
+}
+
+// ---- Goals -------------------------------------------------------------------------------------
+
+bool Game::areAllIceRemoved() const { return iceTotal >= data().ice(); }
+
+bool Game::areAllPicksComplete() const {
+    if (!data().picks.isObject()) return true;
+    for (const auto& [kind, v] : data().picks.asObject()) {
+        auto n = count(v);
+        if (n == -1 ? grid->nbType(kind) != 0 : counted(pickedByType, kind) < n) return false;
+    }
+    return true;
+}
+
+bool Game::areAllDropsComplete() const {
+    if (!data().drops.isObject()) return true;
+    for (const auto& [kind, v] : data().drops.asObject())
+        if (counted(droppedByType, kind) < count(v)) return false;
+    return true;
+}
+
+bool Game::areAllFlamesExtinguished() const { return flamesTotal >= data().flames; }
+
+bool Game::areAllBubblesPopped() const { return bubblesTotal >= data().bubbles; }
+
+bool Game::goalsReached() const {
+    return areAllIceRemoved() && areAllPicksComplete() && areAllDropsComplete() && areAllFlamesExtinguished() &&
+           areAllBubblesPopped();
+}
+
+bool Game::levelComplete() const {
+    if (level->type() == Level::TYPE_SCORE)
+        return goalsReached() && areMovesOver() && score() >= static_cast<std::int64_t>(level->minScore());
+    return goalsReached();
+}
+
+// ---- Remaining counts --------------------------------------------------------------------------
+
+namespace {
+
+std::uint32_t above(std::int64_t want, std::int64_t have) {
+    return want > have ? static_cast<std::uint32_t>(want - have) : 0;
+}
+
+}  // namespace
+
+std::uint32_t Game::iceRemaining() const { return above(data().ice(), iceTotal); }
+
+std::uint32_t Game::picksRemaining() const {
+    std::uint32_t sum = 0;
+    if (data().picks.isObject())
+        for (const auto& [kind, v] : data().picks.asObject()) sum += above(count(v), counted(pickedByType, kind));
+    return sum;
+}
+
+std::uint32_t Game::dropsRemaining() const {
+    std::uint32_t sum = 0;
+    if (data().drops.isObject())
+        for (const auto& [kind, v] : data().drops.asObject()) sum += above(count(v), counted(droppedByType, kind));
+    return sum;
+}
+
+std::uint32_t Game::flamesRemaining() const { return above(data().flames, flamesTotal); }
+
+std::uint32_t Game::bubblesRemaining() const { return above(data().bubbles, bubblesTotal); }
+
+std::uint32_t Game::scoreRemaining() const { return above(level->minScore(), score()); }
+
+std::uint32_t Game::remainingObjectives() const {
+    std::string type = level->type();
+    if (type == Level::TYPE_CELLS) return iceRemaining();
+    if (type == Level::TYPE_PICK) return picksRemaining();
+    if (type == Level::TYPE_DROP) return dropsRemaining();
+    if (type == Level::TYPE_FLAMES) return flamesRemaining();
+    if (type == Level::TYPE_BUBBLES) return bubblesRemaining();
+    if (type == Level::TYPE_SCORE) return scoreRemaining();
+    if (type == Level::TYPE_MIXED)
+        return iceRemaining() + picksRemaining() + dropsRemaining() + flamesRemaining() + bubblesRemaining();
+    return 0;
+}
+
+// ---- Score -------------------------------------------------------------------------------------
+
+std::shared_ptr<Multiplier> Game::addMultiplier(double multiplier, double time, double moves) {
+    auto m = std::make_shared<Multiplier>(multiplier, time, moves);
+    multipliers.push_back(m);
+    return m;
+}
+
+std::uint32_t Game::stars() const {
+    const auto& scores = data().scores;
+    std::uint32_t n = 0;
+    while (n < 3 && n < scores.size() && score() >= static_cast<std::int64_t>(scores[n])) ++n;
+    return n;
+}
+
+// ---- Statistics --------------------------------------------------------------------------------
+
+void Game::saveLastMoveStats() {
+    if (_lastMoveStatsSaved) return;
+    _lastMoveStatsSaved = true;
+    const LevelData& d = data();
+    stats.set("id", level->id);
+    stats.set("success", levelComplete() ? 1 : 0);
+    stats.set("failureReason", failureReason ? rt::Value(*failureReason) : rt::Value::null());
+    stats.set("moves", movesPlayed);
+    stats.set("moves_added", movesAdded);
+    stats.set("moves_remaining", static_cast<std::int64_t>(d.moves) - static_cast<std::int64_t>(movesPlayed));
+    stats.set("time", timePassed);
+    stats.set("time_added", timeAdded);
+    stats.set("score_net", score());
+    if (d.picks.isObject())
+        for (const auto& [kind, v] : d.picks.asObject())
+            stats.set("picks_" + kind, count(v) - counted(pickedByType, kind));
+    if (d.drops.isObject())
+        for (const auto& [kind, v] : d.drops.asObject())
+            stats.set("drops_" + kind, count(v) - counted(droppedByType, kind));
+    stats.set("flames", static_cast<std::int64_t>(d.flames) - flamesTotal);
+    stats.set("bubbles", static_cast<std::int64_t>(d.bubbles) - bubblesTotal);
+    for (std::int32_t y = 0; y <= LAST; ++y)
+        for (std::int32_t x = 0; x <= LAST; ++x)
+            if (auto g = grid->getGem(x, y); g && isLockedGem(*g)) stats.set("gem_" + at(x, y), g->lives);
+    for (std::int32_t y = 0; y <= LAST; ++y)
+        for (std::int32_t x = 0; x <= LAST; ++x)
+            if (auto c = grid->getCell(x, y); c && c->ice > 0) stats.set("ice_" + at(x, y), c->ice);
+}
+
+void Game::saveFinalStats() { stats.set("score_bonus", score()); }
+
+// ---- Booster suggestions -----------------------------------------------------------------------
+
+std::optional<std::array<std::int32_t, 3>> Game::suggestTriple(std::string_view booster) const {
+    rt::Value triple = config.get("boosterSuggestObjectives").get(booster);
+    if (!triple.isArray() || triple.size() < 3) return std::nullopt;
+    std::array<std::int32_t, 3> out{};
+    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<std::int32_t>(whole(triple[i]));
+    return out;
+}
+
+namespace {
+
+// lo < n <= hi
+bool within(std::int64_t n, std::int64_t lo, std::int64_t hi) { return n > lo && n <= hi; }
+
+}  // namespace
+
+bool Game::shouldHighlightFork() const {
+    auto t = suggestTriple(V::BOOSTER_FORK);
+    if (!t) return false;
+    auto [m, hi, lo] = *t;
+    if (movesLeft() > m) return false;
+    for (std::uint32_t n : {bubblesRemaining(), picksRemaining(), iceRemaining(), flamesRemaining()})
+        if (within(n, lo, hi)) return true;
+    return false;
+}
+
+bool Game::shouldHighlightKnife() const {
+    auto t = suggestTriple(V::BOOSTER_KNIFE);
+    if (!t || shouldHighlightFork() || shouldHighlightSieve()) return false;
+    auto [m, hi, lo] = *t;
+    if (movesLeft() > m) return false;
+    for (std::uint32_t n : {bubblesRemaining(), iceRemaining(), flamesRemaining()})
+        if (within(n, lo, hi)) return true;
+    return within(picksRemaining(), lo, 2 * static_cast<std::int64_t>(hi));
+}
+
+bool Game::shouldHighlightSieve() const {
+    auto t = suggestTriple(V::BOOSTER_SIEVE);
+    if (!t || shouldHighlightFork()) return false;
+    auto [m, a, b] = *t;
+    if (movesLeft() > m || picksRemaining() == 0 || !data().picks.isObject()) return false;
+    for (const auto& [kind, v] : data().picks.asObject()) {
+        if (!isSieveableType(kind)) continue;
+        std::int64_t left = count(v) - counted(pickedByType, kind);
+        if ((left >= b && grid->nbType(kind) >= left) || left >= a) return true;
+    }
+    return false;
+}
+
+// ---- Gem predicates ----------------------------------------------------------------------------
+
+bool Game::isDeadGem(const Gem& gem) const {
+    return gem.lives <= 0 && gem.type != V::GEM_TYPE_SOAP && gem.type != V::GEM_TYPE_BUSH;
+}
+
+bool Game::isBoxGem(const Gem& gem) const { return isBoxType(gem.type); }
+
+bool Game::isBoxType(std::string_view type) {
+    for (auto box : {V::GEM_TYPE_BOX_1, V::GEM_TYPE_BOX_2, V::GEM_TYPE_BOX_3, V::GEM_TYPE_BOX_4, V::GEM_TYPE_BOX_5,
+                     V::GEM_TYPE_BOX_99})
+        if (type == box) return true;
+    return false;
+}
+
+bool Game::isSpecialGem(const Gem& gem) const { return gem.power.has_value() || gem.type == V::GEM_TYPE_BOMB; }
+
+bool Game::isChainableGem(const Gem& gem) const {
+    for (auto kind : {V::GEM_TYPE_SPREADER, V::GEM_TYPE_SPREADER_LOCK, V::GEM_TYPE_BOMB, V::GEM_TYPE_PLATE,
+                      V::GEM_TYPE_SOAP, V::GEM_TYPE_BUSH})
+        if (gem.type == kind) return false;
+    return !isBoxGem(gem) && !isDroppableGem(gem);
+}
+
+bool Game::isDroppableGem(const Gem& gem) const {
+    return gem.type == V::GEM_TYPE_FLY || gem.type == V::GEM_TYPE_SNAIL || gem.type == V::GEM_TYPE_WORM;
+}
+
+bool Game::isLockedGem(const Gem& gem) const {
+    for (auto kind : {V::GEM_TYPE_SPREADER_LOCK, V::GEM_TYPE_SPREADER, V::GEM_TYPE_SOAP, V::GEM_TYPE_BUSH})
+        if (gem.type == kind) return true;
+    return isBoxGem(gem) || isWrappedGem(gem) || (isDroppableGem(gem) && grid->isDropper(gem.gridX, gem.gridY));
+}
+
+bool Game::isFloatingGem(const Gem& gem) const { return gem.gravity == -1; }
+
+bool Game::isWrappedGem(const Gem& gem) const { return gem.wrappers > 0; }
+
+bool Game::isFlamingGem(const Gem& gem) const { return gem.flames > 0; }
+
+bool Game::isTickingGem(const Gem& gem) const { return gem.ticks > 0; }
+
+bool Game::isInvincibleGem(const Gem& gem) const {
+    return gem.type == V::GEM_TYPE_BOX_99 || gem.type == V::GEM_TYPE_SPREADER_LOCK;
+}
+
+bool Game::isEffectBlockerGem(const Gem& gem) const { return gem.type == V::GEM_TYPE_PLATE; }
+
+bool Game::chainsWith(const Gem& a, const Gem& b) const { return a.type == b.type && isChainableGem(a); }
+
+bool Game::isShuffleableGem(const Gem& gem) const {
+    return !isSpecialGem(gem) && !isLockedGem(gem) && !isDroppableGem(gem) && !isFlamingGem(gem) &&
+           gem.type != V::GEM_TYPE_PLATE && !isTickingGem(gem);
+}
+
+bool Game::triggersWithCombo(const Gem& gem) const {
+    auto partner = gem.swapped.lock();
+    if (!partner) return false;
+    return (gem.type == V::GEM_TYPE_BOMB && isChainableGem(*partner)) ||
+           (gem.power.has_value() && partner->power.has_value());
+}
+
+bool Game::isTriggeredByNeighours(const Gem& gem) const {
+    return gem.type == V::GEM_TYPE_SPREADER || isBoxGem(gem) || gem.type == V::GEM_TYPE_PLATE ||
+           gem.type == V::GEM_TYPE_SOAP || gem.type == V::GEM_TYPE_BUSH;
+}
+
+bool Game::isSpreaderGem(const Gem& gem) const { return gem.type == V::GEM_TYPE_SPREADER; }
+
+bool Game::isSpreaderLockGem(const Gem& gem) const { return gem.type == V::GEM_TYPE_SPREADER_LOCK; }
+
+bool Game::gemCanAddIce(const Gem& gem) const { return gem.type == V::GEM_TYPE_ICE; }
+
+bool Game::gemCanRemoveIce(const Gem& gem) const {
+    return !isBoxGem(gem) && gem.type != V::GEM_TYPE_PLATE && gem.type != V::GEM_TYPE_SPREADER;
+}
+
+bool Game::isEaseableType(std::string_view type) const { return type != V::GEM_TYPE_ICE; }
+
+bool Game::isSieveableType(std::string_view type) const { return !isBoxType(type) && type != V::GEM_TYPE_PLATE; }
+
+// ---- Special gems ------------------------------------------------------------------------------
+
+void Game::applySpecialCombo(const GemPtr& target, const GemPtr& swapped) {
+    if (target->power && swapped->power) {
+        target->triggeredSpecial = true;
+        swapped->triggeredSpecial = true;
+        const std::string tp = *target->power, sp = *swapped->power;
+        if (isLine(tp) && isLine(sp)) {
+            bool sideways = target->gridX != swapped->gridX;
+            target->power = std::string(sideways ? V::POWER_COL : V::POWER_ROW);
+            swapped->power = std::string(sideways ? V::POWER_ROW : V::POWER_COL);
+        } else if (tp == V::POWER_ZONE && sp == V::POWER_ZONE) {
+            applySpecialComboDoubleZones(target, swapped);
+            return;
+        } else if ((isLine(tp) && sp == V::POWER_ZONE) || (tp == V::POWER_ZONE && isLine(sp))) {
+            const std::string& line = isLine(tp) ? tp : sp;
+            target->power = std::string(line == V::POWER_COL ? V::POWER_ZONE_COL : V::POWER_ZONE_ROW);
+            swapped->power.reset();
+        } else {
+            return;
+        }
+        target->signalTypeChanged.dispatch();
+        swapped->signalTypeChanged.dispatch();
+    } else if (target->type == V::GEM_TYPE_BOMB && swapped->type == V::GEM_TYPE_BOMB) {
+        for (const auto& g : grid->gems)
+            if (!isDroppableGem(*g)) mark(*g, target);
+    }
+}
+
+void Game::applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swapped) {
+    target->power = std::string(V::POWER_ZONE_BIG);
+    swapped->power = std::string(V::POWER_ZONE_BIG);
+    target->signalTypeChanged.dispatch();
+    swapped->signalTypeChanged.dispatch();
+}
+
+bool Game::partnerIsBomb(const Gem& gem) {
+    auto partner = gem.swapped.lock();
+    return partner && partner->type == V::GEM_TYPE_BOMB;
+}
+
+bool Game::rowBombRule(const Gem& gem, bool playerMove) {
+    return gem.totalH() >= 5 &&
+           (playerMove ? !gem.swapped.expired() : gem.triggeredE >= 2 && gem.triggeredW >= 2);
+}
+
+bool Game::colBombRule(const Gem& gem, bool playerMove) {
+    return gem.totalV() >= 5 &&
+           (playerMove ? !gem.swapped.expired() : gem.triggeredN >= 2 && gem.triggeredS >= 2);
+}
+
+bool Game::crossRule(const Gem& gem) { return gem.triggersH >= 2 && gem.triggersV >= 2; }
+
+bool Game::rowPowerRule(const Gem& gem, bool playerMove) {
+    return gem.totalH() == 4 &&
+           (playerMove ? !gem.swapped.expired() : gem.triggeredE == 1 && gem.triggeredW == 2);
+}
+
+bool Game::colPowerRule(const Gem& gem, bool playerMove) {
+    return gem.totalV() == 4 &&
+           (playerMove ? !gem.swapped.expired() : gem.triggeredN == 1 && gem.triggeredS == 2);
+}
+
+bool Game::canRespawn(const Gem& gem) const {
+    return isDeadGem(gem) && gem.transformedWith.expired() && gem.type != V::GEM_TYPE_BOMB && !partnerIsBomb(gem);
+}
+
+bool Game::canRespawnGemAsBomb(const Gem& gem, bool playerMove) const {
+    return canRespawn(gem) && (rowBombRule(gem, playerMove) || colBombRule(gem, playerMove));
+}
+
+bool Game::canRespawnGemAsPower(const Gem& gem, bool playerMove) const {
+    return canRespawn(gem) && (rowPowerRule(gem, playerMove) || colPowerRule(gem, playerMove) || crossRule(gem));
+}
+
+void Game::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
+    const std::string kind = gem->type;
+    const std::int32_t x = gem->gridX, y = gem->gridY;
+    std::string type = kind;
+    std::optional<std::string> power;
+    std::uint32_t reach[4] = {0, 0, 0, 0};  // north, south, west, east
+    std::uint32_t limit = 0;
+    if (bombs) {
+        if (rowBombRule(*gem, playerMove)) {
+            type = V::GEM_TYPE_BOMB;
+            reach[2] = reach[3] = 2;
+            limit = 4;
+        } else if (colBombRule(*gem, playerMove)) {
+            type = V::GEM_TYPE_BOMB;
+            reach[0] = reach[1] = 2;
+            limit = 4;
+        }
+    } else if (crossRule(*gem)) {
+        power = std::string(V::POWER_ZONE);
+        reach[0] = reach[1] = reach[2] = reach[3] = 2;
+        limit = 4;
+    } else if (rowPowerRule(*gem, playerMove)) {
+        power = std::string(V::POWER_COL);
+        reach[2] = gem->triggeredW;
+        reach[3] = gem->triggeredE;
+        limit = 3;
+    } else if (colPowerRule(*gem, playerMove)) {
+        power = std::string(V::POWER_ROW);
+        reach[0] = gem->triggeredN;
+        reach[1] = gem->triggeredS;
+        limit = 3;
+    }
+
+    // Only matched (dead) gems slide into the new special: a live gem of the kind a step beyond the
+    // end of the line stays on the board.
+    static constexpr std::int32_t DX[4] = {0, 0, -1, 1}, DY[4] = {-1, 1, 0, 0};
+    std::uint32_t merged = 0;
+    for (int dir = 0; dir < 4 && merged < limit; ++dir)
+        for (std::uint32_t d = 1; d <= reach[dir] && merged < limit; ++d) {
+            auto id = static_cast<std::int32_t>(d);
+            auto other = grid->getGem(x + DX[dir] * id, y + DY[dir] * id);
+            if (!other || other == gem || other->type != kind || !isDeadGem(*other)) continue;
+            other->transformedWith = gem;
+            ++merged;
+        }
+
+    gem->reset();
+    gem->gridX = gem->gridOriginalX = x;
+    gem->gridY = gem->gridOriginalY = y;
+    gem->type = type;
+    gem->power = power;
+    gem->lives = 1;
+}
+
+bool Game::canTransformGem(const Gem& gem, bool) const {
+    return (!isDeadGem(gem) && gem.triggered() && isBoxGem(gem) && !isInvincibleGem(gem)) ||
+           (gem.triggered() && isWrappedGem(gem)) || gem.transformPower.has_value();
+}
+
+Game::GemPtr Game::tranformGem(const GemPtr& gem, bool) {
+    if (gem->transformPower)
+        gem->power = gem->transformPower;
+    else if (isBoxGem(*gem))
+        gem->type = "box_" + std::to_string(gem->lives);
+    else if (isWrappedGem(*gem))
+        --gem->wrappers;
+    return gem;
+}
+
+// ---- Effects and points ------------------------------------------------------------------------
+
+void Game::mark(Gem& gem, const GemPtr& origin) {
+    gem.triggeredSpecial = true;
+    gem.triggeredBy = origin;
+}
+
+void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const GemPtr& origin) {
+    for (std::int32_t sign : {1, -1})
+        for (std::int32_t cx = x, cy = y; Grid::inBounds(cx, cy); cx += sign * dx, cy += sign * dy) {
+            auto g = grid->getGem(cx, cy);
+            if (!g) continue;
+            if (!g->effectProcessed && !isDroppableGem(*g)) mark(*g, origin);
+            if (isEffectBlockerGem(*g)) break;
+        }
+}
+
+void Game::hitSideNeighbours(const Gem& gem) {
+    if (isTriggeredByNeighours(gem) || !gem.triggeredByLineUp()) return;
+    Grid::GemList around;
+    for (const auto& n : grid->getNeighoursHV(gem, around))
+        if (isTriggeredByNeighours(*n) && !n->effectProcessed) n->triggeredSpecial = true;
+}
+
+void Game::applyGemEffect(const GemPtr& gem) {
+    gem->effectProcessed = true;
+    const std::int32_t x = gem->gridX, y = gem->gridY;
+    const std::string power = gem->power.value_or("");
+    if (gem->type == V::GEM_TYPE_BOMB && !gem->power) {
+        GemPtr target = gem->swapped.lock();
+        if (!target) target = getRandomNormalGem();
+        if (target) {
+            const std::string kind = target->type;
+            const std::optional<std::string> given = target->power;
+            for (const auto& g : grid->gems) {
+                if (g->type != kind) continue;
+                if (given) {
+                    if (isLine(*given))
+                        g->power = std::string(pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW);
+                    else
+                        g->power = given;
+                    g->signalTypeTransformed.dispatch(nullptr);
+                }
+                mark(*g, gem);
+            }
+        }
+    } else if (isLine(power)) {
+        applyKnifeEffect(x, y, power, gem);
+    } else if (power == V::POWER_ZONE || power == V::POWER_ZONE_BIG) {
+        for (const auto& g : grid->getNeighoursAll(*gem, power == V::POWER_ZONE ? 1 : 2))
+            if (!g->effectProcessed && !isDroppableGem(*g)) mark(*g, gem);
+    } else if (power == V::POWER_ZONE_COL || power == V::POWER_ZONE_ROW) {
+        bool col = power == V::POWER_ZONE_COL;
+        for (std::int32_t d = -1; d <= 1; ++d) {
+            std::int32_t sx = col ? x + d : x, sy = col ? y : y + d;
+            if (Grid::inBounds(sx, sy)) applyKnifeEffect(sx, sy, col ? V::POWER_COL : V::POWER_ROW, gem);
+        }
+    }
+    hitSideNeighbours(*gem);
+}
+
+void Game::applyKnifeEffect(std::int32_t x, std::int32_t y, std::string_view power, const GemPtr& origin) {
+    bool col = power == V::POWER_COL;
+    strikeLine(x, y, col ? 0 : 1, col ? 1 : 0, origin);
+}
+
+double Game::getGemPoints(const Gem& gem) const {
+    double base = 20;
+    if (gem.power) {
+        const std::string& p = *gem.power;
+        if (p == V::POWER_ZONE)
+            base = 200;
+        else if (p == V::POWER_ZONE_BIG)
+            base = 300;
+        else if (isLine(p))
+            base = 100;
+        else if (p == V::POWER_ZONE_COL || p == V::POWER_ZONE_ROW)
+            base = 400;
+    } else if (gem.type == V::GEM_TYPE_BOMB) {
+        base = partnerIsBomb(gem) ? 2000 : 500;
+    }
+    for (const auto& m : multipliers) base *= m->multiplier;
+    return base;
+}
+
+// ---- Generation --------------------------------------------------------------------------------
+
+Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) {
+    const LevelData& d = data();
+    const std::uint32_t generator = cell ? cell->generator : GridCell::GENERATOR_NONE;
+    const bool objectives = generator == GridCell::GENERATOR_ALL || generator == GridCell::GENERATOR_OBJECTIVES_ONLY;
+    auto plain = [&](std::string type) {
+        gem->type = std::move(type);
+        gem->power.reset();
+        gem->lives = 1;
+    };
+
+    if (gemsGenerated < d.gemsGenerated.size()) {
+        plain(d.gemsGenerated[gemsGenerated]);
+    } else {
+        std::optional<std::string> chosen;
+        if (objectives && d.drops.isObject() && d.drops.size() > 0 && pickedTotal > 0 && !areAllDropsComplete()) {
+            bool spaced = static_cast<std::int64_t>(gemsGenerated) - _lastDropGenerated >= d.dropsMinGems;
+            for (const auto& [kind, v] : d.drops.asObject()) {
+                std::int64_t onBoard = grid->nbType(kind);
+                if (counted(droppedByType, kind) + onBoard < count(v) && spaced && onBoard < d.dropsSameGems) {
+                    chosen = kind;
+                    _lastDropGenerated = gemsGenerated;
+                    break;
+                }
+            }
+        }
+        if (generator == GridCell::GENERATOR_PLATES_ONLY ||
+            (d.gemsPlates > 0 && pseudoRandom->pseudoRandomNumber() < d.gemsPlates))
+            chosen = std::string(V::GEM_TYPE_PLATE);
+        if (chosen) {
+            plain(*chosen);
+        } else {
+            generateRandomGemType(gem);
+            gem->power.reset();
+            gem->lives = 1;
+            if (objectives && d.flamesRate > 0 && pseudoRandom->pseudoRandomNumber() < d.flamesRate) gem->flames = 1;
+        }
+    }
+    ++gemsGenerated;
+    return gem;
+}
+
+// One seeded draw over n - 1 + easeDifficulty: each kind has weight 1, the eased one its difficulty.
+Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {
+    const auto& kinds = data().gemsAvailable;
+    if (kinds.empty()) return gem;
+    const auto n = static_cast<std::uint32_t>(kinds.size());
+    double r = pseudoRandom->pseudoRandomNumber(0, n - 1 + easeDifficulty);
+    auto i = static_cast<std::uint32_t>(std::max(0.0, r));
+    std::uint32_t pos = i >= n - 1 ? easeIndex : (i >= easeIndex ? i + 1 : i);
+    gem->type = kinds[std::min(pos, n - 1)];
+    return gem;
+}
+
+// ---- Random targets ----------------------------------------------------------------------------
+
+template <class Accept>
+Game::GemPtr Game::probe(Accept accept) {
+    grid->createCache();
+    GemPtr found;
+    for (int i = 0; i < PROBES && !found; ++i) {
+        std::int32_t x = pseudoRandom->pseudoRandomInt(0, LAST);
+        std::int32_t y = pseudoRandom->pseudoRandomInt(0, LAST);
+        auto g = grid->getGem(x, y);
+        if (g && accept(x, y, *g)) found = std::move(g);
+    }
+    grid->deleteCache();
+    return found;
+}
+
+Game::GemPtr Game::getRandomNormalGem() {
+    return probe([](std::int32_t, std::int32_t, const Gem& g) { return g.isNormal(); });
+}
+
+Game::GemPtr Game::getRandomEndGamePowerGem() {
+    return probe([](std::int32_t, std::int32_t, const Gem& g) { return g.isEndGameEmpowerable(); });
+}
+
+Game::GemPtr Game::getRandomNormalGemInPlaceholderPosition() {
+    return probe([this](std::int32_t x, std::int32_t y, const Gem& g) {
+        auto placed = data().getGem(x, y);
+        return placed && placed->type == V::GEM_TYPE_ANY && g.isNormal();
+    });
+}
+
+Game::GemPtr Game::getRandomNormalGemOfType(std::string_view type) {
+    _randomChoices.clear();
+    for (const auto& g : grid->gems)
+        if (g->type == type && !isDeadGem(*g) && !g->triggered() && g->isNormal()) _randomChoices.push_back(g);
+    if (_randomChoices.empty()) return nullptr;
+    auto i = lib::MathUtils::randomInt(0, static_cast<std::int32_t>(_randomChoices.size()) - 1);
+    GemPtr chosen = _randomChoices[static_cast<std::size_t>(i)];
+    _randomChoices.clear();
+    return chosen;
+}
+
+}  // namespace tesselgrove

@@ -1,0 +1,241 @@
+// The rule book and running state of one attempt at a level: counters, objectives, score and
+// stars, statistics and booster suggestions, and the rules that decide what every gem is and
+// what happens to it. The grid runner and the game runner change its counters; it dispatches
+// none of its signals itself.
+//
+// Gems reach it through their weak `game` link, so a Game is always held by a shared_ptr.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/anticheat/SecureValue.h"
+#include "runtime/Signal.h"
+#include "runtime/Value.h"
+#include "tesselgrove/model/games/GemRules.h"
+#include "tesselgrove/model/games/Multiplier.h"
+
+namespace lib {
+class Log;
+class MathPseudoRandom;
+}  // namespace lib
+
+namespace tesselgrove {
+
+class Booster;
+class BoosterSet;
+class Episode;
+class Gem;
+class Grid;
+class GridCell;
+class Level;
+class LevelData;
+class TimeSet;
+
+class Game : public GemRules {
+public:
+    using GemPtr = std::shared_ptr<Gem>;
+    using Counts = std::map<std::string, std::uint32_t, std::less<>>;
+
+    // `pseudoRandom` is the seeded gameplay source (a private one at seed 0 when none is given);
+    // `config` is the remote configuration tree, read for `boosterSuggestObjectives`.
+    Game(std::shared_ptr<Level> level, std::shared_ptr<BoosterSet> boosters, std::shared_ptr<Episode> episode,
+         std::shared_ptr<lib::MathPseudoRandom> pseudoRandom = nullptr, rt::Value config = rt::Value::null());
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game() override;
+
+    // ---- State -------------------------------------------------------------------------------------
+    std::shared_ptr<Level> level;
+    std::shared_ptr<BoosterSet> boosters;
+    std::shared_ptr<Episode> episode;
+    std::shared_ptr<Grid> grid;
+    std::shared_ptr<TimeSet> timeSet;
+    std::shared_ptr<lib::MathPseudoRandom> pseudoRandom;
+    rt::Value config;
+
+    std::vector<std::shared_ptr<Multiplier>> multipliers;
+    double timePassed = 0;
+    double timeAdded = 0;
+    std::uint32_t movesPlayed = 0;
+    std::uint32_t movesAdded = 0;
+    std::uint32_t gemsGenerated = 0;
+    std::uint32_t pickedTotal = 0;
+    Counts pickedByType;
+    std::uint32_t droppedTotal = 0;
+    Counts droppedByType;
+    std::uint32_t iceTotal = 0;
+    std::uint32_t flamesTotal = 0;
+    std::uint32_t bubblesTotal = 0;
+    rt::Value stats = rt::Value::object();
+    std::optional<std::string> failureReason;
+    std::uint32_t easeIndex = 0;
+    std::optional<std::string> easeType;
+    double easeDifficulty = 1;
+
+    // ---- Signals -----------------------------------------------------------------------------------
+    rt::Signal<const std::string&, double> signalMessage;  // name, seconds
+    rt::Signal<double> signalShuffle;                      // seconds
+    rt::Signal<std::int32_t> signalScoreChanged;
+    rt::Signal<std::int32_t> signalMovesChanged;  // moves left
+    rt::Signal<> signalObjectiveChanged;
+    rt::Signal<std::shared_ptr<Booster>> signalBoosterSelect;
+    rt::Signal<std::shared_ptr<Booster>> signalBoosterCancel;
+    rt::Signal<std::shared_ptr<Booster>, const rt::Value&> signalBoosterUse;  // booster, data
+
+    // ---- Easing ------------------------------------------------------------------------------------
+    // Makes one kind rarer by the consecutive failures (see the .cpp for the weighting).
+    void ease(std::uint32_t easeFails, std::uint32_t easeStart = 0, double easeRate = 0.05, double easeMin = 0.1);
+
+    // ---- Limits ------------------------------------------------------------------------------------
+    bool hasTimeLimit() const;
+    bool isTimeOver() const;
+    bool hasMoveLimit() const;
+    bool areMovesOver() const;
+    // Negative without a move limit.
+    std::int32_t movesLeft() const;
+
+    // ---- Counting ----------------------------------------------------------------------------------
+    void pickGem(const Gem& gem);
+    void dropGem(const Gem& gem);
+    void removeIce(const GridCell& cell);
+    void extinguishGem(const Gem& gem);
+    void popGem(const Gem& gem);
+    // Whether a destroyed gem serves an objective that is not met yet.
+    bool isObjectiveGem(const Gem& gem) const;
+
+    // ---- Goals -------------------------------------------------------------------------------------
+    bool areAllIceRemoved() const;
+    bool areAllPicksComplete() const;
+    bool areAllDropsComplete() const;
+    bool areAllFlamesExtinguished() const;
+    bool areAllBubblesPopped() const;
+    bool goalsReached() const;
+    bool levelComplete() const;
+
+    // ---- Remaining counts (never below 0) ----------------------------------------------------------
+    std::uint32_t iceRemaining() const;
+    std::uint32_t picksRemaining() const;
+    std::uint32_t dropsRemaining() const;
+    std::uint32_t flamesRemaining() const;
+    std::uint32_t bubblesRemaining() const;
+    std::uint32_t scoreRemaining() const;
+    std::uint32_t remainingObjectives() const;
+
+    // ---- Score -------------------------------------------------------------------------------------
+    std::int32_t score() const { return _score.integer(); }
+    // Keeps the integer part.
+    void setScore(double value) { _score.setInteger(value); }
+    std::shared_ptr<Multiplier> addMultiplier(double multiplier, double time = -1, double moves = -1);
+    // 0 to 3: the thresholds reached from the first, stopping at the first one missed.
+    std::uint32_t stars() const;
+
+    // ---- Statistics --------------------------------------------------------------------------------
+    // Once per attempt; later calls do nothing.
+    void saveLastMoveStats();
+    void saveFinalStats();
+
+    // ---- Booster suggestions -----------------------------------------------------------------------
+    bool shouldHighlightFork() const;
+    bool shouldHighlightKnife() const;
+    bool shouldHighlightSieve() const;
+
+    // ---- Gem predicates ----------------------------------------------------------------------------
+    bool isDeadGem(const Gem& gem) const override;
+    bool isBoxGem(const Gem& gem) const;
+    static bool isBoxType(std::string_view type);
+    bool isSpecialGem(const Gem& gem) const override;
+    bool isChainableGem(const Gem& gem) const override;
+    bool isDroppableGem(const Gem& gem) const override;
+    bool isLockedGem(const Gem& gem) const override;
+    bool isFloatingGem(const Gem& gem) const override;
+    bool isWrappedGem(const Gem& gem) const override;
+    bool isFlamingGem(const Gem& gem) const override;
+    bool isTickingGem(const Gem& gem) const override;
+    bool isInvincibleGem(const Gem& gem) const override;
+    bool isEffectBlockerGem(const Gem& gem) const override;
+    bool chainsWith(const Gem& a, const Gem& b) const override;
+    bool isShuffleableGem(const Gem& gem) const override;
+    bool triggersWithCombo(const Gem& gem) const override;
+    bool isTriggeredByNeighours(const Gem& gem) const override;
+    bool isSpreaderGem(const Gem& gem) const override;
+    bool isSpreaderLockGem(const Gem& gem) const override;
+    bool gemCanAddIce(const Gem& gem) const override;
+    bool gemCanRemoveIce(const Gem& gem) const override;
+    virtual bool isEaseableType(std::string_view type) const;
+    virtual bool isSieveableType(std::string_view type) const;
+
+    // ---- Special gems ------------------------------------------------------------------------------
+    // Once per player swap, after the exchange; the target is the dragged gem.
+    void applySpecialCombo(const GemPtr& target, const GemPtr& swapped);
+    virtual void applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swapped);
+    bool canRespawnGemAsBomb(const Gem& gem, bool playerMove = false) const;
+    virtual bool canRespawnGemAsPower(const Gem& gem, bool playerMove = false) const;
+    // Turns a dead gem back into a bomb (bombs) or a powered gem in place.
+    virtual void respawnGem(const GemPtr& gem, bool playerMove = false, bool bombs = true);
+    virtual bool canTransformGem(const Gem& gem, bool playerMove = false) const;
+    virtual GemPtr tranformGem(const GemPtr& gem, bool playerMove = false);
+
+    // ---- Effects and points ------------------------------------------------------------------------
+    // Marks the gems that a destroyed gem's effect strikes.
+    virtual void applyGemEffect(const GemPtr& gem);
+    // Marks a full line through (x, y).
+    virtual void applyKnifeEffect(std::int32_t x, std::int32_t y, std::string_view power, const GemPtr& origin);
+    double getGemPoints(const Gem& gem) const;
+
+    // ---- Generation --------------------------------------------------------------------------------
+    GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell);
+    // A random available kind; power and lives untouched.
+    GemPtr generateRandomGemType(const GemPtr& gem);
+
+    // ---- Random targets ----------------------------------------------------------------------------
+    GemPtr getRandomNormalGem();
+    GemPtr getRandomEndGamePowerGem();
+    GemPtr getRandomNormalGemInPlaceholderPosition();
+    GemPtr getRandomNormalGemOfType(std::string_view type);
+
+protected:
+    const LevelData& data() const;
+    // triggeredSpecial with the origin as triggeredBy.
+    static void mark(Gem& gem, const GemPtr& origin);
+    // Both passes of a line from (x, y), along (dx, dy) and against it, to the board's edge.
+    void strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const GemPtr& origin);
+    // A matched gem that is not hit by neighbours hits its side neighbours that are.
+    void hitSideNeighbours(const Gem& gem);
+    // The gem's swap partner is of kind "bomb".
+    static bool partnerIsBomb(const Gem& gem);
+    // The respawn rules of a line of five, a line of four and a crossing, at the right gem.
+    static bool rowBombRule(const Gem& gem, bool playerMove);
+    static bool colBombRule(const Gem& gem, bool playerMove);
+    static bool crossRule(const Gem& gem);
+    static bool rowPowerRule(const Gem& gem, bool playerMove);
+    static bool colPowerRule(const Gem& gem, bool playerMove);
+    // The common start of both respawn tests.
+    bool canRespawn(const Gem& gem) const;
+
+    static const std::shared_ptr<lib::Log>& log();
+
+private:
+    // Up to 500 seeded probes of the board for a gem that passes the test.
+    template <class Accept>
+    GemPtr probe(Accept accept);
+
+    lib::SecureValue _score{rt::Value(0)};
+    std::uint32_t _lastDropGenerated = 0;
+    bool _lastMoveStatsSaved = false;
+    std::vector<GemPtr> _randomChoices;
+
+    // A pick or drop count of the level definition.
+    static std::int64_t count(const rt::Value& v);
+    static std::uint32_t counted(const Counts& counts, std::string_view type);
+    // The booster's triple of boosterSuggestObjectives, when the configuration has one.
+    std::optional<std::array<std::int32_t, 3>> suggestTriple(std::string_view booster) const;
+};
+
+}  // namespace tesselgrove

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RulesFixture.h"
+
+namespace {
+
+using namespace rulestest;
+
+// One row per kind: the answers of each rule book, in the order of the columns below.
+// chainable, droppable, locked, shuffleable, hit by neighbours, sieveable, easeable, special
+struct KindRow {
+    std::string kind;
+    std::string engine;
+    std::string game;
+};
+
+const std::vector<KindRow> KINDS = {
+    //  kind             engine      this game
+    {"red",           "10010110", "10010110"},
+    {"bomb",          "00000111", "00000111"},
+    {"box_1",         "00101010", "00101010"},
+    {"box_99",        "00101010", "00101010"},
+    {"plate",         "00001010", "00001010"},
+    {"soap",          "00101110", "00101110"},
+    {"bush",          "00101110", "00101110"},
+    {"spreader",      "00101110", "00101110"},
+    {"spreader_lock", "00100110", "00100110"},
+    {"ice",           "10010100", "10010100"},
+    {"fly",           "01000110", "10010110"},
+    {"worm",          "01000110", "10010110"},
+    {"oldshoes",      "10010110", "01000110"},
+    {"oldsock1",      "10010110", "01000110"},
+    {"shoe_black",    "10010110", "00001000"},
+    {"shoe_red",      "10010110", "00001000"},
+    {"ring",          "10010110", "00001110"},
+    {"machine",       "10010110", "00101010"},
+    {"machine_3",     "10010110", "00101010"},
+};
+
+std::string answers(const Game& game, const Gem& gem) {
+    std::string out;
+    for (bool b : {game.isChainableGem(gem), game.isDroppableGem(gem), game.isLockedGem(gem),
+                   game.isShuffleableGem(gem), game.isTriggeredByNeighours(gem), game.isSieveableType(gem.type),
+                   game.isEaseableType(gem.type), game.isSpecialGem(gem)})
+        out += b ? '1' : '0';
+    return out;
+}
+
+class Predicates : public ::testing::Test {
+protected:
+    std::shared_ptr<Game> engine = makeGame<Game>(levelRecord(redBoard()));
+    std::shared_ptr<Game> game = makeGame(levelRecord(redBoard()));
+};
+
+TEST_F(Predicates, KindTableForBothRuleBooks) {
+    for (const auto& row : KINDS) {
+        Gem gem;
+        gem.type = row.kind;
+        gem.gridX = gem.gridY = 4;
+        EXPECT_EQ(answers(*engine, gem), row.engine) << row.kind << " (engine)";
+        EXPECT_EQ(answers(*game, gem), row.game) << row.kind << " (this game)";
+    }
+}
+
+TEST_F(Predicates, AttributesOfARedGem) {
+    struct Case {
+        const char* name;
+        void (*set)(Gem&);
+        // dead, wrapped, flaming, ticking, floating, locked, shuffleable, special
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", [](Gem&) {}, "00000010"},
+        {"no lives", [](Gem& g) { g.lives = 0; }, "10000010"},
+        {"wrapped", [](Gem& g) { g.wrappers = 1; }, "01000100"},
+        {"burning", [](Gem& g) { g.flames = 1; }, "00100000"},
+        {"ticking", [](Gem& g) { g.ticks = 3; }, "00010000"},
+        {"in a bubble", [](Gem& g) { g.gravity = -1; }, "00001010"},
+        {"powered", [](Gem& g) { g.power = "col"; }, "00000001"},
+    };
+    for (const auto* rules : {engine.get(), game.get()})
+        for (const auto& c : cases) {
+            Gem gem;
+            gem.type = "red";
+            c.set(gem);
+            std::string got;
+            for (bool b : {rules->isDeadGem(gem), rules->isWrappedGem(gem), rules->isFlamingGem(gem),
+                           rules->isTickingGem(gem), rules->isFloatingGem(gem), rules->isLockedGem(gem),
+                           rules->isShuffleableGem(gem), rules->isSpecialGem(gem)})
+                got += b ? '1' : '0';
+            EXPECT_EQ(got, c.expected) << c.name;
+        }
+}
+
+TEST_F(Predicates, SoapAndBushWithoutLivesAreNotDeadAndOnlyIceAddsIce) {
+    Gem gem;
+    gem.lives = 0;
+    for (const char* kind : {"soap", "bush"}) {
+        gem.type = kind;
+        EXPECT_FALSE(game->isDeadGem(gem)) << kind;
+    }
+    gem.lives = 1;
+    for (const char* kind : {"box_2", "plate", "spreader"}) {
+        gem.type = kind;
+        EXPECT_FALSE(game->gemCanRemoveIce(gem)) << kind;
+    }
+    gem.type = "ice";
+    EXPECT_TRUE(game->gemCanAddIce(gem));
+    EXPECT_TRUE(game->gemCanRemoveIce(gem));
+    gem.type = "box_99";
+    EXPECT_TRUE(game->isInvincibleGem(gem));
+    gem.type = "plate";
+    EXPECT_TRUE(game->isEffectBlockerGem(gem));
+}
+
+TEST_F(Predicates, ADroppableIsLockedOnlyOnADropCell) {
+    Value record = levelRecord(redBoard());
+    record["gridCells"][9 * 8 + 3] = Value::object({{"drop", true}});
+    for (auto rules : {std::static_pointer_cast<Game>(makeGame<Game>(record)),
+                       std::static_pointer_cast<Game>(makeGame(record))}) {
+        bool thisGame = std::dynamic_pointer_cast<cobblewick::GameCB>(rules) != nullptr;
+        Gem gem;
+        gem.type = thisGame ? "oldshoes" : "fly";
+        gem.gridX = 3;
+        gem.gridY = 8;
+        EXPECT_TRUE(rules->isLockedGem(gem)) << gem.type;
+        EXPECT_FALSE(rules->isChainableGem(gem)) << gem.type;
+        EXPECT_FALSE(rules->isShuffleableGem(gem)) << gem.type;
+        gem.gridY = 7;
+        EXPECT_FALSE(rules->isLockedGem(gem)) << gem.type;
+    }
+}
+
+TEST_F(Predicates, ChainsWithAndCombos) {
+    auto gem = [](const char* type, const char* power = nullptr) {
+        auto g = std::make_shared<Gem>();
+        g->type = type;
+        if (power) g->power = power;
+        return g;
+    };
+    EXPECT_FALSE(game->chainsWith(*gem("bomb"), *gem("bomb")));
+    EXPECT_TRUE(game->chainsWith(*gem("red", "col"), *gem("red", "zone")));
+    EXPECT_FALSE(game->chainsWith(*gem("red"), *gem("blue")));
+    EXPECT_FALSE(engine->chainsWith(*gem("fly"), *gem("fly")));
+    EXPECT_TRUE(game->chainsWith(*gem("fly"), *gem("fly")));
+
+    auto bomb = gem("bomb"), red = gem("red"), col = gem("red", "col"), zone = gem("blue", "zone");
+    EXPECT_FALSE(game->triggersWithCombo(*bomb));
+    bomb->swapped = red;
+    EXPECT_TRUE(game->triggersWithCombo(*bomb));
+    bomb->swapped = gem("plate");
+    EXPECT_FALSE(game->triggersWithCombo(*bomb));
+    col->swapped = zone;
+    EXPECT_TRUE(game->triggersWithCombo(*col));
+    col->swapped = red;
+    EXPECT_FALSE(game->triggersWithCombo(*col));
+}
+
+}  // namespace
