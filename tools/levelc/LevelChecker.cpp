@@ -20,7 +20,6 @@ using V = tesselgrove::GameVocabulary;
 constexpr int SIDE = 9;
 constexpr std::size_t CELL_COUNT = SIDE * SIDE;
 constexpr std::size_t SCORE_COUNT = 3;
-constexpr double INT32_MIN_D = -2147483648.0;
 constexpr double INT32_MAX_D = 2147483647.0;
 constexpr double UINT32_MAX_D = 4294967295.0;
 

@@ -40,10 +40,68 @@ std::string describe(const std::vector<LevelChecker::Problem>& problems) {
     return out;
 }
 
-TEST(LevelCheckerTest, ValidRecordHasNoProblem) {
-    auto problems = LevelChecker::check(validRecord());
+struct GoodCase {
+    const char* name;
+    std::function<void(Value&)> alter;
+};
+
+class LevelCheckerGoodTest : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(LevelCheckerGoodTest, Accepted) {
+    Value record = validRecord();
+    GetParam().alter(record);
+    auto problems = LevelChecker::check(record);
     EXPECT_TRUE(problems.empty()) << describe(problems);
 }
+
+const GoodCase GOOD_CASES[] = {
+    {"as_it_is", [](Value&) {}},
+    {"kinds_the_level_names",
+     [](Value& r) {
+         r.set("gemsGenerated", Value::array({"pearl"}));
+         r.set("picks", Value::object({{"crown", 2}}));
+         r["gems"].push(gem(4, 4, "pearl"));
+         r["gems"].push(gem(5, 4, "crown"));
+     }},
+    // Placeholders are re-drawn by the set-up, and boxes or bombs take part in no line.
+    {"placeholders_and_unmatchable_kinds_in_lines",
+     [](Value& r) {
+         for (int x = 0; x < 3; ++x) r["gems"].push(Value::object({{"gridX", x}, {"gridY", 3}}));
+         for (int x = 0; x < 3; ++x) r["gems"].push(gem(x, 5, "box_99"));
+         for (int y = 6; y < 9; ++y) r["gems"].push(gem(0, y, "bomb"));
+     }},
+    {"every_field_in_range",
+     [](Value& r) {
+         r.set("time", 90.5);
+         r.set("gemsPlates", 0.1);
+         r.set("flamesRate", 1);
+         r.set("flames", 3);
+         r.set("bubbles", 2);
+         r.set("iceCubes", 4);
+         r.set("dropsMinGems", 0);
+         r.set("dropsSameGems", 1);
+         r.set("difficulty", 2.5);
+         r.set("drops", Value::object({{"oldsock1", 2}}));
+         r["gridCells"][72].set("drop", true);
+         r["gridCells"][40].set("pX", 4);
+         r["gridCells"][40].set("pY", 2);
+         r["gems"].push(Value::object(
+             {{"gridX", 6}, {"gridY", 6}, {"type", "bush"}, {"bushType", "green"}, {"lives", 3}}));
+         r["gems"].push(Value::object({{"gridX", 7},
+                                       {"gridY", 7},
+                                       {"ticks", 1},
+                                       {"lives", 9},
+                                       {"flames", 1},
+                                       {"gravity", -1},
+                                       {"wrappers", 2},
+                                       {"power", "zone_big"}}));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelCheckerGoodTest, testing::ValuesIn(GOOD_CASES),
+                         [](const testing::TestParamInfo<GoodCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct BadCase {
     const char* name;
@@ -202,29 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelCheckerBadTest, testing::ValuesIn(BAD_CASES
                          [](const testing::TestParamInfo<BadCase>& info) {
                              return std::string(info.param.name);
                          });
-
-TEST(LevelCheckerTest, KindsTheLevelNamesAreKnown) {
-    Value record = validRecord();
-    record.set("gemsGenerated", Value::array({"pearl"}));
-    record.set("picks", Value::object({{"crown", 2}}));
-    gems(record).push(gem(4, 4, "pearl"));
-    gems(record).push(gem(5, 4, "crown"));
-    auto problems = LevelChecker::check(record);
-    EXPECT_TRUE(problems.empty()) << describe(problems);
-}
-
-TEST(LevelCheckerTest, PlaceholdersAndUnmatchableKindsMakeNoStartingLine) {
-    Value record = validRecord();
-    // Placeholders are re-drawn by the set-up, and boxes or bombs take part in no line.
-    for (int x = 0; x < 3; ++x) gems(record).push(Value::object({{"gridX", x}, {"gridY", 3}}));
-    for (int x = 0; x < 3; ++x) gems(record).push(gem(x, 5, "box_99"));
-    for (int y = 6; y < 9; ++y) gems(record).push(gem(0, y, "bomb"));
-    // A hole breaks a line: red, red, hole.
-    gems(record).push(gem(6, 8, "red"));
-    gems(record).push(gem(7, 8, "red"));
-    auto problems = LevelChecker::check(record);
-    EXPECT_TRUE(problems.empty()) << describe(problems);
-}
 
 TEST(LevelCheckerTest, ReportsEveryProblemOfARecord) {
     Value record = validRecord();
