@@ -55,15 +55,10 @@ bool GameCB::canTransformGem(const Gem& gem, bool) const {
            (gem.triggered() && isWrappedGem(gem));
 }
 
-GameCB::GemPtr GameCB::tranformGem(const GemPtr& gem, bool) {
-    if (gem->transformPower)
-        gem->power = gem->transformPower;
-    else if (isBoxGem(*gem))
-        gem->type = "box_" + std::to_string(gem->lives);
-    else if (isMachineGem(*gem))
-        gem->type = gem->lives <= 1 ? std::string(V::GEM_TYPE_MACHINE) : "machine_" + std::to_string(gem->lives - 1);
-    else if (isWrappedGem(*gem))
-        --gem->wrappers;
+// A machine's stage comes after a pending power and a box's stage, before a wrapper.
+GameCB::GemPtr GameCB::tranformGem(const GemPtr& gem, bool playerMove) {
+    if (gem->transformPower || isBoxGem(*gem) || !isMachineGem(*gem)) return Game::tranformGem(gem, playerMove);
+    gem->type = gem->lives <= 1 ? std::string(V::GEM_TYPE_MACHINE) : "machine_" + std::to_string(gem->lives - 1);
     return gem;
 }
 
@@ -79,14 +74,7 @@ void GameCB::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
     std::string power = *gem->triggeredBy.lock()->comboPower;
     if (power == V::POWER_COL || power == V::POWER_ROW)
         power = pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW;
-    const std::string kind = gem->type;
-    const std::int32_t x = gem->gridX, y = gem->gridY;
-    gem->reset();
-    gem->gridX = gem->gridOriginalX = x;
-    gem->gridY = gem->gridOriginalY = y;
-    gem->type = kind;
-    gem->power = power;
-    gem->lives = 1;
+    putBack(*gem, gem->gridX, gem->gridY, gem->type, power);
     gem->triggerNext = true;
 }
 
@@ -111,9 +99,7 @@ void GameCB::applyGemEffect(const GemPtr& gem) {
     const std::int32_t x = gem->gridX, y = gem->gridY;
     const std::string power = gem->power.value_or("");
     if (gem->type == V::GEM_TYPE_BOMB && !gem->power) {
-        GemPtr target = gem->swapped.lock();
-        if (!target) target = getRandomNormalGem();
-        if (target) {
+        if (GemPtr target = bombTarget(*gem)) {
             gem->comboPower = target->power;
             gem->comboType = target->type;
             for (const auto& g : grid->gems)

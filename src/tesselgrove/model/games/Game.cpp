@@ -27,12 +27,6 @@ constexpr int PROBES = 500;
 
 bool isLine(std::string_view power) { return power == V::POWER_COL || power == V::POWER_ROW; }
 
-std::int64_t whole(const rt::Value& v) {
-    if (v.isNumber()) return std::isfinite(v.asNumber()) ? static_cast<std::int64_t>(v.asNumber()) : 0;
-    if (v.isString()) return std::strtoll(v.asString().c_str(), nullptr, 10);
-    return 0;
-}
-
 std::string at(std::int32_t x, std::int32_t y) { return std::to_string(x) + "_" + std::to_string(y); }
 
 }  // namespace
@@ -63,7 +57,11 @@ Game::~Game() = default;
 
 const LevelData& Game::data() const { return *level->levelData; }
 
-std::int64_t Game::count(const rt::Value& v) { return whole(v); }
+std::int64_t Game::count(const rt::Value& v) {
+    if (v.isNumber()) return std::isfinite(v.asNumber()) ? static_cast<std::int64_t>(v.asNumber()) : 0;
+    if (v.isString()) return std::strtoll(v.asString().c_str(), nullptr, 10);
+    return 0;
+}
 
 std::uint32_t Game::counted(const Counts& counts, std::string_view type) {
     auto it = counts.find(type);
@@ -283,7 +281,7 @@ std::optional<std::array<std::int32_t, 3>> Game::suggestTriple(std::string_view 
     rt::Value triple = config.get("boosterSuggestObjectives").get(booster);
     if (!triple.isArray() || triple.size() < 3) return std::nullopt;
     std::array<std::int32_t, 3> out{};
-    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<std::int32_t>(whole(triple[i]));
+    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<std::int32_t>(count(triple[i]));
     return out;
 }
 
@@ -529,12 +527,16 @@ void Game::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
             ++merged;
         }
 
-    gem->reset();
-    gem->gridX = gem->gridOriginalX = x;
-    gem->gridY = gem->gridOriginalY = y;
-    gem->type = type;
-    gem->power = power;
-    gem->lives = 1;
+    putBack(*gem, x, y, type, power);
+}
+
+void Game::putBack(Gem& gem, std::int32_t x, std::int32_t y, std::string type, std::optional<std::string> power) {
+    gem.reset();
+    gem.gridX = gem.gridOriginalX = x;
+    gem.gridY = gem.gridOriginalY = y;
+    gem.type = std::move(type);
+    gem.power = std::move(power);
+    gem.lives = 1;
 }
 
 bool Game::canTransformGem(const Gem& gem, bool) const {
@@ -576,14 +578,17 @@ void Game::hitSideNeighbours(const Gem& gem) {
         if (isTriggeredByNeighours(*n) && !n->effectProcessed) n->triggeredSpecial = true;
 }
 
+Game::GemPtr Game::bombTarget(const Gem& bomb) {
+    GemPtr target = bomb.swapped.lock();
+    return target ? target : getRandomNormalGem();
+}
+
 void Game::applyGemEffect(const GemPtr& gem) {
     gem->effectProcessed = true;
     const std::int32_t x = gem->gridX, y = gem->gridY;
     const std::string power = gem->power.value_or("");
     if (gem->type == V::GEM_TYPE_BOMB && !gem->power) {
-        GemPtr target = gem->swapped.lock();
-        if (!target) target = getRandomNormalGem();
-        if (target) {
+        if (GemPtr target = bombTarget(*gem)) {
             const std::string kind = target->type;
             const std::optional<std::string> given = target->power;
             for (const auto& g : grid->gems) {

@@ -218,6 +218,10 @@ protected:
     static bool colPowerRule(const Gem& gem, bool playerMove);
     // The common start of both respawn tests.
     bool canRespawn(const Gem& gem) const;
+    // A freshly reset gem back at (x, y), also as its original place, with one life.
+    static void putBack(Gem& gem, std::int32_t x, std::int32_t y, std::string type, std::optional<std::string> power);
+    // What a colour bomb strikes the kind of: its swap partner, else a random normal gem (or none).
+    GemPtr bombTarget(const Gem& bomb);
 
     static const std::shared_ptr<lib::Log>& log();
 
@@ -231,7 +235,7 @@ private:
     bool _lastMoveStatsSaved = false;
     std::vector<GemPtr> _randomChoices;
 
-    // A pick or drop count of the level definition.
+    // A whole number of the level definition or the configuration (a number or a numeric text).
     static std::int64_t count(const rt::Value& v);
     static std::uint32_t counted(const Counts& counts, std::string_view type);
     // The booster's triple of boosterSuggestObjectives, when the configuration has one.
