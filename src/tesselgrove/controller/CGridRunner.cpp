@@ -1,0 +1,358 @@
+#include "tesselgrove/controller/CGridRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lib/log/Log.h"
+#include "runtime/Loop.h"
+#include "tesselgrove/model/Booster.h"
+#include "tesselgrove/model/BoosterSet.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
+#include "tesselgrove/model/moves/MoveSlide.h"
+#include "tesselgrove/model/moves/MoveTap.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
+
+namespace tesselgrove {
+
+namespace {
+
+using V = GameVocabulary;
+
+std::int32_t cellOf(double coordinate) { return static_cast<std::int32_t>(std::lround(coordinate)); }
+
+}  // namespace
+
+const std::shared_ptr<lib::Log>& CGridRunner::log() {
+    static const auto logger = lib::Log::using_("CGridRunner");
+    return logger;
+}
+
+std::shared_ptr<CGridRunner> CGridRunner::create(const std::shared_ptr<CGridRunnerHost>& cgameRunner) {
+    auto runner = std::make_shared<CGridRunner>(Key{}, cgameRunner);
+    runner->init();
+    return runner;
+}
+
+CGridRunner::CGridRunner(Key, const std::shared_ptr<CGridRunnerHost>& cgameRunner)
+    : _cgameRunner(cgameRunner),
+      _game(cgameRunner->game()),
+      _grid(_game->grid),
+      _directionGemGetters{&Grid::getGemN, &Grid::getGemE, &Grid::getGemS, &Grid::getGemW} {}
+
+CGridRunner::~CGridRunner() = default;
+
+std::shared_ptr<CGridRunnerHost> CGridRunner::host() const {
+    auto h = _cgameRunner.lock();
+    if (!h) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("CGridRunner: the game runner is gone")));
+    return h;
+}
+
+const CGridRunner::CellPtr& CGridRunner::cellAt(std::int32_t x, std::int32_t y) const {
+    static const CellPtr none;
+    return Grid::inBounds(x, y) ? _grid->cells[static_cast<std::size_t>(Grid::CELLS * y + x)] : none;
+}
+
+bool CGridRunner::levelComplete() const { return _game->levelComplete(); }
+
+// ---- Set-up ----------------------------------------------------------------------------------------
+
+void CGridRunner::init() {
+    _gemPool = lib::ObjectPool<Gem>::make(lib::ObjectPool<Gem>::ofClass<Gem>(), POOL_SIZE);
+    _drops = _dropColSwitcher = _conveyColSwitcher = _dropPathMax = 0;
+    _chainMultiplier = _game->addMultiplier(0);
+
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            if (!cellAt(x, y)) continue;
+            auto gem = _grid->getGem(x, y);
+            if (!gem) continue;
+            gem->game = _game;
+            gem->gridOriginalX = x;
+            gem->gridOriginalY = y;
+            if (gem->type == V::GEM_TYPE_ANY) typePlaceholder(gem);
+            _grid->addType(gem->type);
+        }
+
+    if (_game->boosters)
+        for (const auto& booster : _game->boosters->all())
+            if (booster->before() && booster->available() && booster->selected) useBooster(booster);
+
+    settle();
+    resetGrid();
+    _previousSpreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
+}
+
+// A random type, drawn again while a ticking gem gets the eased type.
+void CGridRunner::typePlaceholder(const GemPtr& gem) {
+    auto h = host();
+    h->generateRandomGemType(gem);
+    for (std::uint32_t draws = 1; draws < TYPE_DRAWS_MAX && gem->isTicking() && _game->easeType &&
+                                  gem->type == *_game->easeType;
+         ++draws)
+        h->generateRandomGemType(gem);
+}
+
+// Re-draws the placeholders that stand in a match until none does. Gems placed with a type keep
+// it, so a board whose fixed gems match by themselves (or whose few types cannot avoid a match)
+// is kept as it stands once no placeholder is left to re-draw or after SETTLE_PASSES_MAX passes.
+void CGridRunner::settle() {
+    const LevelData& data = *_game->level->levelData;
+    _settlePasses = 0;
+    for (;;) {
+        resetGrid();
+        if (findTriggeredGems() == 0) return;
+        if (_settlePasses == SETTLE_PASSES_MAX) {
+            log()->warn("settle: matches left after", _settlePasses, "passes, board kept");
+            return;
+        }
+        ++_settlePasses;
+        bool redrawn = false;
+        for (const auto& gem : _grid->gems) {
+            if (!gem->triggered()) continue;
+            auto placed = data.getGem(gem->gridX, gem->gridY);
+            if (placed && placed->type != V::GEM_TYPE_ANY) continue;
+            _grid->removeType(gem->type);
+            typePlaceholder(gem);
+            _grid->addType(gem->type);
+            redrawn = true;
+        }
+        if (!redrawn) {
+            log()->warn("settle: fixed gems match, board kept after", _settlePasses, "passes");
+            return;
+        }
+    }
+}
+
+// ---- Slides and taps -------------------------------------------------------------------------------
+
+void CGridRunner::start() {
+    beginResolution();
+    process();
+}
+
+bool CGridRunner::canSlide(const MoveSlide& slide) {
+    if (_selectGemDeferred) return false;
+    _targetGem = getTargetGem(slide);
+    _swappedGem = getSwappedGem(slide);
+    return _targetGem && _swappedGem && !_targetGem->isLocked() && !_swappedGem->isLocked();
+}
+
+void CGridRunner::startSlide(const std::shared_ptr<MoveSlide>& slide) {
+    _slide = slide;
+    _targetGem = getTargetGem(*slide);
+    _swappedGem = getSwappedGem(*slide);
+    _grid->signalSwapUpdated.dispatch(_targetGem, _swappedGem, slide);
+}
+
+void CGridRunner::updateSlide(const std::shared_ptr<MoveSlide>& slide) {
+    _slide = slide;
+    slide->distance = std::clamp(slide->distance, -1.0, 1.0);
+    _grid->signalSwapUpdated.dispatch(_targetGem, _swappedGem, slide);
+}
+
+void CGridRunner::doSlide(const std::shared_ptr<MoveSlide>& slide) {
+    beginResolution();
+    _slide = slide;
+    _endMovePending = true;
+    _targetGem = getTargetGem(*slide);
+    _swappedGem = getSwappedGem(*slide);
+    const double swap = _game->timeSet->gameSwap;
+    if (swap > 0) {
+        const std::int32_t direction = slide->distance < 0 ? -1 : 1;
+        const double time = (1 - std::fabs(std::clamp(slide->distance, -1.0, 1.0))) * (slide->dragTime() + swap);
+        _grid->signalSwapComplete.dispatch(_targetGem, _swappedGem, direction, time);
+        delay(time, [this] { onMoveComplete(); });
+    } else {
+        onMoveComplete();
+    }
+}
+
+void CGridRunner::onMoveComplete() {
+    if (!_slide) return;
+    _slide->distance = _slide->distance < 0 ? -1 : 1;
+    applyMove();
+    if (!_targetGem || !_swappedGem) {
+        log()->error("onMoveComplete: no gem to swap for", _slide->toString());
+        getNextMove();
+        return;
+    }
+    _chainMultiplier->multiplier = 1;
+    resetGrid();
+    resetDropPaths(true);
+    applySwap();
+    if (findTriggeredGems() > 0) {
+        consumeMove();
+        killTriggeredGems();
+        return;
+    }
+    applyMove();
+    const double slideTime = _game->timeSet->gameSlide;
+    _grid->signalSwapComplete.dispatch(_targetGem, _swappedGem, 0, slideTime);
+    delay(slideTime, [this] { onMoveCancelComplete(); });
+}
+
+void CGridRunner::applyMove() {
+    _targetGem = getTargetGem(*_slide);
+    _swappedGem = getSwappedGem(*_slide);
+    if (!_targetGem || !_swappedGem) return;
+    std::swap(_targetGem->gridX, _swappedGem->gridX);
+    std::swap(_targetGem->gridY, _swappedGem->gridY);
+}
+
+void CGridRunner::applySwap() {
+    _targetGem->swapped = _swappedGem;
+    _swappedGem->swapped = _targetGem;
+    _game->applySpecialCombo(_targetGem, _swappedGem);
+}
+
+void CGridRunner::onMoveCancelComplete() { getNextMove(); }
+
+bool CGridRunner::canTap(const MoveTap&) const { return _selectGemDeferred.has_value(); }
+
+bool CGridRunner::doTap(const MoveTap& tap) {
+    if (!_selectGemDeferred) return false;
+    auto gem = _grid->getGem(cellOf(tap.start.x), cellOf(tap.start.y));
+    if (!gem) {
+        log()->info("doTap: no gem at", Move::pointText(tap.start));
+        return false;
+    }
+    lib::Deferred choice = *_selectGemDeferred;
+    _selectGemDeferred.reset();
+    choice.resolve(rt::Value(gem));
+    return true;
+}
+
+lib::Promise CGridRunner::selectGem() {
+    _selectGemDeferred.emplace();
+    return _selectGemDeferred->promise();
+}
+
+void CGridRunner::cancelSelectGem() {
+    if (!_selectGemDeferred) return;
+    lib::Deferred choice = *_selectGemDeferred;
+    _selectGemDeferred.reset();
+    choice.reject(rt::Value("cancel"));
+}
+
+CGridRunner::GemPtr CGridRunner::getTargetGem(const MoveSlide& slide) const {
+    return _grid->getGem(cellOf(slide.start.x), cellOf(slide.start.y));
+}
+
+CGridRunner::GemPtr CGridRunner::getSwappedGem(const MoveSlide& slide) const {
+    std::int32_t x = cellOf(slide.start.x), y = cellOf(slide.start.y);
+    const std::int32_t step = slide.distance > 0 ? 1 : -1;
+    (slide.axis == Grid::AXIS_HORIZONTAL ? x : y) += step;
+    if (!cellAt(x, y)) return nullptr;
+    return _grid->getGem(x, y);
+}
+
+// ---- The step loop ---------------------------------------------------------------------------------
+
+void CGridRunner::process() {
+    const double chain = _chainMultiplier->multiplier += 1;
+    if (!levelComplete()) {
+        if (chain == 5)
+            host()->showMessage("delicious");
+        else if (chain == 3)
+            host()->showMessage("tasty");
+    }
+    for (const auto& gem : _grid->gems) {
+        if (gem->triggerNext) {
+            gem->triggeredSpecial = true;
+            gem->triggerNext = false;
+        }
+        if (gem->isDroppable() && _grid->isDropper(gem->gridX, gem->gridY)) gem->triggeredSpecial = true;
+    }
+    if (findTriggeredGems() > 0)
+        killTriggeredGems();
+    else
+        endMove();
+}
+
+void CGridRunner::processEffects() {
+    // By index: an effect may change gems but never the list.
+    for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
+        const GemPtr gem = _grid->gems[i];
+        if (gem->triggered() && gem->dead() && !gem->effectProcessed) _game->applyGemEffect(gem);
+    }
+    killTriggeredGems();
+}
+
+void CGridRunner::endMove() {
+    const bool hazards = _endMovePending && !levelComplete();
+    _endMovePending = false;
+    if (!hazards) {
+        getNextMove();
+        return;
+    }
+    handleTicking([this] {
+        handleFloating([this] { handleBushes([this] { handleSpreaders([this] { onHazardsComplete(); }); }); });
+    });
+}
+
+void CGridRunner::onHazardsComplete() {
+    _chainMultiplier->multiplier = 1;
+    resetGrid();
+    if (findTriggeredGems() > 0)
+        killTriggeredGems();
+    else
+        getNextMove();
+}
+
+void CGridRunner::beginResolution() {
+    ++_resolution;
+    _resolving = true;
+}
+
+void CGridRunner::getNextMove() {
+    _resolving = false;
+    _game->signalObjectiveChanged.dispatch();
+    _drops = 0;
+    host()->getNextMove(getPotentialMoves());
+}
+
+void CGridRunner::handBackAfter(double seconds) {
+    if (_boosterInResolution) {
+        log()->info("handBackAfter: inside a running resolution, which hands back itself");
+        return;
+    }
+    const std::uint64_t resolution = _resolution;
+    delay(seconds, [this, resolution] {
+        if (resolution != _resolution || !_resolving) {
+            log()->info("getNextMove: stale hand-back dropped");
+            return;
+        }
+        getNextMove();
+    });
+}
+
+void CGridRunner::consumeMove() { host()->consumeMove(); }
+
+void CGridRunner::resetGrid() {
+    for (const auto& gem : _grid->gems) gem->resetExploration();
+}
+
+void CGridRunner::delay(double seconds, Step step) {
+    if (seconds <= 0) {
+        step();
+        return;
+    }
+    std::weak_ptr<CGridRunner> weak = weak_from_this();
+    rt::Loop::current().setTimeout(1000 * seconds + 1, [weak, step = std::move(step)] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto h = self->_cgameRunner.lock();
+        if (!h || !h->running()) {
+            log()->info("delay: not running");
+            return;
+        }
+        step();
+    });
+}
+
+}  // namespace tesselgrove

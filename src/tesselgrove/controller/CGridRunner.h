@@ -1,0 +1,265 @@
+// The board resolution engine of one level. The game runner hands it slides, taps and booster
+// uses; it changes the board through the rule book, announces every visible change with the time
+// the view should animate it, and goes on by itself on one-shot timers (1000 * seconds + 1 ms).
+// It never waits for a view. At the end of a resolution it hands the turn back with the list of
+// possible moves.
+//
+// The class is spread over several sources:
+//   CGridRunner.cpp          set-up, slides and taps, the step loop, the hand-back, delay
+//   CGridRunnerMatches.cpp   match search, kill pass, removal value
+//   CGridRunnerGravity.cpp   respawn, gravity steps, generators, portals and conveyors
+//   CGridRunnerHazards.cpp   the hazard phase that ends a player's move
+//   CGridRunnerHints.cpp     possible moves and the reshuffle
+//   CGridRunnerBoosters.cpp  boosters and the end bonus
+//
+// Held by a shared_ptr (use create): its timers reach it weakly and drop their step once it is gone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/promise/Deferred.h"
+#include "lib/utils/ObjectPool.h"
+#include "runtime/Value.h"
+#include "tesselgrove/controller/CGridRunnerHost.h"
+#include "tesselgrove/model/Grid.h"
+
+namespace lib {
+class Log;
+}
+
+namespace tesselgrove {
+
+class Booster;
+class Game;
+class Gem;
+class GridCell;
+class MoveSlide;
+class MoveTap;
+class Multiplier;
+class PotentialMove;
+
+class CGridRunner : public std::enable_shared_from_this<CGridRunner> {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    using GemPtr = std::shared_ptr<Gem>;
+    using CellPtr = std::shared_ptr<GridCell>;
+    using GemList = Grid::GemList;
+    using CellList = Grid::CellList;
+    using PotentialMoves = CGridRunnerHost::PotentialMoves;
+    using Step = std::function<void()>;
+    using GemGetter = GemPtr (Grid::*)(const Gem&, std::int32_t) const;
+
+    static constexpr std::string_view DIRECTION_N = "N";
+    static constexpr std::string_view DIRECTION_S = "S";
+    static constexpr std::string_view DIRECTION_E = "E";
+    static constexpr std::string_view DIRECTION_W = "W";
+    // The order of every scan over directions.
+    static constexpr std::array<std::string_view, 4> _directions = {DIRECTION_N, DIRECTION_E, DIRECTION_S,
+                                                                    DIRECTION_W};
+    // Settling passes of the initial board before it is kept as it stands.
+    static constexpr std::uint32_t SETTLE_PASSES_MAX = 100;
+    // Draws of a placeholder's type before the eased type is accepted for a ticking gem.
+    static constexpr std::uint32_t TYPE_DRAWS_MAX = 100;
+    static constexpr std::uint32_t POOL_SIZE = Grid::CELL_COUNT;
+
+    // Builds the initial board: placeholders typed, selected pre-level boosters applied, matches
+    // settled. Nothing runs before start().
+    static std::shared_ptr<CGridRunner> create(const std::shared_ptr<CGridRunnerHost>& cgameRunner);
+    CGridRunner(Key, const std::shared_ptr<CGridRunnerHost>& cgameRunner);
+    CGridRunner(const CGridRunner&) = delete;
+    CGridRunner& operator=(const CGridRunner&) = delete;
+    virtual ~CGridRunner();
+
+    // ---- What the game runner calls ----------------------------------------------------------------
+    // The first resolution, when play begins.
+    void start();
+    bool canSlide(const MoveSlide& slide);
+    void startSlide(const std::shared_ptr<MoveSlide>& slide);
+    // Stores the slide, clamps its distance to -1..1 and dispatches the grid's signalSwapUpdated.
+    void updateSlide(const std::shared_ptr<MoveSlide>& slide);
+    void doSlide(const std::shared_ptr<MoveSlide>& slide);
+    // True exactly while a gem choice is pending.
+    bool canTap(const MoveTap& tap) const;
+    // Resolves a pending gem choice with the gem on the tapped cell. Returns whether the tap was
+    // taken: a tap on a cell without a gem changes nothing and the player keeps the turn.
+    bool doTap(const MoveTap& tap);
+    // A promise of the gem that the next accepted tap picks (replacing any earlier choice).
+    lib::Promise selectGem();
+    // Rejects the pending choice with "cancel"; nothing without one.
+    void cancelSelectGem();
+    bool isSelectingGem() const { return _selectGemDeferred.has_value(); }
+    GemPtr getTargetGem(const MoveSlide& slide) const;
+    GemPtr getSwappedGem(const MoveSlide& slide) const;
+    // Reshuffle.
+    void unlockGrid();
+    // Applies a booster; returns the data of the booster-use signal.
+    rt::Value useBooster(const std::shared_ptr<Booster>& booster, const rt::Value& data = rt::Value::null());
+    // End bonus of a won level.
+    void endSuccess(bool first);
+
+    // ---- The step loop -----------------------------------------------------------------------------
+    void process();
+    void processEffects();
+    void endMove();
+    // The hand-back of the running resolution.
+    void getNextMove();
+    void consumeMove();
+    // Clears the exploration state of every gem.
+    void resetGrid();
+    // Runs the step after the seconds on a one-shot timer, dropped when the game runner no longer
+    // runs; at once, within this call, for 0 seconds or less.
+    void delay(double seconds, Step step);
+
+    // ---- Matches, kills and effects ----------------------------------------------------------------
+    // The number of triggered gems; leaves the exploration state on the gems.
+    std::uint32_t findTriggeredGems();
+    // One kill pass; a die time above 0 replaces both of its waits.
+    void killTriggeredGems(double dieTime = 0);
+    static std::uint32_t getGemRemovalScore(const GemPtr& gem, const Game& game);
+
+    // ---- Respawn and gravity -----------------------------------------------------------------------
+    void respawnKilledGems();
+    void dropGems();
+    bool conveyGems();
+    GemPtr getFreeGemJustAbove(std::int32_t x, std::int32_t y);
+    bool hasFreeGemAbove(std::int32_t x, std::int32_t y) const;
+    GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y);
+    void moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y);
+    void resetDropPaths(bool full);
+    void onRespawnComplete();
+
+    // ---- Hazards (the phase that ends a player's move) ---------------------------------------------
+    void handleTicking(Step next);
+    void handleFloating(Step next);
+    void handleBushes(Step next);
+    void handleSpreaders(Step next);
+    // Takes a life from every ticking gem; the last one in board order that reached 0, or null.
+    GemPtr decreaseTicking();
+    // Burns the whole board for the bomb (nothing scored), then fails the level with "bomb".
+    void killAllWithTicked(const GemPtr& bomb);
+    // Bursts, hands on or keeps every bubble that did not come in this phase; true when any did change.
+    bool floatAndKillBubbles();
+    // Bubbles for the gems on bubble-making cells, then the step after the wait.
+    void generateBubbles(Step next, double wait = 0);
+    // Fails with "bubbles" when too few floating gems are left, else resolves a line or goes on.
+    void checkFloatingGameOver(Step next);
+    // Each source turns one normal neighbour into a spreader, until `most` are made in all; returns
+    // the number made in all.
+    std::uint32_t generateSpreaders(const GemList& sources, std::uint32_t made, std::uint32_t most);
+    // The column offsets that a rising bubble tries, one order drawn per bubble.
+    static constexpr std::array<std::array<std::int32_t, 3>, 4> _bubbleOrders = {
+        {{-1, 0, +1}, {+1, 0, -1}, {0, +1, -1}, {0, -1, +1}}};
+
+protected:
+    // The lives a ripe soap or bush gets back: those of the level definition's gem of its kind on its
+    // cell, else those it had when the hazard phase first saw it (at least 1).
+    std::int32_t ripeLives(const Gem& gem);
+    // Notes the lives of a soap or bush the first time the hazard phase sees it.
+    void noteHazardLives(const Gem& gem);
+
+    GemList _ripeSoaps;
+    GemList _soapNeighbours;
+    GemList _bubbleAdditions;
+    GemList _bubblesMoved;
+    GemList _bubblesPopped;
+    GemList _bubblesRemoved;
+    GemList _ripeBushes;
+    GemList _bushTargets;
+    GemList _bushNeighbours;
+    GemList _spreaderLocks;
+    GemList _spreaderSources;
+    GemList _spreaderNeighbours;
+    // Soaps and bushes without a definition gem of their kind: the lives each had when first seen.
+    std::vector<std::pair<const Gem*, std::int32_t>> _hazardLives;
+
+public:
+    // ---- Hints and reshuffle -----------------------------------------------------------------------
+    PotentialMoves getPotentialMoves();
+
+    // ---- State read by the game runner and tests ---------------------------------------------------
+    const std::shared_ptr<Game>& game() const { return _game; }
+    const std::shared_ptr<Grid>& grid() const { return _grid; }
+    const std::shared_ptr<Multiplier>& chainMultiplier() const { return _chainMultiplier; }
+    // Whether a resolution holds the turn (from its start until its hand-back).
+    bool resolving() const { return _resolving; }
+    // Settling passes the initial board took.
+    std::uint32_t settlePasses() const { return _settlePasses; }
+    std::uint32_t poolLength() const { return _gemPool->length(); }
+
+    static const std::shared_ptr<lib::Log>& log();
+
+protected:
+    // Set-up after construction, so that delayed steps can reach the runner weakly.
+    virtual void init();
+    void typePlaceholder(const GemPtr& gem);
+    void settle();
+
+    // A new resolution takes the turn; hand-backs of earlier ones become stale.
+    void beginResolution();
+    // The hand-back of a resolution that a booster runs on its own (no kill), after the seconds.
+    // Not scheduled when the booster was applied inside a running resolution, which hands back
+    // itself; dropped when another resolution began meanwhile.
+    void handBackAfter(double seconds);
+
+    void onMoveComplete();
+    void applyMove();
+    void applySwap();
+    void onMoveCancelComplete();
+    // After the hazard phase: the final match check of a player's move.
+    void onHazardsComplete();
+    bool levelComplete() const;
+    const CellPtr& cellAt(std::int32_t x, std::int32_t y) const;
+
+    std::weak_ptr<CGridRunnerHost> _cgameRunner;
+    std::shared_ptr<Game> _game;
+    std::shared_ptr<Grid> _grid;
+    std::shared_ptr<MoveSlide> _slide;
+    std::unique_ptr<lib::ObjectPool<Gem>> _gemPool;
+    bool _endMovePending = false;
+    GemPtr _targetGem;
+    GemPtr _swappedGem;
+    std::optional<lib::Deferred> _selectGemDeferred;
+    std::shared_ptr<Multiplier> _chainMultiplier;
+    // One-step neighbour look-ups in the order of _directions.
+    std::array<GemGetter, 4> _directionGemGetters;
+    std::uint32_t _previousSpreaders = 0;
+
+    // Gravity counters.
+    std::uint32_t _drops = 0;
+    std::uint32_t _dropColSwitcher = 0;
+    std::uint32_t _conveyColSwitcher = 0;
+    std::uint32_t _dropPathMax = 0;
+
+    // Resolutions: the id of the latest one and whether it still holds the turn.
+    std::uint64_t _resolution = 0;
+    bool _resolving = false;
+    // The booster being applied came inside a running resolution (a continue offer).
+    bool _boosterInResolution = false;
+    std::uint32_t _settlePasses = 0;
+
+    // Scratch lists, reused.
+    GemList _squareOrigins;
+    GemList _killedGems;
+    CellList _killedCells;
+    GemList _objectiveGems;
+    CellList _objectiveCells;
+    GemList _deadGems;
+
+    static const std::array<std::array<std::int32_t, 2>, 2> dropGemsDiagLeft;
+    static const std::array<std::array<std::int32_t, 2>, 2> dropGemsDiagRight;
+
+private:
+    std::shared_ptr<CGridRunnerHost> host() const;
+};
+
+}  // namespace tesselgrove

@@ -1,0 +1,219 @@
+// Respawn of killed gems as specials, and gravity in steps: conveyors, straight falls across
+// holes and through portals, alternating diagonal falls and generators.
+#include <cmath>
+
+#include "tesselgrove/controller/CGridRunner.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/games/Game.h"
+
+namespace tesselgrove {
+
+const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagLeft = {{{-1, -1}, {+1, -1}}};
+const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagRight = {{{+1, -1}, {-1, -1}}};
+
+void CGridRunner::respawnKilledGems() {
+    const bool playerMove = _slide != nullptr;
+    for (const bool bombs : {true, false})
+        for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
+            const GemPtr gem = _grid->gems[i];
+            if (bombs ? !_game->canRespawnGemAsBomb(*gem, playerMove) : !_game->canRespawnGemAsPower(*gem, playerMove))
+                continue;
+            _grid->removeType(gem->type);
+            _game->respawnGem(gem, playerMove, bombs);
+            _grid->addType(gem->type);
+            gem->signalTypeTransformed.dispatch(nullptr);
+        }
+
+    _deadGems.clear();
+    for (const auto& gem : _grid->gems)
+        if (gem->dead()) _deadGems.push_back(gem);
+    for (const auto& gem : _deadGems) {
+        _grid->removeGem(gem);
+        _gemPool->giveObject(gem);
+        _grid->signalGemRemoved.dispatch(gem);
+    }
+    _deadGems.clear();
+
+    resetDropPaths(false);
+    dropGems();
+}
+
+void CGridRunner::dropGems() {
+    ++_drops;
+    for (const auto& gem : _grid->gems) {
+        gem->gridOriginalX = gem->gridX;
+        gem->gridOriginalY = gem->gridY;
+        gem->conveyed = false;
+    }
+
+    bool moved = conveyGems();
+
+    // Straight falls, bottom row first: a run above a gap moves down one cell together.
+    for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            const CellPtr& cell = cellAt(x, y);
+            if (!cell || cell->convey == GridCell::CONVEY_N || _grid->getGem(x, y)) continue;
+            if (GemPtr gem = getFreeGemJustAbove(x, y)) {
+                moveGem(gem, x, y);
+                moved = true;
+            }
+        }
+
+    // Diagonal falls into cells that nothing can reach straight from above.
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            const CellPtr& cell = cellAt(x, y);
+            if (!cell || _grid->getGem(x, y) || hasFreeGemAbove(x, y)) continue;
+            const auto& sources = _dropColSwitcher % 2 == 1 ? dropGemsDiagRight : dropGemsDiagLeft;
+            ++_dropColSwitcher;
+            for (const auto& [dx, dy] : sources) {
+                const std::int32_t sx = x + dx, sy = y + dy;
+                if (!cellAt(sx, sy) || cell->convey == GridCell::CONVEY_N || _grid->isConveyorN(sx, sy)) continue;
+                GemPtr source = _grid->getGem(sx, sy);
+                if (!source || source->isLocked() || source->outOfPosition()) continue;
+                moveGem(source, x, y);
+                moved = true;
+                break;
+            }
+        }
+
+    // Generators on north belts fill themselves in place.
+    for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            const CellPtr& cell = cellAt(x, y);
+            if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
+                !_grid->getGem(x, y))
+                generateGem(cell, x, y);
+        }
+
+    moved = conveyGems() || moved;
+    ++_conveyColSwitcher;
+
+    const double drop = _game->timeSet->gameDrop;
+    if (moved) {
+        const double f = 1 - 0.25 * (1 - std::exp(-0.4 * _drops));
+        const double time = drop * f;
+        _grid->signalDropComplete.dispatch(time);
+        delay(time * 0.95, [this] { dropGems(); });
+    } else {
+        _grid->signalAllDropsComplete.dispatch(2 * drop);
+        delay(2 * drop, [this] { onRespawnComplete(); });
+    }
+}
+
+// Two scans in opposite directions; a belt moves in the scan that reaches its free end first, so a
+// fully occupied belt advances by one cell in one scan.
+bool CGridRunner::conveyGems() {
+    bool moved = false;
+    const bool leftToRightFirst = _conveyColSwitcher % 2 == 0;
+    for (int scan = 0; scan < 2; ++scan) {
+        const bool first = scan == 0;
+        const bool leftToRight = first == leftToRightFirst;
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+            for (std::int32_t i = 0; i < Grid::CELLS; ++i) {
+                const std::int32_t x = leftToRight ? i : Grid::CELLS - 1 - i;
+                const CellPtr& cell = cellAt(x, y);
+                if (!cell || cell->convey == GridCell::CONVEY_NONE) continue;
+                GemPtr gem = _grid->getGem(x, y);
+                if (!gem || gem->conveyed || gem->outOfPosition() || gem->isLocked() || gem->dropPathOverlapped)
+                    continue;
+                std::int32_t tx = x, ty = y;
+                if (cell->convey == GridCell::CONVEY_W && leftToRight)
+                    --tx;
+                else if (cell->convey == GridCell::CONVEY_E && !leftToRight)
+                    ++tx;
+                else if (cell->convey == GridCell::CONVEY_N && first)
+                    --ty;
+                else
+                    continue;
+                if (!cellAt(tx, ty) || _grid->getGem(tx, ty)) continue;
+                gem->conveyed = true;
+                moveGem(gem, tx, ty);
+                moved = true;
+            }
+    }
+    return moved;
+}
+
+CGridRunner::GemPtr CGridRunner::getFreeGemJustAbove(std::int32_t x, std::int32_t y) {
+    const CellPtr& cell = cellAt(x, y);
+    if (cell && cell->generator != GridCell::GENERATOR_NONE) return generateGem(cell, x, y - 1);
+    std::int32_t sx = x, sy = y - 1;
+    if (cell && cell->hasPortal()) {
+        sx = cell->pX;
+        sy = cell->pY;
+        GemPtr at = _grid->getGem(sx, sy);
+        if (at && at->dropPathOverlapped) return nullptr;
+    }
+    for (; sy >= 0; --sy) {
+        if (!cellAt(sx, sy)) continue;
+        GemPtr gem = _grid->getGem(sx, sy);
+        if (gem && !gem->isLocked() && !gem->conveyed) return gem;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
+    const std::int32_t first = static_cast<std::int32_t>(_grid->colStart[static_cast<std::size_t>(x)]);
+    for (std::int32_t cy = y - 1; cy >= 0; --cy) {
+        const CellPtr& cell = cellAt(x, cy);
+        if (!cell) return false;
+        if (GemPtr gem = _grid->getGem(x, cy)) return !gem->isLocked();
+        if (cell->generator != GridCell::GENERATOR_NONE) return true;
+        if (cy <= first) return false;
+    }
+    return false;
+}
+
+CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y) {
+    GemPtr gem = _gemPool->getObject();
+    gem->reset();
+    // A pooled gem may carry marks of an earlier move above the current epoch.
+    gem->dropPath.fill(0);
+    gem->dropPathOverlapped = false;
+    gem->game = _game;
+    gem->gridX = gem->gridOriginalX = x;
+    gem->gridY = gem->gridOriginalY = y;
+    host()->generateNextGem(gem, cell);
+    _grid->addGem(gem);
+    _grid->signalGemAdded.dispatch(gem);
+    resetDropPaths(false);
+    return gem;
+}
+
+void CGridRunner::moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y) {
+    gem->gridOriginalX = gem->gridX;
+    gem->gridOriginalY = gem->gridY;
+    gem->gridX = x;
+    gem->gridY = y;
+    std::uint32_t& mark = gem->dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
+    if (mark > _dropPathMax)
+        gem->dropPathOverlapped = true;
+    else
+        mark = _dropPathMax + 1;
+}
+
+void CGridRunner::resetDropPaths(bool full) {
+    if (full) _dropPathMax = 0;
+    else ++_dropPathMax;
+    for (const auto& gem : _grid->gems) {
+        if (full) gem->dropPath.fill(0);
+        gem->dropPathOverlapped = false;
+    }
+}
+
+void CGridRunner::onRespawnComplete() {
+    for (const auto& gem : _grid->gems) {
+        gem->gridOriginalX = gem->gridX;
+        gem->gridOriginalY = gem->gridY;
+        gem->swapped.reset();
+    }
+    _slide = nullptr;
+    resetGrid();
+    process();
+}
+
+}  // namespace tesselgrove

@@ -1,0 +1,44 @@
+// What the grid runner needs of the game runner that owns it: the rule book, whether play is
+// running, the counters it changes through the runner, gem generation, and the hand-back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/promise/Promise.h"
+
+namespace tesselgrove {
+
+class Game;
+class Gem;
+class GridCell;
+class PotentialMove;
+
+class CGridRunnerHost {
+public:
+    using GemPtr = std::shared_ptr<Gem>;
+    using PotentialMoves = std::vector<std::shared_ptr<PotentialMove>>;
+
+    virtual ~CGridRunnerHost() = default;
+
+    virtual std::shared_ptr<Game> game() const = 0;
+    // False once the attempt ended or was stopped: delayed steps are dropped then.
+    virtual bool running() const = 0;
+    // One move played; dispatches the game's signalMovesChanged.
+    virtual void consumeMove() = 0;
+    virtual void addMoves(std::uint32_t n) = 0;
+    // Scores a destroyed gem and returns its points.
+    virtual double addGemToScore(const GemPtr& gem) = 0;
+    virtual GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) = 0;
+    virtual GemPtr generateRandomGemType(const GemPtr& gem) = 0;
+    // The hand-back at the end of a resolution, with the moves the board allows.
+    virtual void getNextMove(const PotentialMoves& moves) = 0;
+    // Resolves when the player takes a continue, rejects with the reason otherwise.
+    virtual lib::Promise continueBeforeGameOver(const std::string& reason) = 0;
+    virtual void gameOver(const std::string& reason) = 0;
+    virtual void showMessage(const std::string& name) = 0;
+};
+
+}  // namespace tesselgrove

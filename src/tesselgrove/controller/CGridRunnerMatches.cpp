@@ -1,0 +1,203 @@
+// Match search, the kill pass and the removal value of a gem.
+#include <algorithm>
+
+#include "lib/utils/MathUtils.h"
+#include "tesselgrove/controller/CGridRunner.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/games/Multiplier.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
+
+namespace tesselgrove {
+
+namespace {
+
+using V = GameVocabulary;
+
+bool isZonePower(const std::optional<std::string>& power) {
+    return power && (*power == V::POWER_ZONE || *power == V::POWER_ZONE_BIG || *power == V::POWER_ZONE_COL ||
+                     *power == V::POWER_ZONE_ROW);
+}
+
+std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::int64_t>(v.asNumber()) : 0; }
+
+}  // namespace
+
+std::uint32_t CGridRunner::findTriggeredGems() {
+    const bool squares = Gem::ENABLE_4_SQUARE;
+    _squareOrigins.clear();
+    std::uint32_t count = 0;
+    _grid->createCache();
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            if (!cellAt(x, y)) continue;
+            GemPtr gem = _grid->getGem(x, y);
+            if (!gem) continue;
+            if (gem->triggersWithCombo()) gem->triggeredSpecial = true;
+
+            std::uint32_t* counts[4] = {&gem->triggeredN, &gem->triggeredE, &gem->triggeredS, &gem->triggeredW};
+            for (std::size_t d = 0; d < _directions.size(); ++d) {
+                std::uint32_t& axis = (d % 2 == 0) ? gem->triggersV : gem->triggersH;
+                GemPtr previous = gem;
+                for (std::int32_t step = 1; step <= 2; ++step) {
+                    GemPtr next = ((*_grid).*_directionGemGetters[d])(*gem, step);
+                    if (!next || !next->chainsWith(*previous)) break;
+                    ++*counts[d];
+                    ++axis;
+                    previous = std::move(next);
+                }
+            }
+
+            if (squares && gem->triggersV == 1 && gem->triggersH == 1) {
+                const std::int32_t dx = gem->triggeredE != 0 ? 1 : -1;
+                const std::int32_t dy = gem->triggeredS != 0 ? 1 : -1;
+                GemPtr diagonal = _grid->getGem(x + dx, y + dy);
+                if (diagonal && !diagonal->triggeredDiagonal && diagonal->chainsWith(*gem) &&
+                    (diagonal->triggersH <= 2 || diagonal->triggersV <= 2)) {
+                    for (const GemPtr& g : {gem, diagonal, _grid->getGem(x + dx, y), _grid->getGem(x, y + dy)})
+                        if (g) g->triggeredDiagonal = true;
+                    _squareOrigins.push_back(gem);
+                }
+            }
+            if (gem->triggered()) ++count;
+        }
+    _grid->deleteCache();
+
+    // Each square gives a line power to another normal gem of its type (the system's random source).
+    for (const auto& origin : _squareOrigins) {
+        GemPtr receiver = _game->getRandomNormalGemOfType(origin->type);
+        if (!receiver) continue;
+        receiver->transformPower = std::string(lib::MathUtils::randomNumber(0, 1) < 0.5 ? V::POWER_COL : V::POWER_ROW);
+        receiver->transformPowerFrom = origin;
+    }
+    _squareOrigins.clear();
+    return count;
+}
+
+void CGridRunner::killTriggeredGems(double dieTime) {
+    const bool playerMove = _slide != nullptr;
+    auto h = host();
+    _killedGems.clear();
+    _killedCells.clear();
+    _objectiveGems.clear();
+    _objectiveCells.clear();
+    std::uint32_t pending = 0;
+
+    auto transform = [this](const GemPtr& gem, bool playerMove) {
+        _grid->removeType(gem->type);
+        _game->tranformGem(gem, playerMove);
+        _grid->addType(gem->type);
+        gem->transformed = true;
+        _killedGems.push_back(gem);
+    };
+
+    for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
+        const GemPtr gem = _grid->gems[i];
+        if (gem->deathMarked) continue;
+        if (gem->triggered() && !gem->dead()) {
+            gem->deathMarked = true;
+            if (!gem->isInvincible() && gem->wrappers <= 0) {
+                gem->lives = gem->isTicking() ? 0 : gem->lives - 1;
+                if (gem->type == V::GEM_TYPE_BUSH)
+                    gem->signalTypeTransformed.dispatch(nullptr);
+                else
+                    gem->signalLivesChanged.dispatch();
+            }
+            if (gem->dead()) {
+                if (_game->isObjectiveGem(*gem)) _objectiveGems.push_back(gem);
+                _game->pickGem(*gem);
+                if (gem->isDroppable()) _game->dropGem(*gem);
+                if (gem->isFlaming()) _game->extinguishGem(*gem);
+                if (gem->isFloating()) _game->popGem(*gem);
+                gem->points = static_cast<std::uint32_t>(std::max(0.0, h->addGemToScore(gem)));
+                if (const CellPtr& cell = cellAt(gem->gridX, gem->gridY)) {
+                    if (cell->ice > 0 && gem->canRemoveIce()) {
+                        --cell->ice;
+                        _game->removeIce(*cell);
+                        _killedCells.push_back(cell);
+                        _objectiveCells.push_back(cell);
+                    }
+                    if (cell->ice == 0 && gem->canAddIce()) {
+                        ++cell->ice;
+                        if (std::find(_killedCells.begin(), _killedCells.end(), cell) == _killedCells.end())
+                            _killedCells.push_back(cell);
+                    }
+                }
+            }
+            if (_game->canTransformGem(*gem, playerMove))
+                transform(gem, playerMove);
+            else if (gem->dead())
+                _killedGems.push_back(gem);
+        } else if (!gem->dead() && !gem->triggered() && gem->transformPower) {
+            transform(gem, playerMove);
+            gem->transformPower.reset();
+        }
+        if (gem->triggered() && !gem->effectProcessed) ++pending;
+    }
+
+    _game->signalScoreChanged.dispatch(_game->score());
+    _game->signalObjectiveChanged.dispatch();
+
+    const TimeSet& times = *_game->timeSet;
+    double killWait = dieTime, effectWait = dieTime;
+    if (dieTime == 0) {
+        std::string_view type = TimeSet::DIE_TYPE_DEFAULT;
+        for (const auto& gem : _killedGems) {
+            auto by = gem->triggeredBy.lock();
+            if (by && by->type == V::GEM_TYPE_BOMB) {
+                type = TimeSet::DIE_TYPE_BOMB;
+                break;
+            }
+            if (isZonePower(gem->power)) {
+                type = TimeSet::DIE_TYPE_ZONE;
+                break;
+            }
+        }
+        auto wait = [type](const TimeSet::DieTimes& table) {
+            auto it = table.find(type);
+            return it == table.end() ? 0.0 : it->second;
+        };
+        killWait = wait(times.gameDie);
+        effectWait = wait(times.gameDieProcess);
+    }
+
+    _grid->signalKillComplete.dispatch(_killedGems, _killedCells, killWait, times.gamePoints);
+    if (!_objectiveGems.empty()) _grid->signalObjectiveGems.dispatch(_objectiveGems, killWait);
+    if (!_objectiveCells.empty()) _grid->signalObjectiveCells.dispatch(_objectiveCells, killWait);
+
+    if (pending > 0)
+        delay(effectWait, [this] { processEffects(); });
+    else
+        delay(killWait, [this] { respawnKilledGems(); });
+}
+
+std::uint32_t CGridRunner::getGemRemovalScore(const GemPtr& gem, const Game& game) {
+    if (!gem || gem->isInvincible()) return 0;
+    std::uint32_t score = 1;
+    if (gem->isSpecial()) score += 3;
+    if (gem->isLocked()) score += 10;
+    if (gem->isFlaming()) score += 15;
+    if (gem->isFloating()) score += 15;
+    if (gem->isTicking()) score += 100;
+    if (!gem->isChainable()) score += 10;
+    if (gem->type == V::GEM_TYPE_SPREADER) score += 50;
+
+    const LevelData& data = *game.level->levelData;
+    if (data.picks.isObject() && data.picks.has(gem->type)) {
+        const std::int64_t target = whole(data.picks.get(gem->type));
+        auto picked = game.pickedByType.find(gem->type);
+        const std::int64_t done = picked == game.pickedByType.end() ? 0 : picked->second;
+        if (target == -1) score += 50;
+        if (target > 0 && done < target) score += 15;
+    }
+    if (data.drops.isObject() && data.drops.size() > 0)
+        for (std::int32_t y = gem->gridY; y >= 1; --y)
+            if (auto g = game.grid->getGem(gem->gridX, y); g && g->isDroppable()) score += 10;
+    if (auto cell = game.grid->getCell(gem->gridX, gem->gridY)) score += 30 * cell->ice;
+    return score;
+}
+
+}  // namespace tesselgrove

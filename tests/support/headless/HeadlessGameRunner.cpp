@@ -1,0 +1,223 @@
+#include "support/headless/HeadlessGameRunner.h"
+
+#include "runtime/Loop.h"
+#include "tesselgrove/model/Booster.h"
+#include "tesselgrove/model/BoosterSet.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/moves/MoveSlide.h"
+#include "tesselgrove/model/moves/MoveTap.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
+
+namespace headless {
+
+using tesselgrove::Booster;
+using tesselgrove::Game;
+
+std::shared_ptr<HeadlessGameRunner> HeadlessGameRunner::create(const std::shared_ptr<Game>& game) {
+    auto runner = std::make_shared<HeadlessGameRunner>(Key{}, game);
+    runner->gridRunner = tesselgrove::CGridRunner::create(runner);
+    return runner;
+}
+
+HeadlessGameRunner::HeadlessGameRunner(Key, std::shared_ptr<Game> game) : _game(std::move(game)) {}
+
+HeadlessGameRunner::~HeadlessGameRunner() { stopClock(); }
+
+void HeadlessGameRunner::say(const std::string& what) {
+    if (note) note("runner." + what);
+}
+
+void HeadlessGameRunner::consumeMove() {
+    ++_game->movesPlayed;
+    _game->signalMovesChanged.dispatch(_game->movesLeft());
+}
+
+void HeadlessGameRunner::addMoves(std::uint32_t n) { _game->movesAdded += n; }
+
+double HeadlessGameRunner::addGemToScore(const GemPtr& gem) {
+    const double points = _game->getGemPoints(*gem);
+    _game->setScore(_game->score() + points);
+    return points;
+}
+
+HeadlessGameRunner::GemPtr HeadlessGameRunner::generateNextGem(const GemPtr& gem,
+                                                               const std::shared_ptr<tesselgrove::GridCell>& cell) {
+    return _game->generateNextGem(gem, cell);
+}
+
+HeadlessGameRunner::GemPtr HeadlessGameRunner::generateRandomGemType(const GemPtr& gem) {
+    return _game->generateRandomGemType(gem);
+}
+
+void HeadlessGameRunner::showMessage(const std::string& name) {
+    _game->signalMessage.dispatch(name, _game->timeSet->gameMessage);
+}
+
+void HeadlessGameRunner::begin() {
+    _running = true;
+    std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
+    _clock = rt::Loop::current().addFrameListener([weak](double seconds) {
+        if (auto self = weak.lock()) self->frame(seconds);
+    });
+    say("begin");
+    gridRunner->start();
+}
+
+void HeadlessGameRunner::frame(double elapsedSeconds) {
+    if (!_running) return;
+    _game->timePassed += elapsedSeconds;
+    if (_game->isTimeOver()) end();
+}
+
+void HeadlessGameRunner::stopClock() {
+    if (_clock && rt::Loop::hasCurrent()) rt::Loop::current().removeFrameListener(*_clock);
+    _clock.reset();
+}
+
+void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
+    ++_handBacks;
+    say("getNextMove " + std::to_string(moves.size()));
+    if (!_running) return;
+    if (_game->levelComplete()) {
+        end();
+        return;
+    }
+    if (_game->areMovesOver()) {
+        std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
+        continueBeforeGameOver(std::string(tesselgrove::GameVocabulary::FAIL_REASON_MOVES))
+            .then(
+                [weak] {
+                    if (auto self = weak.lock()) self->giveTurn();
+                },
+                [weak] {
+                    if (auto self = weak.lock()) self->gameOver(std::string(tesselgrove::GameVocabulary::FAIL_REASON_MOVES));
+                });
+        return;
+    }
+    if (moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back()->isSpecial)) {
+        say("unlockGrid");
+        gridRunner->unlockGrid();
+        return;
+    }
+    giveTurn();
+}
+
+void HeadlessGameRunner::giveTurn() {
+    if (!_running) return;
+    _turn = true;
+    say("turn");
+    signalTurn.dispatch();
+}
+
+lib::Promise HeadlessGameRunner::continueBeforeGameOver(const std::string& reason) {
+    lib::Deferred answer;
+    const bool take = !continueAnswers.empty() && continueAnswers.front();
+    if (!continueAnswers.empty()) continueAnswers.pop_front();
+    say("continue " + reason + (take ? " taken" : " declined"));
+    std::shared_ptr<Booster> booster;
+    if (take && _game->boosters) {
+        if (reason == tesselgrove::GameVocabulary::FAIL_REASON_MOVES) booster = _game->boosters->moves;
+        if (reason == tesselgrove::GameVocabulary::FAIL_REASON_BOMB) booster = _game->boosters->defuse;
+    }
+    if (booster) {
+        useBooster(booster);
+        answer.resolve(true);
+    } else {
+        answer.reject(rt::Value(reason));
+    }
+    return answer.promise();
+}
+
+void HeadlessGameRunner::gameOver(const std::string& reason) {
+    say("gameOver " + reason);
+    _game->failureReason = reason;
+    end();
+}
+
+void HeadlessGameRunner::end() {
+    if (!_running) return;
+    _game->saveLastMoveStats();
+    if (_game->levelComplete() && (_game->grid->hasSpecialGems() || _game->movesLeft() > 0)) {
+        showMessage("bonappetit");
+        say(std::string("endSuccess ") + (_firstBonus ? "true" : "false"));
+        const bool first = _firstBonus;
+        _firstBonus = false;
+        gridRunner->endSuccess(first);
+        return;
+    }
+    _running = false;
+    _turn = false;
+    _ended = true;
+    stopClock();
+    _game->saveFinalStats();
+    say("end");
+    _result.resolve(rt::Value::object(
+        {{"complete", _game->levelComplete()}, {"score", _game->score()}, {"stars", _game->stars()}}));
+}
+
+void HeadlessGameRunner::stop() {
+    _game->failureReason = std::string(tesselgrove::GameVocabulary::FAIL_REASON_USER_STOPPED);
+    _running = false;
+    _turn = false;
+    stopClock();
+    say("stop");
+    _result.reject(rt::Value(*_game->failureReason));
+}
+
+bool HeadlessGameRunner::slide(std::int32_t x, std::int32_t y, std::uint32_t axis, double distance) {
+    if (!_turn) return false;
+    auto move = std::make_shared<tesselgrove::MoveSlide>(0, tesselgrove::Move::Point{double(x), double(y)}, axis,
+                                                         distance);
+    if (!gridRunner->canSlide(*move)) return false;
+    _turn = false;
+    say("slide " + move->toString());
+    gridRunner->updateSlide(move);
+    gridRunner->doSlide(move);
+    return true;
+}
+
+bool HeadlessGameRunner::tap(std::int32_t x, std::int32_t y) {
+    tesselgrove::MoveTap move(0, tesselgrove::Move::Point{double(x), double(y)});
+    if (!_turn || !gridRunner->canTap(move)) return false;
+    if (!gridRunner->doTap(move)) {
+        say("tap refused");
+        return false;
+    }
+    _turn = false;
+    say("tap " + move.toString());
+    return true;
+}
+
+void HeadlessGameRunner::selectBooster(const std::shared_ptr<Booster>& booster) {
+    if (!_turn) return;
+    if (_selectedBooster) {
+        const bool same = _selectedBooster == booster;
+        _game->signalBoosterCancel.dispatch(_selectedBooster);
+        gridRunner->cancelSelectGem();
+        _selectedBooster = nullptr;
+        if (same) return;
+    }
+    _selectedBooster = booster;
+    _game->signalBoosterSelect.dispatch(booster);
+    if (booster->type == Booster::TYPE_FORK) {
+        std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
+        gridRunner->selectGem().success([weak, booster](const rt::Value& gem) {
+            if (auto self = weak.lock()) self->useBooster(booster, rt::Value::object({{"gem", gem}}));
+        });
+        return;
+    }
+    useBooster(booster);
+}
+
+rt::Value HeadlessGameRunner::useBooster(const std::shared_ptr<Booster>& booster, const rt::Value& data) {
+    say("useBooster " + booster->type.value_or("null"));
+    rt::Value out = gridRunner->useBooster(booster, data);
+    _game->signalBoosterUse.dispatch(booster, out);
+    _selectedBooster = nullptr;
+    _turn = false;
+    return out;
+}
+
+}  // namespace headless

@@ -1,0 +1,241 @@
+// What each shape leaves behind, the kill waits by die type, one hit per step, removal values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/headless/RunnerFixture.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/moves/MoveSlide.h"
+
+namespace {
+
+using namespace headless;
+using tesselgrove::CGridRunner;
+using tesselgrove::Gem;
+
+std::vector<std::string> specials(const tesselgrove::Grid& grid) {
+    std::vector<std::string> out;
+    for (const auto& g : grid.specialGems()) out.push_back(SignalRecorder::describe(*g));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Slide {
+    std::int32_t x = -1, y = -1;
+    std::uint32_t axis = 0;
+    double distance = 1;
+};
+
+struct ShapeCase {
+    const char* name;
+    std::vector<Put> reds;
+    std::optional<Slide> slide;  // none: the shape stands at the start and resolves as a cascade
+    std::vector<std::string> left;
+    std::uint32_t redsDestroyed;
+};
+
+class ShapeTest : public RunnerFixture, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeTest, LeavesItsSpecialWhereTheRulesPutIt) {
+    const ShapeCase& c = GetParam();
+    auto rows = background();
+    for (const auto& p : c.reds) rows[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = p.c;
+    build({rows});
+    play();
+    if (c.slide) {
+        ASSERT_TRUE(runner->hasTurn());
+        ASSERT_TRUE(runner->slide(c.slide->x, c.slide->y, c.slide->axis, c.slide->distance));
+        settle();
+        EXPECT_EQ(game->movesPlayed, 1u);
+    }
+    EXPECT_TRUE(runner->hasTurn());
+    EXPECT_EQ(specials(grid()), c.left) << pictureText(grid());
+    EXPECT_EQ(game->pickedByType["red"], c.redsDestroyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"LineOf3", {{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}}, std::nullopt, {}, 3},
+        ShapeCase{"LineOf3BySwap", {{3, 4, 'r'}, {4, 4, 'r'}, {5, 3, 'r'}}, Slide{5, 3, 1, 1}, {}, 3},
+        // Third from the left.
+        ShapeCase{"LineOf4ByCascade", {{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}}, std::nullopt,
+                  {"red+col@4,4"}, 4},
+        // On the swapped gem, which the cascade rule would not choose.
+        ShapeCase{"LineOf4BySwap", {{2, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}, {3, 3, 'r'}}, Slide{3, 3, 1, 1},
+                  {"red+col@3,4"}, 4},
+        // Second from the top, then it falls onto the freed cells below it.
+        ShapeCase{"VerticalLineOf4ByCascade", {{4, 2, 'r'}, {4, 3, 'r'}, {4, 4, 'r'}, {4, 5, 'r'}}, std::nullopt,
+                  {"red+row@4,5"}, 4},
+        ShapeCase{"VerticalLineOf4BySwap", {{4, 2, 'r'}, {4, 3, 'r'}, {4, 5, 'r'}, {3, 4, 'r'}}, Slide{3, 4, 0, 1},
+                  {"red+row@4,5"}, 4},
+        ShapeCase{"LineOf5", {{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}, {6, 4, 'r'}}, std::nullopt,
+                  {"bomb@4,4"}, 5},
+        ShapeCase{"LineOf5BySwap", {{2, 4, 'r'}, {3, 4, 'r'}, {5, 4, 'r'}, {6, 4, 'r'}, {4, 5, 'r'}},
+                  Slide{4, 5, 1, -1}, {"bomb@4,4"}, 5},
+        ShapeCase{"L", {{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {4, 5, 'r'}, {4, 6, 'r'}}, std::nullopt,
+                  {"red+zone@4,6"}, 5},
+        ShapeCase{"T", {{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'r'}, {3, 6, 'r'}}, std::nullopt,
+                  {"red+zone@3,6"}, 5},
+        ShapeCase{"Cross", {{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}, {4, 3, 'r'}, {4, 5, 'r'}}, std::nullopt,
+                  {"red+zone@4,5"}, 5},
+        // The square's power goes to the only other red gem.
+        ShapeCase{"Square", {{3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'r'}, {4, 5, 'r'}, {7, 1, 'r'}}, std::nullopt,
+                  {"red+row@7,1"}, 4},
+        ShapeCase{"SquareWithoutAnotherGem", {{3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'r'}, {4, 5, 'r'}}, std::nullopt,
+                  {}, 4},
+        ShapeCase{"TwoByThree",
+                  {{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}, {3, 5, 'r'}, {4, 5, 'r'}, {5, 5, 'r'}},
+                  std::nullopt, {}, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The square's receiver and direction come from the system's random source.
+TEST_F(RunnerFixture, SquarePowerGoesToARandomOtherNormalGemOfItsType) {
+    std::map<std::string, int> seen;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        rt::setRandom(std::make_shared<rt::SeededRandom>(seed));
+        build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'r'}, {4, 5, 'r'}, {7, 1, 'r'}, {0, 8, 'r'}})});
+        play();
+        auto left = specials(grid());
+        ASSERT_EQ(left.size(), 1u);
+        ++seen[left[0]];
+        recorder.reset();
+        runner.reset();
+    }
+    EXPECT_GE(seen.size(), 3u) << "both receivers and both directions should occur";
+    for (const auto& [what, n] : seen)
+        EXPECT_TRUE(what.find("@7,1") != std::string::npos || what.find("@0,8") != std::string::npos) << what;
+}
+
+// ---- Kill waits -----------------------------------------------------------------------------------
+
+struct WaitCase {
+    const char* name;
+    std::vector<Put> puts;
+    std::optional<Slide> slide;
+    // Each kill pass: its time after the first and its announced die time.
+    std::vector<std::pair<double, std::string>> kills;
+};
+
+class KillWaitTest : public RunnerFixture, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(KillWaitTest, EachDieTypeWaitsItsTimes) {
+    const WaitCase& c = GetParam();
+    build({backgroundWith(c.puts)});
+    play();
+    if (c.slide) {
+        recorder->clear();
+        ASSERT_TRUE(runner->slide(c.slide->x, c.slide->y, c.slide->axis, c.slide->distance));
+        settle();
+    }
+    std::vector<std::pair<double, std::string>> kills;
+    double first = -1;
+    // The chain of the first resolution step, up to its respawn.
+    for (const auto& line : recorder->lines()) {
+        if (line.find(" grid.signalGemRemoved ") != std::string::npos) break;
+        if (line.find(" grid.signalKillComplete ") == std::string::npos) continue;
+        double t = std::stod(line.substr(0, line.find(' ')));
+        if (first < 0) first = t;
+        // "... <die> <points>": the die time is the last field but one.
+        auto end = line.rfind(' ');
+        auto begin = line.rfind(' ', end - 1);
+        kills.emplace_back(t - first, line.substr(begin + 1, end - begin - 1));
+    }
+    EXPECT_EQ(kills, c.kills) << recorder->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DieTypes, KillWaitTest,
+    ::testing::Values(
+        // Announced 0.3 s, effects 0.04 s later, a last empty pass.
+        WaitCase{"Plain", {{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}}, std::nullopt, {{0, "0.3"}, {41, "0.3"}}},
+        // A dying zone: 0.4 s, effects 0.36 s later; what it struck dies plainly.
+        WaitCase{"Zone", {{3, 4, 'z'}, {4, 4, 'r'}, {5, 4, 'r'}}, std::nullopt,
+                 {{0, "0.4"}, {361, "0.3"}, {402, "0.3"}}},
+        // A bomb swapped with a red gem goes off; the red gems it strikes die as a bomb kill.
+        WaitCase{"Bomb", {{4, 4, '*'}, {5, 4, 'r'}, {1, 1, 'r'}, {7, 7, 'r'}}, Slide{4, 4, 0, 1},
+                 {{0, "0.3"}, {41, "1.4"}, {1302, "0.3"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- One hit per step -----------------------------------------------------------------------------
+
+TEST_F(RunnerFixture, ABoxIsHitOncePerStepHoweverManyEffectsReachIt) {
+    // The box touches two gems of the L and lies in the row of a row power that the L sets off.
+    build({backgroundWith({{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {4, 5, 'r'}, {4, 6, 'r'}, {3, 5, 'x'}})});
+    auto box = grid().getGem(3, 5);
+    play();
+    EXPECT_EQ(box->type, "box_2");
+    EXPECT_EQ(box->lives, 2);
+    std::size_t hits = 0;
+    for (const auto& l : recorder->linesOf("gem.signalLivesChanged"))
+        if (l.find("box") != std::string::npos) ++hits;
+    EXPECT_EQ(hits, 1u) << recorder->text();
+}
+
+TEST_F(RunnerFixture, InvincibleBoxLosesNothing) {
+    build({backgroundWith({{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'X'}})});
+    auto box = grid().getGem(3, 5);
+    play();
+    EXPECT_EQ(box->type, "box_99");
+    EXPECT_EQ(box->lives, 99);
+}
+
+TEST_F(RunnerFixture, TickingGemInALineDiesAtOnce) {
+    build({backgroundWith({{2, 4, 'r'}, {3, 4, 't'}, {4, 4, 'r'}})});
+    auto ticking = grid().getGem(3, 4);
+    play();
+    EXPECT_EQ(game->pickedByType["red"], 3u);
+    EXPECT_EQ(std::count(grid().gems.begin(), grid().gems.end(), ticking), 0);
+}
+
+TEST_F(RunnerFixture, IceUnderADestroyedGemLosesOneLayerAndCounts) {
+    TestBoard board{backgroundWith({{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}})};
+    board.cells = std::vector<std::string>(9, std::string(9, '.'));
+    board.cells[4][3] = '2';
+    build(board);
+    play();
+    EXPECT_EQ(grid().getCell(3, 4)->ice, 1u);
+    EXPECT_EQ(game->iceTotal, 1u);
+    ASSERT_EQ(recorder->linesOf("grid.signalObjectiveCells").size(), 1u);
+    EXPECT_NE(recorder->linesOf("grid.signalObjectiveCells")[0].find("[3,4:1] 0.3"), std::string::npos);
+}
+
+// ---- Removal value -------------------------------------------------------------------------------
+
+struct RemovalCase {
+    const char* name;
+    char gem;
+    char cell;
+    const char* picks;  // JSON, or null
+    std::uint32_t score;
+};
+
+class RemovalScoreTest : public RunnerFixture, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalScoreTest, SumsTheTable) {
+    const RemovalCase& c = GetParam();
+    TestBoard board{backgroundWith({{4, 4, c.gem}})};
+    board.cells = std::vector<std::string>(9, std::string(9, '.'));
+    board.cells[4][4] = c.cell;
+    if (c.picks) board.extra.set("picks", *rt::Value::parseJSON(c.picks));
+    build(board);
+    EXPECT_EQ(CGridRunner::getGemRemovalScore(grid().getGem(4, 4), *game), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RemovalScoreTest,
+    ::testing::Values(RemovalCase{"PlainOnTwoIce", 'r', '2', nullptr, 61}, RemovalCase{"Plain", 'r', '.', nullptr, 1},
+                      RemovalCase{"LinePower", '|', '.', nullptr, 4}, RemovalCase{"Bomb", '*', '.', nullptr, 14},
+                      RemovalCase{"Box", 'x', '.', nullptr, 21}, RemovalCase{"InvincibleBox", 'X', '.', nullptr, 0},
+                      RemovalCase{"Ticking", 't', '.', nullptr, 101},
+                      RemovalCase{"PickEveryGem", 'r', '.', R"({"red":-1})", 51},
+                      RemovalCase{"PickNotReached", 'r', '.', R"({"red":10})", 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemovalScore, NoGemIsWorthNothing) {
+    rt::VirtualLoop loop;
+    auto game = makeGame({background()});
+    EXPECT_EQ(CGridRunner::getGemRemovalScore(nullptr, *game), 0u);
+}
+
+}  // namespace
