@@ -78,7 +78,7 @@ void HeadlessGameRunner::stopClock() {
 
 void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     ++_handBacks;
-    say("getNextMove " + std::to_string(moves.size()));
+    say("getNextMove");
     if (!_running) return;
     if (_game->levelComplete()) {
         end();

@@ -64,12 +64,14 @@ protected:
 };
 
 // A full board without any line or square, in blue, green, yellow and purple, that stays so
-// however its columns fall.
+// however its columns fall; three orange gems in the top left corner leave it one move (the gem
+// on (2, 1) up), so the board is never reshuffled.
 inline std::vector<std::string> background() {
     static const char colours[] = {'b', 'g', 'y', 'p'};
     std::vector<std::string> rows(9, std::string(9, ' '));
     for (std::size_t y = 0; y < 9; ++y)
         for (std::size_t x = 0; x < 9; ++x) rows[y][x] = colours[(x + 2 * y) % 4];
+    rows[0][0] = rows[0][1] = rows[1][2] = 'k';
     return rows;
 }
 

@@ -24,8 +24,8 @@ char at(const std::vector<std::string>& rows, std::int32_t x, std::int32_t y) {
 }
 
 Value gemRecord(char c, std::int32_t x, std::int32_t y) {
-    static const char* colours = "rbgyp";
-    static const char* names[] = {"red", "blue", "green", "yellow", "purple"};
+    static const char* colours = "rbgypk";
+    static const char* names[] = {"red", "blue", "green", "yellow", "purple", "orange"};
     Value g = Value::object({{"gridX", x}, {"gridY", y}});
     auto red = [&](const char* power) {
         g.set("type", "red");
@@ -91,7 +91,7 @@ Value levelRecord(const TestBoard& board) {
         }
     Value record = Value::object({{"gridCells", cells},
                                   {"gems", gems},
-                                  {"gemsAvailable", Value::array({"red", "blue", "green", "yellow", "purple"})},
+                                  {"gemsAvailable", Value::array({"red", "blue", "green", "yellow", "purple", "orange"})},
                                   {"scores", Value::array({1000, 2000, 3000})}});
     if (board.extra.isObject())
         for (const auto& [key, v] : board.extra.asObject()) record.set(key, v);
@@ -128,6 +128,8 @@ std::vector<std::string> picture(const tesselgrove::Grid& grid) {
                 out = *g->power == "col" ? '|' : *g->power == "row" ? '-' : *g->power == "zone" ? 'z' : '+';
             else if (t == "red" || t == "blue" || t == "green" || t == "yellow" || t == "purple")
                 out = t[0];
+            else if (t == "orange")
+                out = 'k';
             else if (t == "bomb")
                 out = '*';
             else if (t.rfind("box_", 0) == 0)

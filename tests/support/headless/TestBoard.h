@@ -1,7 +1,7 @@
 // Boards drawn as text for the grid runner's tests: a level record of the drawing, the rule book
 // over it, and the board drawn back as text.
 //
-// Gems: r b g y p the colours red, blue, green, yellow, purple; ? a placeholder; | - z a red gem
+// Gems: r b g y p k the colours red, blue, green, yellow, purple, orange; ? a placeholder; | - z a red gem
 // with the power col, row, zone; * a colour bomb; x a box of three lives; X an invincible box;
 // P a plate; o a droppable; w a wrapped red gem; t a ticking red gem (3 moves left); ' ' no gem;
 // # a hole.

@@ -27,7 +27,7 @@ TEST_F(RunnerFixture, PlaceholdersAreDrawnAgainUntilNothingMatches) {
         EXPECT_EQ(grunner().findTriggeredGems(), 0u) << "seed " << seed << pictureText(grid());
         EXPECT_EQ(grid().nbType("any"), 0u);
         std::uint32_t counted = 0;
-        for (const char* kind : {"red", "blue", "green", "yellow", "purple"}) counted += grid().nbType(kind);
+        for (const char* kind : {"red", "blue", "green", "yellow", "purple", "orange"}) counted += grid().nbType(kind);
         EXPECT_EQ(counted, 81u);
     }
 }
@@ -68,15 +68,15 @@ TEST_F(RunnerFixture, RefusedSwapMovesBackCostsNoMoveAndGivesTheTurnBackAfterThe
     play();
     recorder->clear();
     const double t0 = loop.now();
-    ASSERT_TRUE(runner->slide(0, 0, 0, 0.5));
+    ASSERT_TRUE(runner->slide(4, 0, 0, 0.5));
     settle();
     std::vector<std::string> expected = {
         "runner.slide",
-        "grid.signalSwapUpdated blue@0,0 green@1,0 0.5",
-        "grid.signalSwapComplete blue@0,0 green@1,0 1 0.15",
-        "grid.signalSwapComplete green@1,0 blue@0,0 0 0.3",
+        "grid.signalSwapUpdated blue@4,0 green@5,0 0.5",
+        "grid.signalSwapComplete blue@4,0 green@5,0 1 0.15",
+        "grid.signalSwapComplete green@5,0 blue@4,0 0 0.3",
         "game.signalObjectiveChanged",
-        "runner.getNextMove 1",
+        "runner.getNextMove",
         "runner.turn"};
     auto& lines = recorder->lines();
     ASSERT_EQ(lines.size(), expected.size()) << recorder->text();
@@ -86,7 +86,7 @@ TEST_F(RunnerFixture, RefusedSwapMovesBackCostsNoMoveAndGivesTheTurnBackAfterThe
     EXPECT_EQ(lines[3].substr(0, lines[3].find(' ')), rt::numberToString(t0 + 151));
     EXPECT_EQ(lines[5].substr(0, lines[5].find(' ')), rt::numberToString(t0 + 452));
     EXPECT_EQ(game->movesPlayed, 0u);
-    EXPECT_EQ(grid().getGem(0, 0)->type, "blue");
+    EXPECT_EQ(grid().getGem(4, 0)->type, "blue");
     EXPECT_TRUE(runner->hasTurn());
 }
 
@@ -129,17 +129,17 @@ TEST_F(RunnerFixture, ForkTapOnAnEmptyCellKeepsTheTurnAndTheChoice) {
     auto boosters = std::make_shared<tesselgrove::BoosterSet>();
     boosters->fork->setQuantity(1);
     auto rows = background();
-    rows[0][0] = ' ';
+    rows[0][8] = ' ';
     build({rows}, 0, boosters);
     play();
     runner->selectBooster(boosters->fork);
     ASSERT_TRUE(grunner().isSelectingGem());
     EXPECT_FALSE(grunner().canSlide(MoveSlide(0, {1, 1}, 0, 1)));
 
-    EXPECT_FALSE(runner->tap(0, 0));
+    EXPECT_FALSE(runner->tap(8, 0));
     EXPECT_TRUE(runner->hasTurn());
     EXPECT_TRUE(grunner().isSelectingGem());
-    EXPECT_TRUE(logged("doTap: no gem at (x=0, y=0)"));
+    EXPECT_TRUE(logged("doTap: no gem at (x=8, y=0)"));
 
     EXPECT_TRUE(runner->tap(4, 4));
     EXPECT_FALSE(grunner().isSelectingGem());

@@ -1,0 +1,225 @@
+// Gravity steps on small crafted boards: holes, diagonals, generators, belts, portals, the
+// drop-path marks, pooled gems and the step times.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/headless/RunnerFixture.h"
+#include "tesselgrove/model/GridCell.h"
+
+namespace {
+
+using namespace headless;
+using tesselgrove::Gem;
+
+std::string at(const Gem& g) { return std::to_string(g.gridX) + "," + std::to_string(g.gridY); }
+
+std::vector<std::string> plainCells() { return std::vector<std::string>(9, std::string(9, '.')); }
+
+class GravityTest : public RunnerFixture {
+protected:
+    // One gravity step of a runner that is not running: the step it schedules is never due.
+    bool step() {
+        const auto before = recorder->linesOf("grid.signalDropComplete").size();
+        grunner().dropGems();
+        return recorder->linesOf("grid.signalDropComplete").size() > before;
+    }
+};
+
+TEST_F(GravityTest, AGemCrossesAHoleInOneStep) {
+    build({backgroundWith({{2, 3, '#'}, {2, 4, ' '}})});
+    auto a = grid().getGem(2, 2), b = grid().getGem(2, 1), c = grid().getGem(2, 0);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*a), "2,4");
+    EXPECT_EQ(at(*b), "2,2");
+    EXPECT_EQ(at(*c), "2,1");
+    EXPECT_EQ(a->gridOriginalY, 2);
+}
+
+TEST_F(GravityTest, BelowALockedGemTheCellIsFilledDiagonallyUpLeftFirst) {
+    build({backgroundWith({{4, 3, 'x'}, {4, 4, ' '}})});
+    auto left = grid().getGem(3, 3), right = grid().getGem(5, 3), above = grid().getGem(3, 2);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*left), "4,4");
+    EXPECT_EQ(at(*right), "5,3");
+    EXPECT_EQ(at(*above), "3,2") << "the freed cell fills in the next step";
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*above), "3,3");
+}
+
+TEST_F(GravityTest, TwoDiagonalCandidatesAlternateTheirSources) {
+    build({backgroundWith({{2, 3, 'x'}, {2, 4, ' '}, {6, 3, 'x'}, {6, 4, ' '}})});
+    auto upLeft = grid().getGem(1, 3), upRight = grid().getGem(7, 3);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*upLeft), "2,4");
+    EXPECT_EQ(at(*upRight), "6,4");
+}
+
+TEST_F(GravityTest, AGeneratorMakesAGemAboveItselfThatFallsIn) {
+    TestBoard board{backgroundWith({{0, 1, ' '}})};
+    board.cells = plainCells();
+    board.cells[0][0] = 'G';
+    build(board);
+    auto old = grid().getGem(0, 0);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*old), "0,1");
+    auto made = grid().getGem(0, 0);
+    ASSERT_TRUE(made && made != old);
+    EXPECT_EQ(made->gridOriginalY, -1);
+    auto added = recorder->linesOf("grid.signalGemAdded");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_NE(added[0].find("@0,-1"), std::string::npos) << added[0];
+    EXPECT_EQ(grid().gems.size(), 81u);
+}
+
+TEST_F(GravityTest, AGeneratorOnANorthBeltFillsItselfInPlace) {
+    TestBoard board{backgroundWith({{4, 4, ' '}})};
+    board.cells = plainCells();
+    board.cells[4][4] = 'N';
+    build(board);
+    EXPECT_FALSE(step()) << "a generation alone is no movement";
+    auto made = grid().getGem(4, 4);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->gridOriginalY, 4);
+}
+
+struct BeltCase {
+    const char* name;
+    std::vector<Put> cells;
+    std::vector<Put> gems;
+    std::vector<std::pair<Put, std::string>> moves;  // a gem's start (c unused) and its cell after one step
+};
+
+class BeltTest : public GravityTest, public ::testing::WithParamInterface<BeltCase> {};
+
+TEST_P(BeltTest, MovesOneCellPerStepOrNothing) {
+    const BeltCase& c = GetParam();
+    TestBoard board{backgroundWith(c.gems)};
+    board.cells = plainCells();
+    for (const auto& p : c.cells) board.cells[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = p.c;
+    build(board);
+    std::vector<std::pair<std::shared_ptr<Gem>, std::string>> tracked;
+    for (const auto& [from, to] : c.moves) tracked.emplace_back(grid().getGem(from.x, from.y), to);
+    const auto before = picture(grid());
+    EXPECT_EQ(step(), !c.moves.empty());
+    if (c.moves.empty()) {
+        EXPECT_EQ(picture(grid()), before);
+        EXPECT_EQ(recorder->linesOf("grid.signalAllDropsComplete").size(), 1u);
+    }
+    for (const auto& [gem, to] : tracked) EXPECT_EQ(at(*gem), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Belts, BeltTest,
+    ::testing::Values(BeltCase{"NorthInTheTopRow", {{3, 0, '^'}}, {}, {}},
+                      BeltCase{"WestInColumn0", {{0, 4, '<'}}, {}, {}},
+                      BeltCase{"EastInColumn8", {{8, 4, '>'}}, {}, {}},
+                      BeltCase{"IntoAHole", {{4, 4, '<'}}, {{3, 4, '#'}}, {}},
+                      BeltCase{"IntoAnOccupiedCell", {{4, 4, '>'}}, {}, {}},
+                      BeltCase{"WestBelt",
+                               {{3, 0, '<'}, {4, 0, '<'}, {5, 0, '<'}},
+                               {{2, 0, ' '}},
+                               {{{3, 0, 0}, "2,0"}, {{4, 0, 0}, "3,0"}, {{5, 0, 0}, "4,0"}}},
+                      BeltCase{"EastBelt",
+                               {{3, 0, '>'}, {4, 0, '>'}, {5, 0, '>'}},
+                               {{6, 0, ' '}},
+                               {{{3, 0, 0}, "4,0"}, {{4, 0, 0}, "5,0"}, {{5, 0, 0}, "6,0"}}},
+                      BeltCase{"NorthBelt",
+                               {{4, 5, '^'}, {4, 6, '^'}, {4, 7, '^'}},
+                               {{4, 4, ' '}},
+                               {{{4, 5, 0}, "4,4"}, {{4, 6, 0}, "4,5"}, {{4, 7, 0}, "4,6"}, {{4, 8, 0}, "4,8"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GravityTest, APortalTakesItsGemFromTheSourceCell) {
+    TestBoard board{backgroundWith({{5, 5, ' '}})};
+    board.portals = {{5, 5, 2, 8}};
+    build(board);
+    auto source = grid().getGem(2, 8), above = grid().getGem(5, 4), next = grid().getGem(2, 7);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*source), "5,5");
+    EXPECT_EQ(at(*above), "5,4");
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*next), "2,8");
+}
+
+TEST_F(GravityTest, APortalWithAnEmptySourceGivesNothingAndItsCellFillsDiagonally) {
+    TestBoard board{backgroundWith({{5, 5, ' '}, {5, 4, 'x'}, {2, 0, ' '}})};
+    board.portals = {{5, 5, 2, 0}};
+    build(board);
+    // The empty top cell (2, 0) is the first diagonal candidate, so (5, 5) looks up-right first.
+    auto upRight = grid().getGem(6, 4);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*upRight), "5,5");
+    EXPECT_EQ(grid().getGem(2, 0), nullptr);
+}
+
+// A belt and a portal that hand one gem back and forth: the gem is flagged when it comes back to
+// a cell it visited in the epoch, and then rides neither until the epoch advances.
+TEST_F(GravityTest, AGemCirclingThroughABeltAndAPortalIsStopped) {
+    TestBoard board{backgroundWith({{4, 0, ' '}})};
+    board.cells = plainCells();
+    board.cells[0][5] = '<';
+    board.portals = {{5, 0, 4, 0}};
+    build(board);
+    auto gem = grid().getGem(5, 0);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*gem), "4,0");
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*gem), "5,0");
+    EXPECT_FALSE(gem->dropPathOverlapped);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*gem), "4,0");
+    EXPECT_TRUE(gem->dropPathOverlapped);
+    EXPECT_FALSE(step());
+    EXPECT_EQ(at(*gem), "4,0");
+    grunner().resetDropPaths(false);
+    EXPECT_FALSE(gem->dropPathOverlapped);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*gem), "5,0");
+}
+
+TEST_F(GravityTest, AGemTakenFromThePoolStartsWithCleanMarks) {
+    TestBoard board{background()};
+    board.cells = plainCells();
+    board.cells[0][3] = 'G';
+    build(board);
+    auto dead = grid().getGem(3, 0);
+    dead->lives = 0;
+    dead->dropPath.fill(1000);
+    dead->dropPathOverlapped = true;
+    grunner().respawnKilledGems();
+    auto made = grid().getGem(3, 0);
+    ASSERT_EQ(made, dead) << "the pool hands out the gem it was given last";
+    EXPECT_FALSE(made->dropPathOverlapped);
+    for (std::size_t i = 0; i < made->dropPath.size(); ++i) {
+        if (i != 3) {
+            EXPECT_EQ(made->dropPath[i], 0u) << i;
+        }
+    }
+    EXPECT_EQ(recorder->linesOf("grid.signalGemRemoved").size(), 1u);
+}
+
+TEST_F(GravityTest, StepTimesShrinkAndTheLastStepHandsBackAfterTwoDrops) {
+    build({backgroundWith({{4, 6, 'r'}, {4, 7, 'r'}, {4, 8, 'r'}})});
+    play();
+    std::vector<std::pair<double, std::string>> drops;
+    double t0 = -1;
+    for (const auto& l : recorder->lines()) {
+        bool drop = l.find(" grid.signalDropComplete ") != std::string::npos;
+        bool all = l.find(" grid.signalAllDropsComplete ") != std::string::npos;
+        bool back = l.find(" runner.getNextMove") != std::string::npos;
+        if (!drop && !all && !back) continue;
+        double t = std::stod(l.substr(0, l.find(' ')));
+        if (t0 < 0) t0 = t;
+        drops.emplace_back(std::round((t - t0) * 1000) / 1000, back ? "back" : l.substr(l.rfind(' ') + 1));
+    }
+    // Three rows fall one cell per step; the fourth step moves nothing.
+    std::vector<std::pair<double, std::string>> expected = {{0, "0.1192854014961583"},
+                                                            {114.321, "0.1121031913338097"},
+                                                            {221.819, "0.10728881188714658"},
+                                                            {324.744, "0.26"},
+                                                            {585.744, "back"}};
+    EXPECT_EQ(drops, expected) << recorder->text();
+}
+
+}  // namespace
