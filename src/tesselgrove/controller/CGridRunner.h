@@ -184,8 +184,37 @@ protected:
 
 public:
     // ---- Hints and reshuffle -----------------------------------------------------------------------
+    // Special moves first (the last found first), then moves of three gems; empty when none.
     PotentialMoves getPotentialMoves();
+    // Moves the shuffleable gems at random until a line stands (else marks a drawn kind to go), then
+    // resolves the board.
+    void shuffle();
+    static constexpr std::uint32_t SHUFFLE_ATTEMPTS = 200;
+    static constexpr std::uint32_t SHUFFLE_EXCHANGES = 15;
+    // Reshuffles in a row after which a board still without a move is handed to the player as it is.
+    static constexpr std::uint32_t RESHUFFLES_IN_ROW_MAX = 3;
+    // The attempts the last shuffle made.
+    std::uint32_t shuffleAttempts() const { return _shuffleAttempts; }
 
+protected:
+    // Per direction (the order of _directions): the run of gems that chain with the type tried, and
+    // its first gem when that one could be swapped in.
+    std::array<GemList, 4> _potentialMovesCount;
+    std::uint32_t _potentialMovesCountTotal = 0;
+    std::array<GemPtr, 4> _potentialMovesNotLockedCount;
+    std::uint32_t _potentialMovesNotLockedCountTotal = 0;
+    // The neighbour types already tried for the current gem.
+    std::vector<std::string> _potentialMovesTypes;
+    GemList _potentialMove;
+    GemList _potentialMovesNeighbours;
+    std::uint32_t _shuffleAttempts = 0;
+    // Reshuffles since the player last had the turn, and the resolution the last one ran in.
+    std::uint32_t _reshufflesInRow = 0;
+    std::uint64_t _reshuffleResolution = 0;
+    // The next hand-back gives the turn even without a normal move.
+    bool _turnWithoutMoves = false;
+
+public:
     // ---- State read by the game runner and tests ---------------------------------------------------
     const std::shared_ptr<Game>& game() const { return _game; }
     const std::shared_ptr<Grid>& grid() const { return _grid; }
