@@ -107,6 +107,27 @@ public:
     // End bonus of a won level.
     void endSuccess(bool first);
 
+    // ---- Boosters and the end bonus ----------------------------------------------------------------
+    // One unit used: quantity (and selection), signalQuantityChanged, the game's statistic and the
+    // player action "b<type>-<level id>".
+    void consumeBooster(const std::shared_ptr<Booster>& booster);
+    // Turns a move left into a row or column power, again after the interval, until the moves are
+    // spent, no gem can take a power or END_GAME_SPECIALS_MAX specials stand; then clearPowered.
+    void addEndGamePowers(double interval = -1);
+    // Fires every special gem on the board with a chain multiplier of 2.
+    void clearPowered();
+    static constexpr std::uint32_t BOOSTER_MOVES_ADDED = 5;
+    static constexpr std::int32_t BOOSTER_DEFUSE_LIVES = 5;
+    static constexpr std::uint32_t END_GAME_SPECIALS_MAX = 10;
+    // Pairs drawn by the duo booster before it gives up on a board with a single candidate.
+    static constexpr std::uint32_t DUO_DRAWS_MAX = 100;
+    // The asset helper's sound setting played for each end-bonus power.
+    static constexpr std::string_view SOUND_POWER_ADD = "SOUND_POWER_ADD";
+    // The registry's server client (addAction) and asset helper (playSound), connected by the game
+    // runner; while unset, the action and the sound are only logged.
+    std::function<void(const std::string&)> addAction;
+    std::function<void(const std::string&)> playSound;
+
     // ---- The step loop -----------------------------------------------------------------------------
     void process();
     void processEffects();
@@ -274,6 +295,21 @@ protected:
     bool _resolving = false;
     // The booster being applied came inside a running resolution (a continue offer).
     bool _boosterInResolution = false;
+    // Booster handlers: the data of the use in, the data of the booster-use signal out.
+    rt::Value useBooster_moves(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    rt::Value useBooster_defuse(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    rt::Value useBooster_bomb(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    rt::Value useBooster_duo(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    rt::Value useBooster_fork(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    rt::Value useBooster_knife(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    rt::Value useBooster_sieve(const rt::Value& data, const std::shared_ptr<Booster>& booster);
+    // The start (x, y) of the knife's best-rated diagonal band; (0, 0) when every band rates 0.
+    std::array<std::int32_t, 2> getKnifeBand();
+    // The sieve's type: the pick type with most gems still to pick, else the available type whose
+    // gems have the highest removal values; none when no type rates at least 1.
+    std::optional<std::string> getSieveType();
+    // The moves left turned into spent moves (an end bonus with nothing left to empower).
+    void spendMovesLeft();
     std::uint32_t _settlePasses = 0;
 
     // Scratch lists, reused.
