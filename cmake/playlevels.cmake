@@ -1,0 +1,21 @@
+# Headless play at scale: the playlevels tool, the soak and determinism tests over the compiled level
+# pack, and the grid runner's benchmark; all of them drive levels with the bot of tests/support/bot.
+if(TARGET cw_testsupport)
+  add_executable(playlevels ${CMAKE_SOURCE_DIR}/tools/playlevels/main.cpp)
+  target_link_libraries(playlevels PRIVATE cw_testsupport)
+  target_compile_definitions(playlevels PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
+  add_dependencies(playlevels package_levels)
+endif()
+
+if(TARGET test_soak)
+  target_compile_definitions(test_soak PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
+  add_dependencies(test_soak package_levels)
+  if(COBBLEWICK_SANITIZE)
+    # The sanitizer build plays fewer seeds per level to keep its run time modest.
+    target_compile_definitions(test_soak PRIVATE SOAK_SEEDS=50)
+  endif()
+endif()
+
+if(TARGET bench_runner AND TARGET cw_testsupport)
+  target_link_libraries(bench_runner PRIVATE cw_testsupport)
+endif()

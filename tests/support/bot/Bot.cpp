@@ -1,0 +1,287 @@
+#include "support/bot/Bot.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+#include "cobblewick/model/GameCB.h"
+#include "lib/utils/MathPseudoRandom.h"
+#include "runtime/Loop.h"
+#include "runtime/Random.h"
+#include "runtime/amf/Amf3Reader.h"
+#include "support/headless/HeadlessGameRunner.h"
+#include "support/headless/SignalRecorder.h"
+#include "tesselgrove/model/Booster.h"
+#include "tesselgrove/model/BoosterSet.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/LevelFiles.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
+
+namespace bot {
+
+using tesselgrove::Booster;
+using tesselgrove::Gem;
+using tesselgrove::Grid;
+using tesselgrove::PotentialMove;
+
+namespace {
+
+std::int32_t sign(std::int32_t v) {
+    return (v > 0) - (v < 0);
+}
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+Bot::Bot(std::uint32_t seed, double boosterRate) : _random(seed), _boosterRate(boosterRate) {}
+
+std::uint32_t Bot::draw(std::uint32_t n) {
+    return n == 0 ? 0 : static_cast<std::uint32_t>(_random() % n);
+}
+
+double Bot::drawUnit() {
+    return static_cast<double>(_random()) / (static_cast<double>(std::mt19937::max()) + 1);
+}
+
+bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
+    if (move.gems.size() < 2) return false;
+    const Gem& a = *move.gems[0];
+    if (move.isSpecial) {
+        const Gem& b = *move.gems[1];
+        const std::int32_t dx = b.gridX - a.gridX, dy = b.gridY - a.gridY;
+        slide = {a.gridX, a.gridY, dx != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL,
+                 double(dx != 0 ? dx : dy)};
+        return true;
+    }
+    // A line: the first gem moves into the cell next to it from which the others run straight
+    // away (one or two cells, never back towards the first gem).
+    static constexpr std::int32_t steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (const auto& step : steps) {
+        const std::int32_t px = a.gridX + step[0], py = a.gridY + step[1];
+        if (!Grid::inBounds(px, py)) continue;
+        bool fits = true;
+        for (std::size_t i = 1; i < move.gems.size() && fits; ++i) {
+            const std::int32_t ex = move.gems[i]->gridX - px, ey = move.gems[i]->gridY - py;
+            fits = ((ex == 0) != (ey == 0)) && std::abs(ex) + std::abs(ey) <= 2 &&
+                   !(sign(ex) == -step[0] && sign(ey) == -step[1]);
+        }
+        if (!fits) continue;
+        slide = {a.gridX, a.gridY, step[0] != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL,
+                 double(step[0] != 0 ? step[0] : step[1])};
+        return true;
+    }
+    return false;
+}
+
+bool Bot::useBooster(headless::HeadlessGameRunner& runner) {
+    const auto& set = runner.game()->boosters;
+    if (!set || _boosterRate <= 0 || drawUnit() >= _boosterRate) return false;
+    std::vector<std::shared_ptr<Booster>> usable;
+    for (const auto& b : {set->fork, set->knife, set->sieve, set->moves})
+        if (b->available()) usable.push_back(b);
+    if (usable.empty()) return false;
+    const auto booster = usable[draw(static_cast<std::uint32_t>(usable.size()))];
+    runner.selectBooster(booster);
+    if (booster->type != Booster::TYPE_FORK) return true;
+    // The fork waits for a tap on a gem; the first cell with one, from a drawn start.
+    const auto start = draw(Grid::CELL_COUNT);
+    for (std::uint32_t i = 0; i < Grid::CELL_COUNT; ++i) {
+        const auto cell = (start + i) % Grid::CELL_COUNT;
+        if (runner.tap(static_cast<std::int32_t>(cell % Grid::CELLS),
+                       static_cast<std::int32_t>(cell / Grid::CELLS)))
+            return true;
+    }
+    runner.selectBooster(booster);  // cancels the choice
+    return false;
+}
+
+bool Bot::play(headless::HeadlessGameRunner& runner) {
+    if (!runner.hasTurn()) return false;
+    if (useBooster(runner)) return true;
+    if (runner.game()->movesPlayed != _movesPlayed) {
+        _movesPlayed = runner.game()->movesPlayed;
+        _tried.clear();
+    }
+    auto key = [](const Slide& s) {
+        return std::array<std::int32_t, 4>{s.x, s.y, static_cast<std::int32_t>(s.axis),
+                                           s.distance < 0 ? -1 : 1};
+    };
+    const auto moves = runner.gridRunner->getPotentialMoves();
+    std::vector<Slide> slides;
+    for (const auto& m : moves) {
+        if (!slides.empty() && moves.front()->isSpecial && !m->isSpecial) break;
+        Slide s{};
+        if (slideOf(*m, s) && std::find(_tried.begin(), _tried.end(), key(s)) == _tried.end())
+            slides.push_back(s);
+    }
+    while (!slides.empty()) {
+        const auto i = draw(static_cast<std::uint32_t>(slides.size()));
+        const Slide s = slides[i];
+        _tried.push_back(key(s));
+        if (runner.slide(s.x, s.y, s.axis, s.distance)) return true;
+        slides.erase(slides.begin() + i);
+    }
+    return false;
+}
+
+std::vector<std::string> checkBoard(const Grid& grid) {
+    std::vector<std::string> faults;
+    std::map<std::int32_t, const Gem*> seen;
+    std::map<std::string, std::uint32_t, std::less<>> counts;
+    for (const auto& gem : grid.gems) {
+        const std::string at =
+            gem->type + "@" + std::to_string(gem->gridX) + "," + std::to_string(gem->gridY);
+        ++counts[gem->type];
+        if (!Grid::inBounds(gem->gridX, gem->gridY)) {
+            faults.push_back("off the board: " + at);
+            continue;
+        }
+        if (!grid.getCell(gem->gridX, gem->gridY)) faults.push_back("on a hole: " + at);
+        if (!seen.emplace(gem->gridY * Grid::CELLS + gem->gridX, gem.get()).second)
+            faults.push_back("two gems on a cell: " + at);
+        if (gem->dead()) faults.push_back("dead gem on the board: " + at);
+    }
+    for (auto kind : tesselgrove::GameVocabulary::FIXED_KINDS) counts.try_emplace(std::string(kind), 0);
+    if (grid.level && grid.level->levelData)
+        for (const auto& kind : grid.level->levelData->gemsAvailable) counts.try_emplace(kind, 0);
+    for (const auto& [type, n] : counts)
+        if (grid.nbType(type) != n)
+            faults.push_back("count of " + type + ": " + std::to_string(grid.nbType(type)) + " for " +
+                             std::to_string(n) + " on the board");
+    return faults;
+}
+
+rt::Value PlayResult::toValue() const {
+    rt::Value faultList = rt::Value::array();
+    for (const auto& f : faults) faultList.push(f);
+    return rt::Value::object(
+        {{"ended", ended},
+         {"won", won},
+         {"score", score},
+         {"stars", stars},
+         {"moves", moves},
+         {"failureReason", failureReason.empty() ? rt::Value::null() : rt::Value(failureReason)},
+         {"handBacks", handBacks},
+         {"virtualMs", virtualMs},
+         {"stopped", stopped.empty() ? rt::Value::null() : rt::Value(stopped)},
+         {"faults", faultList}});
+}
+
+PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options) {
+    PlayResult result;
+    rt::VirtualLoop loop;
+    rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
+    Gem::ENABLE_4_SQUARE = true;
+
+    auto level = std::make_shared<tesselgrove::Level>(levelId);
+    if (auto err = level->levelData->read(record, levelId)) {
+        result.stopped = "invalid level: " + err->toString();
+        rt::setRandom(nullptr);
+        return result;
+    }
+    Bot bot(options.seed, options.boosterRate);
+    std::shared_ptr<tesselgrove::BoosterSet> boosters;
+    if (options.boosters > 0) {
+        boosters = std::make_shared<tesselgrove::BoosterSet>();
+        for (const auto& b : boosters->all()) b->setQuantity(options.boosters);
+        // The pre-level boosters on one attempt in three each.
+        boosters->bomb->selected = options.seed % 3 == 0;
+        boosters->duo->selected = options.seed % 3 == 1;
+    }
+    auto game = std::make_shared<cobblewick::GameCB>(level, boosters, nullptr,
+                                                     std::make_shared<lib::MathPseudoRandom>(options.seed));
+    auto runner = headless::HeadlessGameRunner::create(game);
+    std::unique_ptr<headless::SignalRecorder> recorder;
+    if (options.record) recorder = std::make_unique<headless::SignalRecorder>(game);
+    runner->note = [&](const std::string& line) {
+        if (recorder) recorder->note(line);
+        if (line != "runner.getNextMove") return;
+        for (auto& fault : checkBoard(*game->grid))
+            result.faults.push_back("hand-back " + std::to_string(runner->handBacks()) + ": " + fault);
+    };
+    runner->continueAnswers.assign(options.continues, true);
+
+    runner->begin();
+    std::uint32_t turns = 0;
+    while (!runner->ended()) {
+        if (!loop.runAll(std::max(0.0, options.virtualTimeMaxMs - loop.now()))) {
+            result.stopped = "time";
+            break;
+        }
+        if (runner->ended()) break;
+        if (!runner->hasTurn()) {
+            result.stopped = "stalled";
+            break;
+        }
+        if (++turns > options.turnsMax) {
+            result.stopped = "turns";
+            break;
+        }
+        if (!bot.play(*runner)) {
+            // No move and no booster: the player leaves.
+            runner->stop();
+            break;
+        }
+    }
+    if (!runner->ended() && runner->running()) runner->stop();
+
+    result.ended = runner->ended() || game->failureReason.has_value();
+    result.won = runner->ended() && game->levelComplete();
+    result.score = game->score();
+    result.stars = game->stars();
+    result.moves = game->movesPlayed;
+    result.failureReason = game->failureReason.value_or("");
+    result.handBacks = runner->handBacks();
+    result.virtualMs = loop.now();
+    if (recorder) result.recordHash = fnv1a(recorder->text());
+
+    recorder.reset();
+    runner->note = nullptr;
+    runner.reset();
+    game.reset();
+    rt::setRandom(nullptr);
+    return result;
+}
+
+std::vector<PackLevel> loadPack(const std::string& folder) {
+    std::vector<PackLevel> levels;
+    for (const std::uint32_t first :
+         {tesselgrove::LevelFiles::MAIN_FIRST_FILE, tesselgrove::LevelFiles::EVENT_FIRST_FILE}) {
+        rt::Value files = rt::Value::object();
+        for (std::uint32_t n = first;; ++n) {
+            std::ifstream in(folder + "/" + tesselgrove::LevelFiles::fileName(n), std::ios::binary);
+            if (!in) break;
+            rt::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string error;
+            auto decoded = rt::Amf3Reader::decode(bytes, &error);
+            if (!decoded) throw std::runtime_error(tesselgrove::LevelFiles::fileName(n) + ": " + error);
+            files.set(tesselgrove::LevelFiles::baseName(n), *decoded);
+        }
+        std::shared_ptr<lib::Err> error;
+        const rt::Value records = tesselgrove::LevelFiles::joinDecoded(files, first, &error);
+        if (records.isNull())
+            throw std::runtime_error("level files from " + std::to_string(first) + " unreadable");
+        for (std::size_t i = 0; i < records.size(); ++i)
+            levels.push_back({first == tesselgrove::LevelFiles::MAIN_FIRST_FILE
+                                  ? tesselgrove::LevelFiles::mainLevelId(i)
+                                  : tesselgrove::LevelFiles::eventLevelId(i),
+                              records[i]});
+    }
+    return levels;
+}
+
+}  // namespace bot

@@ -1,0 +1,105 @@
+// Headless play at scale: a bot that turns the board's possible moves into slides (and now and then
+// uses a booster), the board invariants checked at every hand-back, and whole levels played to
+// their end on a virtual loop of their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/Value.h"
+
+namespace tesselgrove {
+class Grid;
+class PotentialMove;
+}  // namespace tesselgrove
+
+namespace headless {
+class HeadlessGameRunner;
+}
+
+namespace bot {
+
+class Bot {
+public:
+    // `boosterRate`: the share of turns on which an available in-play booster is used.
+    explicit Bot(std::uint32_t seed, double boosterRate = 0);
+
+    // Plays the player's turn: a booster, else a slide for one of the board's possible moves
+    // (a special one first when the list starts with one). A slide that was given back without
+    // costing a move is not tried again until a move is played. False when no slide is left.
+    bool play(headless::HeadlessGameRunner& runner);
+
+    // The slide (start cell, axis, signed distance) that plays a possible move; false for an entry
+    // without gems.
+    struct Slide {
+        std::int32_t x, y;
+        std::uint32_t axis;
+        double distance;
+    };
+    static bool slideOf(const tesselgrove::PotentialMove& move, Slide& slide);
+
+private:
+    bool useBooster(headless::HeadlessGameRunner& runner);
+    std::uint32_t draw(std::uint32_t n);
+    double drawUnit();
+
+    std::mt19937 _random;
+    double _boosterRate;
+    // Slides tried since the last move played, as x, y, axis, sign.
+    std::vector<std::array<std::int32_t, 4>> _tried;
+    std::uint32_t _movesPlayed = 0;
+};
+
+// What is wrong with the board, one line per fault: two gems on a cell, a gem off the board or on
+// a hole, a dead gem still on the board, a type count of the grid that differs from a scan.
+std::vector<std::string> checkBoard(const tesselgrove::Grid& grid);
+
+struct PlayOptions {
+    std::uint32_t seed = 0;
+    // Boosters of each type the player owns (0: none, no booster set).
+    std::uint32_t boosters = 0;
+    double boosterRate = 0;
+    // Continue offers taken before they are declined.
+    std::uint32_t continues = 0;
+    // Record every signal and hash the record.
+    bool record = false;
+    // Bounds of one attempt: virtual time and the player's turns.
+    double virtualTimeMaxMs = 4 * 3600 * 1000.0;
+    std::uint32_t turnsMax = 1000;
+};
+
+struct PlayResult {
+    bool ended = false;
+    bool won = false;
+    std::int32_t score = 0;
+    std::uint32_t stars = 0;
+    std::uint32_t moves = 0;
+    std::string failureReason;
+    std::uint32_t handBacks = 0;
+    double virtualMs = 0;
+    // FNV-1a of the signal record (with PlayOptions::record), else 0.
+    std::uint64_t recordHash = 0;
+    // Board faults found at hand-backs, and why play stopped early ("", "turns", "time", "stalled").
+    std::vector<std::string> faults;
+    std::string stopped;
+
+    rt::Value toValue() const;
+};
+
+// Plays one level record to its end with the bot, on a virtual loop of its own, with the seeded
+// gameplay source and the system's random source both seeded at `options.seed`.
+PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options);
+
+struct PackLevel {
+    std::uint32_t id;
+    rt::Value record;
+};
+// The levels of the packaged level files in a folder: levels_0, levels_1... and levels_10000...
+// each joined up to the first missing file. Throws std::runtime_error on an unreadable file.
+std::vector<PackLevel> loadPack(const std::string& folder);
+
+}  // namespace bot

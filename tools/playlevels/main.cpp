@@ -1,0 +1,81 @@
+// Plays every level of the packaged level files with the headless bot, for N seeds each, and prints
+// one JSON line per attempt: level, seed, won, score, stars, moves, failure reason.
+//
+//   playlevels [--seeds N] [--first-seed S] [--level ID] [--boosters Q] [--booster-rate R]
+//              [--continues C] [--pack DIR]
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "lib/log/Log.h"
+#include "support/bot/Bot.h"
+
+namespace {
+
+int usage() {
+    std::cerr
+        << "usage: playlevels [--seeds N] [--first-seed S] [--level ID] [--boosters Q] [--booster-rate R]"
+           " [--continues C] [--pack DIR]\n";
+    return 2;
+}
+
+bool number(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seeds = 10, firstSeed = 0, onlyLevel = 0, boosters = 0, boosterRate = 0.1, continues = 0;
+    std::string packDir = LEVELS_PACKAGE_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const char* value = argv[++i];
+        double* target = arg == "--seeds"          ? &seeds
+                         : arg == "--first-seed"   ? &firstSeed
+                         : arg == "--level"        ? &onlyLevel
+                         : arg == "--boosters"     ? &boosters
+                         : arg == "--booster-rate" ? &boosterRate
+                         : arg == "--continues"    ? &continues
+                                                   : nullptr;
+        if (arg == "--pack") {
+            packDir = value;
+            continue;
+        }
+        if (!target || !number(value, *target)) return usage();
+    }
+
+    // The results only: the runner's lines of info are not logged.
+    lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN;
+    std::vector<bot::PackLevel> levels;
+    try {
+        levels = bot::loadPack(packDir);
+    } catch (const std::exception& e) {
+        std::cerr << "playlevels: " << e.what() << "\n";
+        return 1;
+    }
+    if (levels.empty()) {
+        std::cerr << "playlevels: no level files in " << packDir << "\n";
+        return 1;
+    }
+    for (const auto& level : levels) {
+        if (onlyLevel > 0 && level.id != static_cast<std::uint32_t>(onlyLevel)) continue;
+        for (std::uint32_t n = 0; n < static_cast<std::uint32_t>(seeds); ++n) {
+            bot::PlayOptions options;
+            options.seed = static_cast<std::uint32_t>(firstSeed) + n;
+            options.boosters = static_cast<std::uint32_t>(boosters);
+            options.boosterRate = boosterRate;
+            options.continues = static_cast<std::uint32_t>(continues);
+            const bot::PlayResult r = bot::playLevel(level.record, level.id, options);
+            rt::Value line = rt::Value::object({{"level", level.id}, {"seed", options.seed}});
+            const rt::Value fields = r.toValue();
+            for (const auto& [key, v] : fields.asObject()) line.set(key, v);
+            std::cout << line.toJSON() << "\n";
+        }
+    }
+    return 0;
+}
