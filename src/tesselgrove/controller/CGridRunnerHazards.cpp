@@ -1,17 +1,317 @@
 // The hazard phase that ends a player's move: ticking bombs, bubbles, bushes, spreaders, each
 // handing over to the next through its continuation.
-//
-// STUB: the hazards are not resolved yet; each phase hands over at once.
+#include <algorithm>
+
+#include "lib/log/Log.h"
+#include "lib/utils/ArrayUtils.h"
+#include "lib/utils/MathPseudoRandom.h"
+#include "lib/utils/MathUtils.h"
 #include "tesselgrove/controller/CGridRunner.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
 
 namespace tesselgrove {
 
-void CGridRunner::handleTicking(Step next) { next(); }
+namespace {
 
-void CGridRunner::handleFloating(Step next) { next(); }
+using V = GameVocabulary;
 
-void CGridRunner::handleBushes(Step next) { next(); }
+// The library's list shuffle over a list of gems.
+void shuffleGems(Grid::GemList& gems, const lib::ArrayUtils::Generator& random = nullptr) {
+    if (gems.size() < 2) return;
+    rt::Value list = rt::Value::array();
+    for (const auto& gem : gems) list.push(rt::Value(gem));
+    lib::ArrayUtils::shuffle(list, random);
+    const rt::Array& shuffled = list.asArray();
+    for (std::size_t i = 0; i < gems.size(); ++i) gems[i] = shuffled[i].as<Gem>();
+}
 
-void CGridRunner::handleSpreaders(Step next) { next(); }
+}  // namespace
+
+// ---- Ticking bombs ---------------------------------------------------------------------------------
+
+void CGridRunner::handleTicking(Step next) {
+    GemPtr bomb = decreaseTicking();
+    if (!bomb) {
+        next();
+        return;
+    }
+    std::weak_ptr<CGridRunner> weak = weak_from_this();
+    host()
+        ->continueBeforeGameOver(std::string(V::FAIL_REASON_BOMB))
+        .then(
+            [weak, next] {
+                if (weak.lock()) next();
+            },
+            [weak, bomb] {
+                if (auto self = weak.lock()) self->killAllWithTicked(bomb);
+            });
+}
+
+CGridRunner::GemPtr CGridRunner::decreaseTicking() {
+    GemPtr reached;
+    for (const auto& gem : _grid->gems) {
+        if (!gem->isTicking()) continue;
+        --gem->lives;
+        gem->signalLivesChanged.dispatch();
+        if (gem->lives <= 0) reached = gem;
+    }
+    return reached;
+}
+
+void CGridRunner::killAllWithTicked(const GemPtr& bomb) {
+    for (const auto& gem : _grid->gems) {
+        gem->lives = 0;
+        gem->triggeredSpecial = true;
+        gem->triggeredBy = bomb;
+    }
+    const TimeSet& times = *_game->timeSet;
+    _grid->signalKillComplete.dispatch(_grid->gems, CellList{}, times.gameBurn, times.gamePoints);
+    delay(6 * times.gameBurn, [this] { host()->gameOver(std::string(V::FAIL_REASON_BOMB)); });
+}
+
+// ---- Ripe soaps and bushes -------------------------------------------------------------------------
+
+void CGridRunner::noteHazardLives(const Gem& gem) {
+    for (const auto& [known, lives] : _hazardLives)
+        if (known == &gem) return;
+    _hazardLives.emplace_back(&gem, std::max(1, gem.lives));
+}
+
+std::int32_t CGridRunner::ripeLives(const Gem& gem) {
+    // Locked, it never moved: the definition's gem of its kind on its cell is its own.
+    auto placed = _game->level->levelData->getGem(gem.gridX, gem.gridY);
+    if (placed && placed->type == gem.type) return std::max(1, placed->lives);
+    for (const auto& [known, lives] : _hazardLives)
+        if (known == &gem) return lives;
+    return 1;
+}
+
+// ---- Bubbles ---------------------------------------------------------------------------------------
+
+void CGridRunner::handleFloating(Step next) {
+    const TimeSet& times = *_game->timeSet;
+    _ripeSoaps.clear();
+    for (const auto& gem : _grid->gems) {
+        gem->gridOriginalX = gem->gridX;
+        gem->gridOriginalY = gem->gridY;
+        gem->bubbleFrom.reset();
+        if (gem->type != V::GEM_TYPE_SOAP) continue;
+        noteHazardLives(*gem);
+        if (gem->lives <= 0) _ripeSoaps.push_back(gem);
+    }
+
+    _bubbleAdditions.clear();
+    for (const auto& soap : _ripeSoaps) {
+        soap->lives = ripeLives(*soap);
+        soap->signalTypeTransformed.dispatch(nullptr);
+        _soapNeighbours.clear();
+        for (std::int32_t y = soap->gridY - 1; y <= soap->gridY + 1; ++y)
+            for (std::int32_t x = soap->gridX - 1; x <= soap->gridX + 1; ++x) {
+                if (!Grid::inBounds(x, y)) continue;
+                GemPtr gem = _grid->getGem(x, y);
+                if (gem && gem->isChainable() && !gem->isFloating())
+                    _soapNeighbours.push_back(std::move(gem));
+            }
+        if (_soapNeighbours.empty()) continue;
+        shuffleGems(_soapNeighbours, [this] { return _game->pseudoRandom->pseudoRandom(); });
+        for (std::size_t i = 0; i < _soapNeighbours.size() && i < 3; ++i) {
+            _soapNeighbours[i]->gravity = -1;
+            _soapNeighbours[i]->bubbleFrom = soap;
+            _bubbleAdditions.push_back(_soapNeighbours[i]);
+        }
+    }
+    if (!_bubbleAdditions.empty())
+        _grid->signalBubblesAdded.dispatch(_bubbleAdditions, 7 * times.gameDrop, 2 * times.gameDrop);
+    _ripeSoaps.clear();
+    _soapNeighbours.clear();
+    _bubbleAdditions.clear();
+
+    if (floatAndKillBubbles()) {
+        _grid->signalBubblesMoved.dispatch(_bubblesMoved, _bubblesPopped, _bubblesRemoved, 6 * times.gameDrop,
+                                           2 * times.gameDrop);
+        _bubblesMoved.clear();
+        _bubblesPopped.clear();
+        _bubblesRemoved.clear();
+        generateBubbles([this, next] { checkFloatingGameOver(next); }, 8 * times.gameDrop);
+    } else {
+        generateBubbles(next);
+    }
+}
+
+bool CGridRunner::floatAndKillBubbles() {
+    _bubblesMoved.clear();
+    _bubblesPopped.clear();
+    _bubblesRemoved.clear();
+    _grid->createCache();
+    for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            if (!cellAt(x, y)) continue;
+            const GemPtr gem = _grid->getGem(x, y);
+            if (!gem || !gem->isFloating() || !gem->bubbleFrom.expired()) continue;
+            if (static_cast<std::uint32_t>(y) == _grid->colStart[static_cast<std::size_t>(x)]) {
+                gem->gravity = 0;
+                _bubblesPopped.push_back(gem);
+                continue;
+            }
+            const auto& order = _bubbleOrders[static_cast<std::size_t>(lib::MathUtils::randomInt(0, 3))];
+            for (std::int32_t offset : order) {
+                const std::int32_t ax = x + offset, ay = y - 1;
+                if (!cellAt(ax, ay)) continue;
+                GemPtr above = _grid->getGem(ax, ay);
+                if (!above || above->isLocked() || above->isFloating()) continue;
+                above->gravity = -1;
+                above->bubbleFrom = gem;
+                gem->gravity = 0;
+                _bubblesMoved.push_back(std::move(above));
+                _bubblesRemoved.push_back(gem);
+                break;
+            }
+        }
+    _grid->deleteCache();
+    return !_bubblesMoved.empty() || !_bubblesPopped.empty() || !_bubblesRemoved.empty();
+}
+
+void CGridRunner::generateBubbles(Step next, double wait) {
+    _bubbleAdditions.clear();
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            const CellPtr& cell = cellAt(x, y);
+            if (!cell || cell->bubbles == 0) continue;
+            GemPtr gem = _grid->getGem(x, y);
+            if (!gem || gem->isFloating()) continue;
+            gem->gravity = -1;
+            _bubbleAdditions.push_back(std::move(gem));
+        }
+    if (!_bubbleAdditions.empty())
+        _grid->signalBubblesAdded.dispatch(_bubbleAdditions, 7 * _game->timeSet->gameDrop, wait);
+    _bubbleAdditions.clear();
+    delay(wait, std::move(next));
+}
+
+void CGridRunner::checkFloatingGameOver(Step next) {
+    if (!_grid->hasSoap && !_grid->hasBubbleGenerator) {
+        const auto floating = static_cast<std::uint32_t>(std::count_if(
+            _grid->gems.begin(), _grid->gems.end(), [](const GemPtr& g) { return g->isFloating(); }));
+        if (floating < _game->bubblesRemaining()) {
+            host()->gameOver(std::string(V::FAIL_REASON_BUBBLES));
+            return;
+        }
+    }
+    resetGrid();
+    if (findTriggeredGems() > 0)
+        killTriggeredGems();
+    else
+        next();
+}
+
+// ---- Bushes ----------------------------------------------------------------------------------------
+
+void CGridRunner::handleBushes(Step next) {
+    static constexpr std::uint32_t TARGETS = 3;
+    static constexpr std::uint32_t DRAWS_MAX = 100;
+    _ripeBushes.clear();
+    for (const auto& gem : _grid->gems) {
+        gem->gridOriginalX = gem->gridX;
+        gem->gridOriginalY = gem->gridY;
+        gem->bubbleFrom.reset();
+        if (gem->type != V::GEM_TYPE_BUSH) continue;
+        noteHazardLives(*gem);
+        if (gem->lives <= 0) _ripeBushes.push_back(gem);
+    }
+
+    // Neighbours of the kind the bush spreads.
+    auto alike = [this](const Gem& gem, const std::string& kind) {
+        std::uint32_t n = 0;
+        for (const auto& g : _grid->getNeighoursHV(gem, _bushNeighbours))
+            if (g->type == kind) ++n;
+        return n;
+    };
+
+    const bool ripened = !_ripeBushes.empty();
+    for (const auto& bush : _ripeBushes) {
+        bush->lives = ripeLives(*bush);
+        bush->signalTypeTransformed.dispatch(nullptr);
+        if (!bush->bushType) {
+            log()->warn("handleBushes: a bush without bushType at", bush->gridX, bush->gridY);
+            continue;
+        }
+        const std::string kind = *bush->bushType;
+        _bushTargets.clear();
+        for (std::uint32_t t = 0; t < TARGETS; ++t) {
+            GemPtr target;
+            for (std::uint32_t draws = 0; draws < DRAWS_MAX; ++draws) {
+                target = _game->getRandomNormalGem();
+                if (!target) break;
+                const bool taken =
+                    std::find(_bushTargets.begin(), _bushTargets.end(), target) != _bushTargets.end();
+                if (!taken && alike(*target, kind) < 2) break;
+            }
+            if (!target) continue;
+            _bushTargets.push_back(target);
+            _grid->removeType(target->type);
+            target->type = kind;
+            _grid->addType(target->type);
+            target->signalTypeTransformed.dispatch(bush);
+        }
+    }
+    _ripeBushes.clear();
+    _bushTargets.clear();
+    _bushNeighbours.clear();
+    delay(ripened ? _game->timeSet->transitionSlow : 0, std::move(next));
+}
+
+// ---- Spreaders -------------------------------------------------------------------------------------
+
+void CGridRunner::handleSpreaders(Step next) {
+    const std::uint32_t spreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
+    const std::uint32_t locks = _grid->nbType(V::GEM_TYPE_SPREADER_LOCK);
+    const std::uint32_t most = std::max<std::uint32_t>(1, locks);
+    const bool act = (spreaders > 0 && _previousSpreaders <= spreaders) ||
+                     (spreaders == 0 && _previousSpreaders == 0 && locks > 0);
+    if (!act) {
+        _previousSpreaders = spreaders;
+        next();
+        return;
+    }
+
+    _spreaderLocks.clear();
+    _spreaderSources.clear();
+    for (const auto& gem : _grid->gems) {
+        if (gem->type == V::GEM_TYPE_SPREADER_LOCK) _spreaderLocks.push_back(gem);
+        if (gem->type == V::GEM_TYPE_SPREADER) _spreaderSources.push_back(gem);
+    }
+    std::uint32_t made = generateSpreaders(_spreaderLocks, 0, most);
+    if (made < most && !_spreaderSources.empty()) {
+        shuffleGems(_spreaderSources);
+        made = generateSpreaders(_spreaderSources, made, most);
+    }
+    _spreaderLocks.clear();
+    _spreaderSources.clear();
+    _previousSpreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
+    delay(made > 0 ? _game->timeSet->transitionSlow : 0, std::move(next));
+}
+
+std::uint32_t CGridRunner::generateSpreaders(const GemList& sources, std::uint32_t made, std::uint32_t most) {
+    for (const auto& source : sources) {
+        shuffleGems(_grid->getNeighoursHV(*source, _spreaderNeighbours));
+        for (const auto& gem : _spreaderNeighbours) {
+            if (!gem->isNormal()) continue;
+            _grid->removeType(gem->type);
+            gem->type = std::string(V::GEM_TYPE_SPREADER);
+            _grid->addType(gem->type);
+            gem->signalTypeTransformed.dispatch(nullptr);
+            ++made;
+            break;
+        }
+        if (made >= most) break;
+    }
+    _spreaderNeighbours.clear();
+    return made;
+}
 
 }  // namespace tesselgrove

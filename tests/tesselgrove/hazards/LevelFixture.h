@@ -17,14 +17,14 @@
 
 namespace headless {
 
+// Members set on the gem record of a cell (a record is added when the cell has none).
+struct GemFields {
+    std::int32_t x, y;
+    rt::Value fields;
+};
+
 class LevelFixture : public RunnerFixture {
 protected:
-    // Members set on the gem record of a cell (a record is added when the cell has none).
-    struct GemFields {
-        std::int32_t x, y;
-        rt::Value fields;
-    };
-
     static rt::Value withGems(const TestBoard& board, const std::vector<GemFields>& gems) {
         rt::Value record = levelRecord(board);
         rt::Value list = record.get("gems");

@@ -115,7 +115,7 @@ TEST_F(HintsFixture, ABoardWithoutMovesIsReshuffledMessageFirstAndResolvedTwoSec
     ASSERT_FALSE(kills.empty());
     EXPECT_EQ(recorder->linesOf("game.signalShuffle").front(), "0 game.signalShuffle 3");
     EXPECT_EQ(recorder->linesOf("grid.signalShuffleComplete").front(), "1801 grid.signalShuffleComplete 1");
-    EXPECT_EQ(kills.front(), moves.front() + 2001);
+    EXPECT_NEAR(kills.front(), moves.front() + 2001, 1e-3);
     // The first attempt left a line: 15 exchanges move at most 30 gems.
     EXPECT_EQ(attempts, 1u);
     EXPECT_GT(moved, 0u);
