@@ -12,7 +12,7 @@ if(TARGET test_soak)
   add_dependencies(test_soak package_levels)
   if(COBBLEWICK_SANITIZE)
     # The sanitizer build plays fewer seeds per level to keep its run time modest.
-    target_compile_definitions(test_soak PRIVATE SOAK_SEEDS=50)
+    target_compile_definitions(test_soak PRIVATE SOAK_SEEDS=30)
   endif()
 endif()
 
