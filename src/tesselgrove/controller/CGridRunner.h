@@ -218,16 +218,19 @@ public:
     std::uint32_t shuffleAttempts() const { return _shuffleAttempts; }
 
 protected:
-    // Per direction (the order of _directions): the run of gems that chain with the type tried, and
-    // its first gem when that one could be swapped in.
-    std::array<GemList, 4> _potentialMovesCount;
+    // Per direction (the order of _directions): the run of places whose gems chain with the type
+    // tried (nearest first), and whether its first gem could be swapped in.
+    std::array<std::array<std::int32_t, 2>, 4> _potentialMovesCount{};
+    std::array<std::uint32_t, 4> _potentialMovesCountLength{};
     std::uint32_t _potentialMovesCountTotal = 0;
-    std::array<GemPtr, 4> _potentialMovesNotLockedCount;
+    std::array<bool, 4> _potentialMovesNotLockedCount{};
     std::uint32_t _potentialMovesNotLockedCountTotal = 0;
     // The neighbour types already tried for the current gem.
-    std::vector<std::string> _potentialMovesTypes;
-    GemList _potentialMove;
-    GemList _potentialMovesNeighbours;
+    std::array<std::uint32_t, 4> _potentialMovesTypes{};
+    // The move being put together: places and the direction each was taken from.
+    std::array<std::int32_t, 3> _potentialMove{};
+    std::array<std::size_t, 3> _potentialMoveDirections{};
+    std::size_t _potentialMoveLength = 0;
     std::uint32_t _shuffleAttempts = 0;
     // Reshuffles since the player last had the turn, and the resolution the last one ran in.
     std::uint32_t _reshufflesInRow = 0;

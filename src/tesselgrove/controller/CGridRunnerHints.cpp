@@ -17,94 +17,179 @@ namespace {
 
 using V = GameVocabulary;
 
+// The board and two places around it (where only a freshly generated gem may stand), as the search
+// reads them: the first gem of each place, what its rule book says of it, and its type as a number
+// (equal for equal types).
+constexpr std::int32_t MARGIN = 2;
+constexpr std::int32_t SIDE = Grid::CELLS + 2 * MARGIN;
+
+struct Place {
+    const Grid::GemPtr* gem = nullptr;
+    bool locked = false;
+    bool special = false;
+    bool chainable = false;
+    bool bomb = false;
+    std::uint32_t kind = 0;
+};
+
 // A swap of two specials, or of a colour bomb with a gem that can be matched.
-bool isSpecialPair(const Gem& a, const Gem& b) {
-    return (a.isSpecial() && b.isSpecial()) || (a.type == V::GEM_TYPE_BOMB && b.isChainable()) ||
-           (b.type == V::GEM_TYPE_BOMB && a.isChainable());
+bool isSpecialPair(const Place& a, const Place& b) {
+    return (a.special && b.special) || (a.bomb && b.chainable) || (b.bomb && a.chainable);
+}
+
+constexpr std::int32_t placeOf(std::int32_t x, std::int32_t y) {
+    return (y + MARGIN) * SIDE + x + MARGIN;
+}
+
+// Steps between places, in the order N, E, S, W.
+constexpr std::array<std::int32_t, 4> STEPS = {-SIDE, 1, SIDE, -1};
+constexpr std::size_t opposite(std::size_t d) {
+    return (d + 2) % 4;
 }
 
 }  // namespace
 
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
-    PotentialMoves moves;
-    const std::size_t directions = _directions.size();
+    static_assert(_directions.size() == STEPS.size());
+    std::array<Place, SIDE * SIDE> places;
+    const GemList& gems = _grid->gems;
+    // The first gem of a place wins, as in the grid's own look-ups.
+    for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
+        const Gem& g = **it;
+        if (g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN || g.gridY < -MARGIN ||
+            g.gridY >= Grid::CELLS + MARGIN)
+            continue;
+        places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))].gem = &*it;
+    }
+    std::array<const std::string*, SIDE * SIDE> kinds{};
+    std::uint32_t kindCount = 0;
+    for (Place& p : places)
+        if (p.gem) {
+            const Gem& g = **p.gem;
+            p.kind = 0;
+            while (p.kind < kindCount && *kinds[p.kind] != g.type) ++p.kind;
+            if (p.kind == kindCount) kinds[kindCount++] = &g.type;
+            p.bomb = g.type == V::GEM_TYPE_BOMB;
+            const auto rules = g.game.lock();
+            if (!rules) continue;
+            p.locked = rules->isLockedGem(g);
+            p.special = rules->isSpecialGem(g);
+            p.chainable = rules->isChainableGem(g);
+        }
+    auto at = [&](std::int32_t place) -> const Place& { return places[static_cast<std::size_t>(place)]; };
+
+    PotentialMoves specials, moves;
+    auto emitMove = [&] {
+        GemList line;
+        line.reserve(_potentialMoveLength);
+        for (std::size_t i = 0; i < _potentialMoveLength; ++i) line.push_back(*at(_potentialMove[i]).gem);
+        moves.push_back(std::make_shared<PotentialMove>(false, std::move(line)));
+    };
+    auto add = [&](std::int32_t place, std::size_t d) {
+        _potentialMove[_potentialMoveLength] = place;
+        _potentialMoveDirections[_potentialMoveLength] = d;
+        ++_potentialMoveLength;
+    };
+    // The gems beside the mover make a line through the gem's cell: both across the mover's axis, or
+    // both on the far side.
+    auto makesLine = [&](std::size_t mover) {
+        const std::size_t a = _potentialMoveDirections[1], b = _potentialMoveDirections[2];
+        return (a % 2 != mover % 2 && b % 2 != mover % 2) || (a == opposite(mover) && b == opposite(mover));
+    };
+    // A line through the gem's cell for the mover of direction `mover`, when the runs hold one.
+    auto assembleLine = [&](std::size_t mover) {
+        _potentialMoveLength = 1;
+        const std::size_t across = (mover + 1) % 4;
+        if (_potentialMovesCountLength[across] + _potentialMovesCountLength[opposite(across)] >= 2) {
+            for (std::size_t d = 0; d < 4 && _potentialMoveLength < 3; ++d)
+                if (d % 2 != mover % 2)
+                    for (std::uint32_t i = 0; i < _potentialMovesCountLength[d] && _potentialMoveLength < 3;
+                         ++i)
+                        add(_potentialMovesCount[d][i], d);
+        } else if (_potentialMovesCountLength[opposite(mover)] == 2) {
+            for (std::int32_t place : _potentialMovesCount[opposite(mover)]) add(place, opposite(mover));
+        }
+        return _potentialMoveLength == 3;
+    };
 
     // A move of three gems of the neighbour's type around the gem's cell, one of them next to it.
-    auto findMove = [&](const GemPtr& gem, const Gem& neighbour) -> bool {
+    auto findMove = [&](std::int32_t gem, const Place& neighbour) {
         _potentialMovesCountTotal = 0;
         _potentialMovesNotLockedCountTotal = 0;
-        for (std::size_t d = 0; d < directions; ++d) {
-            GemList& run = _potentialMovesCount[d];
-            run.clear();
-            _potentialMovesNotLockedCount[d] = nullptr;
+        for (std::size_t d = 0; d < 4; ++d) {
+            std::uint32_t& length = _potentialMovesCountLength[d];
+            length = 0;
+            std::int32_t place = gem;
             for (std::int32_t step = 1; step <= 2; ++step) {
-                GemPtr next = ((*_grid).*_directionGemGetters[d])(*gem, step);
-                if (!next || !next->chainsWith(neighbour)) break;
-                run.push_back(std::move(next));
+                place += STEPS[d];
+                const Place& p = at(place);
+                // Chains with the neighbour: of its type and matchable (the rule book's chainsWith).
+                if (!p.gem || p.kind != neighbour.kind || !p.chainable) break;
+                _potentialMovesCount[d][length++] = place;
             }
-            _potentialMovesCountTotal += static_cast<std::uint32_t>(run.size());
-            if (!run.empty() && !run.front()->isLocked()) {
-                _potentialMovesNotLockedCount[d] = run.front();
-                ++_potentialMovesNotLockedCountTotal;
-            }
+            _potentialMovesCountTotal += length;
+            _potentialMovesNotLockedCount[d] = length > 0 && !at(_potentialMovesCount[d][0]).locked;
+            if (_potentialMovesNotLockedCount[d]) ++_potentialMovesNotLockedCountTotal;
         }
-        if (_potentialMovesCountTotal < 3 || _potentialMovesNotLockedCountTotal == 0) return false;
+        if (_potentialMovesCountTotal < 3 || _potentialMovesNotLockedCountTotal == 0) return;
 
-        for (std::size_t d = 0; d < directions; ++d) {
+        for (std::size_t d = 0; d < 4; ++d) {
             if (!_potentialMovesNotLockedCount[d]) continue;
-            _potentialMove.clear();
-            _potentialMove.push_back(_potentialMovesNotLockedCount[d]);
-            for (std::size_t d2 = 0; d2 < directions && _potentialMove.size() < 3; ++d2) {
+            _potentialMoveLength = 0;
+            add(_potentialMovesCount[d][0], d);
+            for (std::size_t d2 = 0; d2 < 4 && _potentialMoveLength < 3; ++d2) {
                 if (d2 == d) continue;
-                const GemList& run = _potentialMovesCount[d2];
-                if (run.empty()) continue;
-                const bool firstLocked = run.front()->isLocked();
-                const bool opposite = !_potentialMovesCount[(d2 + 2) % directions].empty();
-                if (firstLocked && run.size() < 2 && !opposite) continue;
+                const std::uint32_t length = _potentialMovesCountLength[d2];
+                if (length == 0) continue;
+                const bool firstLocked = at(_potentialMovesCount[d2][0]).locked;
+                if (firstLocked && length < 2 && _potentialMovesCountLength[opposite(d2)] == 0) continue;
                 bool lockedAdded = false;
-                for (const GemPtr& g : run) {
-                    if (_potentialMove.size() >= 3) break;
-                    _potentialMove.push_back(g);
-                    lockedAdded = lockedAdded || g->isLocked();
+                for (std::uint32_t i = 0; i < length && _potentialMoveLength < 3; ++i) {
+                    add(_potentialMovesCount[d2][i], d2);
+                    lockedAdded = lockedAdded || at(_potentialMovesCount[d2][i]).locked;
                 }
                 if (lockedAdded) ++d2;
             }
-            if (_potentialMove.size() == 3) {
-                moves.push_back(std::make_shared<PotentialMove>(false, _potentialMove));
-                _potentialMove.clear();
-                return true;
+            // Three gems at right angles make no line: the mover's own line, if any, is listed.
+            if ((_potentialMoveLength == 3 && makesLine(d)) || assembleLine(d)) {
+                emitMove();
+                return;
             }
         }
-        _potentialMove.clear();
-        return false;
     };
 
-    _grid->createCache();
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
-            const GemPtr gem = _grid->getGem(x, y);
-            if (!gem || gem->isLocked()) continue;
+            const std::int32_t here = placeOf(x, y);
+            const Place& g = at(here);
+            if (!g.gem || g.locked) continue;
+            const GemPtr& gem = *g.gem;
 
-            for (std::size_t d = 0; d < directions; ++d) {
-                GemPtr other = ((*_grid).*_directionGemGetters[d])(*gem, 1);
-                if (other && !other->isLocked() && isSpecialPair(*gem, *other))
-                    moves.insert(moves.begin(), std::make_shared<PotentialMove>(true, GemList{gem, other}));
+            for (std::size_t d = 0; d < 4; ++d) {
+                const Place& other = at(here + STEPS[d]);
+                if (other.gem && !other.locked && isSpecialPair(g, other))
+                    specials.push_back(std::make_shared<PotentialMove>(true, GemList{gem, *other.gem}));
             }
 
-            _potentialMovesTypes.clear();
-            for (const GemPtr& neighbour : _grid->getNeighoursHV(*gem, _potentialMovesNeighbours)) {
-                if (std::find(_potentialMovesTypes.begin(), _potentialMovesTypes.end(), neighbour->type) !=
-                    _potentialMovesTypes.end())
+            // The neighbours in the grid's order: W, N, S, E.
+            std::size_t tried = 0;
+            for (std::size_t d : {std::size_t{3}, std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
+                const Place& neighbour = at(here + STEPS[d]);
+                if (!neighbour.gem) continue;
+                if (std::find(_potentialMovesTypes.begin(), _potentialMovesTypes.begin() + tried,
+                              neighbour.kind) != _potentialMovesTypes.begin() + tried)
                     continue;
-                _potentialMovesTypes.push_back(neighbour->type);
-                findMove(gem, *neighbour);
+                _potentialMovesTypes[tried++] = neighbour.kind;
+                findMove(here, neighbour);
             }
         }
-    _grid->deleteCache();
-    for (auto& run : _potentialMovesCount) run.clear();
-    _potentialMovesNotLockedCount.fill(nullptr);
-    _potentialMovesNeighbours.clear();
+
+    // The last special move found comes first.
+    std::reverse(specials.begin(), specials.end());
+    specials.insert(specials.end(), std::make_move_iterator(moves.begin()),
+                    std::make_move_iterator(moves.end()));
+    moves = std::move(specials);
 
     // Reshuffling gave up: the player gets the turn (and the boosters) on the board as it is.
     if (_turnWithoutMoves) {

@@ -120,7 +120,7 @@ bool Bot::play(headless::HeadlessGameRunner& runner) {
         return std::array<std::int32_t, 4>{s.x, s.y, static_cast<std::int32_t>(s.axis),
                                            s.distance < 0 ? -1 : 1};
     };
-    const auto moves = runner.gridRunner->getPotentialMoves();
+    const auto& moves = runner.potentialMoves();
     std::vector<Slide> slides;
     for (const auto& m : moves) {
         if (!slides.empty() && moves.front()->isSpecial && !m->isSpecial) break;

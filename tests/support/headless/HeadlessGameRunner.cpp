@@ -78,6 +78,7 @@ void HeadlessGameRunner::stopClock() {
 
 void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     ++_handBacks;
+    _potentialMoves = moves;
     say("getNextMove");
     if (!_running) return;
     if (_game->levelComplete()) {

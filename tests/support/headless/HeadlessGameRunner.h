@@ -83,6 +83,8 @@ public:
     lib::Promise result() const { return _result.promise(); }
     bool ended() const { return _ended; }
     std::uint32_t handBacks() const { return _handBacks; }
+    // The possible moves handed back with the last turn.
+    const PotentialMoves& potentialMoves() const { return _potentialMoves; }
     // Dispatched when the player gets the turn.
     rt::Signal<> signalTurn;
 
@@ -99,6 +101,7 @@ private:
     bool _ended = false;
     bool _firstBonus = true;
     std::uint32_t _handBacks = 0;
+    PotentialMoves _potentialMoves;
     std::shared_ptr<tesselgrove::Booster> _selectedBooster;
     std::optional<rt::SlotId> _clock;
     lib::Deferred _result;

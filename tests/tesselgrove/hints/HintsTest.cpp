@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "tesselgrove/hazards/LevelFixture.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
+#include "tesselgrove/model/GameVocabulary.h"
 #include "tesselgrove/model/moves/PotentialMove.h"
 
 namespace {
@@ -18,8 +21,8 @@ std::string describe(const CGridRunner::PotentialMoves& moves) {
     std::string out;
     for (const auto& m : moves) {
         if (!out.empty()) out += " | ";
-        out += m->isSpecial ? "S" : "L";
-        for (const auto& gem : m->gems) out += " " + SignalRecorder::describe(*gem);
+        out += m->isSpecial ? 'S' : 'L';
+        for (const auto& gem : m->gems) out.append(1, ' ').append(SignalRecorder::describe(*gem));
     }
     return out;
 }
@@ -51,8 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, MoveListTest,
     ::testing::Values(
         BoardCase{"NoMove", {}, ""}, BoardCase{"TwoOnOneSide", {{1, 0, 'b'}}, "L blue@2,1 blue@1,0 blue@0,0"},
-        // The first mover candidate in the scan order leads, whichever gem the swap brings in.
-        BoardCase{"OneOnEachSide", {{1, 0, 'r'}, {3, 0, 'r'}, {2, 1, 'r'}}, "L red@3,0 red@2,1 red@1,0"},
+        // The east gem would leave red at right angles: the gem below brings the line.
+        BoardCase{"OneOnEachSide", {{1, 0, 'r'}, {3, 0, 'r'}, {2, 1, 'r'}}, "L red@2,1 red@3,0 red@1,0"},
+        // One above, one below and two in the row: the gems above and below only make the row.
+        BoardCase{"CornerAndRow",
+                  {{4, 4, 'r'}, {3, 3, 'r'}, {2, 3, 'r'}, {4, 2, 'r'}},
+                  "L red@4,2 red@3,3 red@2,3"},
         // Wrapped gems match but cannot be swapped in.
         BoardCase{
             "LockedGemsInTheLine", {{0, 0, 'w'}, {1, 0, 'w'}, {2, 1, 'r'}}, "L red@2,1 red@1,0 red@0,0"},
@@ -76,6 +83,198 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 0, 'b'}, {4, 4, '|'}, {5, 4, '-'}},
                   "S red+row@5,4 red+col@4,4 | S red+col@4,4 red+row@5,4 | L blue@2,1 blue@1,0 blue@0,0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Every listed line is a real one --------------------------------------------------------------
+
+// The gems of a board by cell, with what the rule book says of them.
+struct Square {
+    std::string type;
+    bool chainable = false, locked = false;
+};
+using Board = std::array<std::array<Square, 9>, 9>;
+
+Board boardOf(const tesselgrove::Grid& grid) {
+    Board board;
+    for (std::int32_t y = 0; y < 9; ++y)
+        for (std::int32_t x = 0; x < 9; ++x)
+            if (const auto gem = grid.getGem(x, y))
+                board[y][x] = {gem->type, gem->isChainable(), gem->isLocked()};
+    return board;
+}
+
+// Whether swapping the first gem of a line into the next cell leaves there a line of three or more
+// holding the move's other gems; empty when it does, else why not.
+std::string whyNoLine(Board board, const tesselgrove::PotentialMove& move) {
+    if (move.gems.size() != 3) return "not three gems";
+    const auto& a = *move.gems[0];
+    for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
+        const std::int32_t x = a.gridX + dx, y = a.gridY + dy;
+        if (!tesselgrove::Grid::inBounds(x, y) || board[y][x].type.empty()) continue;
+        Square& there = board[y][x];
+        Square& mover = board[a.gridY][a.gridX];
+        if (there.locked || mover.locked) continue;
+        std::swap(there, mover);
+        // The run through (x, y) along each axis.
+        for (const auto& [sx, sy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+            auto same = [&](std::int32_t cx, std::int32_t cy) {
+                return tesselgrove::Grid::inBounds(cx, cy) && board[cy][cx].chainable &&
+                       board[cy][cx].type == board[y][x].type;
+            };
+            std::int32_t from = 0, to = 0;
+            while (same(x + (from - 1) * sx, y + (from - 1) * sy)) --from;
+            while (same(x + (to + 1) * sx, y + (to + 1) * sy)) ++to;
+            auto inRun = [&](const tesselgrove::Gem& g) {
+                const std::int32_t k = sx ? g.gridX - x : g.gridY - y;
+                return (sx ? g.gridY == y : g.gridX == x) && k >= from && k <= to && k != 0;
+            };
+            if (to - from >= 2 && board[y][x].chainable && inRun(*move.gems[1]) && inRun(*move.gems[2]))
+                return "";
+        }
+        std::swap(there, mover);
+    }
+    return "no swap of " + SignalRecorder::describe(a) + " makes the line";
+}
+
+// A full board of four colours with generators on the top row, and now and then a wrapped gem, a
+// box, a hole, a special or a bomb, drawn from the seed.
+TestBoard drawnBoard(std::uint32_t seed) {
+    rt::SeededRandom random(seed);
+    static const char rare[] = {'w', 'w', 'x', '#', '|', '-', '*', 'r'};
+    TestBoard board{std::vector<std::string>(9, std::string(9, '?'))};
+    board.cells = std::vector<std::string>(9, ".........");
+    board.cells[0] = "GGGGGGGGG";
+    for (std::size_t y = 1; y < 9; ++y)
+        for (auto& c : board.gems[y])
+            if (random.next() < 0.15) c = rare[static_cast<std::size_t>(random.next() * sizeof rare)];
+    board.extra.set("gemsAvailable", rt::Value::array({"red", "blue", "green", "yellow"}));
+    return board;
+}
+
+// The search written plainly over the grid's own look-ups, gem by gem, for the runner's to match.
+CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
+    using tesselgrove::Gem;
+    using GemPtr = std::shared_ptr<Gem>;
+    using Getter = GemPtr (tesselgrove::Grid::*)(const Gem&, std::int32_t) const;
+    const Getter step[4] = {&tesselgrove::Grid::getGemN, &tesselgrove::Grid::getGemE,
+                            &tesselgrove::Grid::getGemS, &tesselgrove::Grid::getGemW};
+    CGridRunner::PotentialMoves specials, lines;
+    auto findLine = [&](const Gem& gem, const Gem& neighbour) {
+        std::vector<GemPtr> runs[4];
+        std::size_t total = 0;
+        for (std::size_t d = 0; d < 4; ++d) {
+            for (std::int32_t k = 1; k <= 2; ++k) {
+                GemPtr next = (grid.*step[d])(gem, k);
+                if (!next || !next->chainsWith(neighbour)) break;
+                runs[d].push_back(next);
+            }
+            total += runs[d].size();
+        }
+        auto mover = [&](std::size_t d) { return !runs[d].empty() && !runs[d].front()->isLocked(); };
+        if (total < 3 || !(mover(0) || mover(1) || mover(2) || mover(3))) return;
+        for (std::size_t d = 0; d < 4; ++d) {
+            if (!mover(d)) continue;
+            // The gems the scan collects, then whether they lie in a line with the gem's cell.
+            std::vector<GemPtr> move{runs[d].front()};
+            std::vector<std::size_t> from{d};
+            for (std::size_t d2 = 0; d2 < 4 && move.size() < 3; ++d2) {
+                if (d2 == d || runs[d2].empty()) continue;
+                if (runs[d2].front()->isLocked() && runs[d2].size() < 2 && runs[(d2 + 2) % 4].empty())
+                    continue;
+                bool locked = false;
+                for (const auto& g : runs[d2])
+                    if (move.size() < 3) {
+                        move.push_back(g);
+                        from.push_back(d2);
+                        locked = locked || g->isLocked();
+                    }
+                if (locked) ++d2;
+            }
+            const bool across = move.size() == 3 && from[1] % 2 != d % 2 && from[2] % 2 != d % 2;
+            const bool beyond = move.size() == 3 && from[1] == (d + 2) % 4 && from[2] == (d + 2) % 4;
+            if (!across && !beyond) {
+                move.resize(1);
+                if (runs[(d + 1) % 4].size() + runs[(d + 3) % 4].size() >= 2) {
+                    for (std::size_t d2 = 0; d2 < 4; ++d2)
+                        if (d2 % 2 != d % 2)
+                            for (const auto& g : runs[d2])
+                                if (move.size() < 3) move.push_back(g);
+                } else if (runs[(d + 2) % 4].size() == 2) {
+                    move.insert(move.end(), runs[(d + 2) % 4].begin(), runs[(d + 2) % 4].end());
+                }
+            }
+            if (move.size() == 3) {
+                lines.push_back(std::make_shared<tesselgrove::PotentialMove>(false, move));
+                return;
+            }
+        }
+    };
+    for (std::int32_t y = 0; y < 9; ++y)
+        for (std::int32_t x = 0; x < 9; ++x) {
+            const GemPtr gem = grid.getCell(x, y) ? grid.getGem(x, y) : nullptr;
+            if (!gem || gem->isLocked()) continue;
+            for (const auto& get : step) {
+                const GemPtr other = (grid.*get)(*gem, 1);
+                const auto bomb = tesselgrove::GameVocabulary::GEM_TYPE_BOMB;
+                if (other && !other->isLocked() &&
+                    ((gem->isSpecial() && other->isSpecial()) ||
+                     (gem->type == bomb && other->isChainable()) ||
+                     (other->type == bomb && gem->isChainable())))
+                    specials.insert(specials.begin(), std::make_shared<tesselgrove::PotentialMove>(
+                                                          true, std::vector<GemPtr>{gem, other}));
+            }
+            std::vector<std::string> tried;
+            tesselgrove::Grid::GemList neighbours;
+            for (const auto& n : grid.getNeighoursHV(*gem, neighbours))
+                if (std::find(tried.begin(), tried.end(), n->type) == tried.end()) {
+                    tried.push_back(n->type);
+                    findLine(*gem, *n);
+                }
+        }
+    specials.insert(specials.end(), lines.begin(), lines.end());
+    return specials;
+}
+
+class RealMovesTest : public LevelFixture {
+protected:
+    // Every normal move of the list handed back with the turn makes its line when played, specials
+    // come first, and the plain search finds the same list.
+    void expectRealMoves(const std::string& board) {
+        ASSERT_TRUE(runner->hasTurn()) << board;
+        const auto& moves = runner->potentialMoves();
+        const Board squares = boardOf(grid());
+        bool normalSeen = false;
+        for (const auto& m : moves) {
+            if (m->isSpecial) {
+                EXPECT_FALSE(normalSeen) << "a special after a line: " << describe(moves) << "\n" << board;
+                continue;
+            }
+            normalSeen = true;
+            const std::string why = whyNoLine(squares, *m);
+            EXPECT_EQ(why, "") << describe({m}) << "\n" << board;
+        }
+        EXPECT_EQ(describe(plainSearch(grid())), describe(moves)) << board;
+    }
+};
+
+TEST_F(RealMovesTest, EveryListedLineIsMadeWhenPlayedOnDrawnBoards) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        build(drawnBoard(seed), seed);
+        play();
+        if (!runner->hasTurn()) continue;  // the board ran out of every move
+        expectRealMoves("seed " + std::to_string(seed) + "\n" + pictureText(grid()));
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(RealMovesTest, EveryListedLineIsMadeWhenPlayedOnTheHolesAndBoxesLevel) {
+    const rt::Value record = levelFile("content/levels/levels_0/03-holes-boxes.json");
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        buildRecord(record, seed);
+        play();
+        expectRealMoves("seed " + std::to_string(seed) + "\n" + pictureText(grid()));
+        if (HasFailure()) return;
+    }
+}
 
 // ---- What the hand-back does with the list --------------------------------------------------------
 
