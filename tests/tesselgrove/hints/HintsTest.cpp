@@ -154,16 +154,18 @@ TestBoard drawnBoard(std::uint32_t seed) {
 CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
     using tesselgrove::Gem;
     using GemPtr = std::shared_ptr<Gem>;
-    using Getter = GemPtr (tesselgrove::Grid::*)(const Gem&, std::int32_t) const;
-    const Getter step[4] = {&tesselgrove::Grid::getGemN, &tesselgrove::Grid::getGemE,
-                            &tesselgrove::Grid::getGemS, &tesselgrove::Grid::getGemW};
+    // The gem k cells from a gem towards N, E, S or W.
+    static constexpr std::int32_t dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+    auto step = [&](const Gem& g, std::size_t d, std::int32_t k) {
+        return grid.getGem(g.gridX + k * dx[d], g.gridY + k * dy[d]);
+    };
     CGridRunner::PotentialMoves specials, lines;
     auto findLine = [&](const Gem& gem, const Gem& neighbour) {
         std::vector<GemPtr> runs[4];
         std::size_t total = 0;
         for (std::size_t d = 0; d < 4; ++d) {
             for (std::int32_t k = 1; k <= 2; ++k) {
-                GemPtr next = (grid.*step[d])(gem, k);
+                GemPtr next = step(gem, d, k);
                 if (!next || !next->chainsWith(neighbour)) break;
                 runs[d].push_back(next);
             }
@@ -212,8 +214,8 @@ CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
         for (std::int32_t x = 0; x < 9; ++x) {
             const GemPtr gem = grid.getCell(x, y) ? grid.getGem(x, y) : nullptr;
             if (!gem || gem->isLocked()) continue;
-            for (const auto& get : step) {
-                const GemPtr other = (grid.*get)(*gem, 1);
+            for (std::size_t d = 0; d < 4; ++d) {
+                const GemPtr other = step(*gem, d, 1);
                 const auto bomb = tesselgrove::GameVocabulary::GEM_TYPE_BOMB;
                 if (other && !other->isLocked() &&
                     ((gem->isSpecial() && other->isSpecial()) ||
