@@ -42,7 +42,10 @@ public:
     // Calls the listeners subscribed when the dispatch starts; one removed during the
     // dispatch is not called, one added during it waits for the next dispatch.
     void dispatch(Args... args) {
-        auto snapshot = *slots_;
+        // Compaction waits until the outermost dispatch ends, so indices stay valid and
+        // listeners appended meanwhile lie past `count`.
+        const std::size_t count = slots_->size();
+        if (count == 0) return;
         ++depth_;
         struct Guard {
             Signal* s;
@@ -50,7 +53,8 @@ public:
                 if (--s->depth_ == 0) s->compact();
             }
         } guard{this};
-        for (auto& s : snapshot) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::shared_ptr<Slot> s = (*slots_)[i];
             if (s->removed) continue;
             if (s->once) s->removed = true;
             s->fn(args...);
