@@ -100,6 +100,8 @@ public:
     bool isDate() const { return kind() == Kind::Date; }
     bool isInstance() const { return kind() == Kind::Instance; }
     bool isFunction() const { return kind() == Kind::Function; }
+    // undefined, null, a boolean, a number or a text: a value held by value, not by reference.
+    bool isPrimitive() const { return kind() <= Kind::String; }
     // A plain record: what a JSON reader or an object literal makes.
     bool isPlainObject() const { return isObject(); }
 

@@ -8,18 +8,7 @@ namespace lib {
 
 namespace {
 
-bool isContainer(const rt::Value& v) {
-    switch (v.kind()) {
-        case rt::Value::Kind::Undefined:
-        case rt::Value::Kind::Null:
-        case rt::Value::Kind::Bool:
-        case rt::Value::Kind::Number:
-        case rt::Value::Kind::String:
-            return false;
-        default:
-            return true;
-    }
-}
+bool isContainer(const rt::Value& v) { return !v.isPrimitive(); }
 
 // An array index written as a text ("0", "12"), or nullopt.
 std::optional<std::size_t> indexOf(std::string_view key) {

@@ -346,16 +346,10 @@ std::string StringUtils::repeat(std::string_view str, std::int32_t n) {
 
 rt::Value StringUtils::stringifyValues(const rt::Value& o) {
     auto convert = [](rt::Value& v) {
-        switch (v.kind()) {
-            case rt::Value::Kind::Undefined:
-            case rt::Value::Kind::Null:
-            case rt::Value::Kind::Bool:
-            case rt::Value::Kind::Number:
-            case rt::Value::Kind::String:
-                v = rt::Value(v.toString());
-                break;
-            default:
-                stringifyValues(v);
+        if (v.isPrimitive()) {
+            v = rt::Value(v.toString());
+        } else {
+            stringifyValues(v);
         }
     };
     if (o.isArray()) {
