@@ -1,8 +1,8 @@
 # Headless play at scale: the playlevels tool, the soak and determinism tests over the compiled level
 # pack, and the grid runner's benchmark; all of them drive levels with the bot of tests/support/bot.
-if(TARGET cw_testsupport)
+if(TARGET cw_support_bot)
   add_executable(playlevels ${CMAKE_SOURCE_DIR}/tools/playlevels/main.cpp)
-  target_link_libraries(playlevels PRIVATE cw_testsupport)
+  target_link_libraries(playlevels PRIVATE cw_support_bot)
   target_compile_definitions(playlevels PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
   add_dependencies(playlevels package_levels)
 endif()
@@ -16,6 +16,6 @@ if(TARGET test_soak)
   endif()
 endif()
 
-if(TARGET bench_runner AND TARGET cw_testsupport)
-  target_link_libraries(bench_runner PRIVATE cw_testsupport)
+if(TARGET bench_runner AND TARGET cw_support_bot)
+  target_link_libraries(bench_runner PRIVATE cw_support_bot)
 endif()

@@ -13,12 +13,6 @@ bool pumpUntil(rt::VirtualLoop& loop, const std::function<bool()>& done, int max
     return done();
 }
 
-bool pumpUntilSettled(rt::VirtualLoop& loop, const lib::Promise& promise, int maxRounds) {
-    const bool settled = pumpUntil(loop, [&] { return promise.completed(); }, maxRounds);
-    loop.runUntilIdle();
-    return settled;
-}
-
 bool pumpUntilIdle(rt::VirtualLoop& loop, int maxRounds) {
     return pumpUntil(loop, [] { return rt::CurlMulti::instance().active() == 0; }, maxRounds);
 }

@@ -1,0 +1,2 @@
+# The loopback HTTP servers.
+list(APPEND links PkgConfig::HTTPLIB)
