@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,45 @@ std::vector<std::string> Object::keys() const {
 // ---- Value ----------------------------------------------------------------
 
 Value::Value(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+
+Value::~Value() {
+    if (kind() == Kind::Array || kind() == Kind::Object) releaseTree();
+}
+
+namespace {
+
+// A container that dies with this value and still holds something.
+bool ownsLastTree(const Value& v) {
+    if (v.isArray()) return v.arrayPtr() && v.arrayPtr().use_count() == 1 && !v.arrayPtr()->empty();
+    if (v.isObject()) return v.objectPtr() && v.objectPtr().use_count() == 1 && !v.objectPtr()->empty();
+    return false;
+}
+
+// Moves the nested containers that die with v into `pending`; v keeps only its leaves.
+void detachNested(const Value& v, std::vector<Value>& pending) {
+    if (!ownsLastTree(v)) return;
+    if (v.isArray()) {
+        for (Value& e : v.asArray())
+            if (ownsLastTree(e)) pending.push_back(std::move(e));
+    } else {
+        for (auto& [k, e] : v.asObject())
+            if (ownsLastTree(e)) pending.push_back(std::move(e));
+    }
+}
+
+}  // namespace
+
+// Each nested container is emptied of its own nested containers before it is destroyed, so no
+// destructor below this one has more than leaves to release.
+void Value::releaseTree() noexcept {
+    std::vector<Value> pending;
+    detachNested(*this, pending);
+    while (!pending.empty()) {
+        Value v = std::move(pending.back());
+        pending.pop_back();
+        detachNested(v, pending);
+    }
+}
 
 Value Value::array(std::initializer_list<Value> items) { return Value(Array(items)); }
 
@@ -267,19 +307,32 @@ std::string Value::toJSON() const {
     return out;
 }
 
+namespace {
+
+using Copies = std::unordered_map<const void*, Value>;
+
+Value cloneInto(const Value& v, Copies& copies) {
+    if (!v.isArray() && !v.isObject()) return v;
+    auto [it, added] = copies.try_emplace(v.identity());
+    if (!added) return it->second;
+    if (v.isArray()) {
+        auto a = std::make_shared<Array>();
+        it->second = Value(a);
+        a->reserve(v.asArray().size());
+        for (const Value& e : v.asArray()) a->push_back(cloneInto(e, copies));
+        return Value(a);
+    }
+    auto o = std::make_shared<Object>();
+    it->second = Value(o);
+    for (const auto& [k, e] : v.asObject()) o->set(k, cloneInto(e, copies));
+    return Value(o);
+}
+
+}  // namespace
+
 Value Value::clone() const {
-    if (isArray()) {
-        Array a;
-        a.reserve(asArray().size());
-        for (const Value& e : asArray()) a.push_back(e.clone());
-        return Value(std::move(a));
-    }
-    if (isObject()) {
-        auto o = std::make_shared<Object>();
-        for (const auto& [k, e] : asObject()) o->set(k, e.clone());
-        return Value(std::move(o));
-    }
-    return *this;
+    Copies copies;
+    return cloneInto(*this, copies);
 }
 
 const void* Value::identity() const {
@@ -306,35 +359,55 @@ bool Value::strictEquals(const Value& o) const {
     }
 }
 
-bool Value::deepEquals(const Value& o) const {
-    if (kind() != o.kind()) return false;
-    switch (kind()) {
-        case Kind::Number: {
-            double a = asNumber(), b = o.asNumber();
+namespace {
+
+struct PairHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& p) const {
+        return std::hash<const void*>{}(p.first) * 31 + std::hash<const void*>{}(p.second);
+    }
+};
+// Container pairs under comparison or found equal: meeting one again adds nothing.
+using Compared = std::unordered_set<std::pair<const void*, const void*>, PairHash>;
+
+bool equalIn(const Value& x, const Value& y, Compared& compared) {
+    using K = Value::Kind;
+    if (x.kind() != y.kind()) return false;
+    switch (x.kind()) {
+        case K::Number: {
+            double a = x.asNumber(), b = y.asNumber();
             return a == b || (std::isnan(a) && std::isnan(b));
         }
-        case Kind::Array: {
-            const Array &a = asArray(), &b = o.asArray();
+        case K::Array: {
+            const Array &a = x.asArray(), &b = y.asArray();
             if (&a == &b) return true;
             if (a.size() != b.size()) return false;
+            if (!compared.emplace(&a, &b).second) return true;
             for (std::size_t i = 0; i < a.size(); ++i)
-                if (!a[i].deepEquals(b[i])) return false;
+                if (!equalIn(a[i], b[i], compared)) return false;
             return true;
         }
-        case Kind::Object: {
-            const Object &a = asObject(), &b = o.asObject();
+        case K::Object: {
+            const Object &a = x.asObject(), &b = y.asObject();
             if (&a == &b) return true;
             if (a.size() != b.size()) return false;
+            if (!compared.emplace(&a, &b).second) return true;
             for (const auto& [k, e] : a) {
                 const Value* f = b.find(k);
-                if (!f || !e.deepEquals(*f)) return false;
+                if (!f || !equalIn(e, *f, compared)) return false;
             }
             return true;
         }
-        case Kind::Bytes: return asBytes() == o.asBytes();
-        case Kind::Date: return asDate().ms == o.asDate().ms;
-        default: return strictEquals(o);
+        case K::Bytes: return x.asBytes() == y.asBytes();
+        case K::Date: return x.asDate().ms == y.asDate().ms;
+        default: return x.strictEquals(y);
     }
+}
+
+}  // namespace
+
+bool Value::deepEquals(const Value& o) const {
+    Compared compared;
+    return equalIn(*this, o, compared);
 }
 
 // ---- JSON reading ---------------------------------------------------------

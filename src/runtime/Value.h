@@ -79,6 +79,12 @@ public:
     template <class T, std::enable_if_t<std::is_base_of_v<Instance, T>, int> = 0>
     Value(std::shared_ptr<T> i) : v_(std::static_pointer_cast<Instance>(std::move(i))) {}
     Value(Function f) : v_(std::make_shared<Function>(std::move(f))) {}
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    // Releases nested arrays and objects without recursion, so any depth is safe to drop.
+    ~Value();
 
     static Value undefined() { return Value(); }
     static Value null() { return Value(nullptr); }
@@ -156,13 +162,16 @@ public:
     std::string toString() const;
     // Compact JSON text. Undefined members are left out, undefined in arrays becomes null,
     // NaN and the infinities become null, instances their text form as a JSON string.
+    // A shared container is written at each place; a cycle throws std::runtime_error.
     std::string toJSON() const;
-    // Deep copy of arrays and objects; other references are shared.
+    // Deep copy of arrays and objects; other references are shared. A container reached twice
+    // is copied once, so the copy shares what the original shares and a cycle stays a cycle.
     Value clone() const;
 
     // Strict equality (===): same kind, same value, containers by identity.
     bool strictEquals(const Value& o) const;
-    // Deep structural equality, for tests and comparisons of trees.
+    // Deep structural equality, for tests and comparisons of trees. Each pair of containers is
+    // compared once, so shared parts cost no more than once and cycles end.
     bool deepEquals(const Value& o) const;
     friend bool operator==(const Value& a, const Value& b) { return a.deepEquals(b); }
 
@@ -173,6 +182,8 @@ public:
     const void* identity() const;
 
 private:
+    void releaseTree() noexcept;
+
     std::variant<Undefined, std::nullptr_t, bool, double, std::string, std::shared_ptr<Array>,
                  std::shared_ptr<Object>, std::shared_ptr<Bytes>, std::shared_ptr<Date>,
                  std::shared_ptr<Instance>, std::shared_ptr<Function>>

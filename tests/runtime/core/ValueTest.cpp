@@ -70,6 +70,49 @@ TEST(Value, ObjectKeepsInsertionOrderAcrossErase) {
     EXPECT_EQ(o.get("c").asNumber(), 3);
 }
 
+TEST(Value, DeepTreesAreReleasedWithoutRecursion) {
+    Value root = Value::array();
+    Value cur = root;
+    for (int i = 0; i < 1000000; ++i) {
+        Value next = i % 2 ? Value::array() : Value::object();
+        if (cur.isArray())
+            cur.push(next);
+        else
+            cur.set("n", next);
+        cur = next;
+    }
+    cur = Value();
+    root = Value();  // would overflow the stack if each level's destructor called the next
+}
+
+// x[i] = [x[i-1], x[i-1]]: a small graph that spells out 2^levels nodes as a tree.
+Value doubling(int levels, Value leaf) {
+    Value x = std::move(leaf);
+    for (int i = 0; i < levels; ++i) x = Value::array({x, x});
+    return x;
+}
+
+TEST(Value, SharedPartsAreCopiedAndComparedOnce) {
+    Value x = doubling(64, Value::object({{"v", 1}}));
+    Value copy = x.clone();
+    EXPECT_NE(copy.identity(), x.identity());
+    EXPECT_EQ(copy[0].identity(), copy[1].identity());
+    EXPECT_NE(copy[0].identity(), x[0].identity());
+    EXPECT_TRUE(copy.deepEquals(x));
+    EXPECT_FALSE(copy.deepEquals(doubling(64, Value::object({{"v", 2}}))));
+}
+
+TEST(Value, CyclesAreCopiedAndComparedWithoutEnd) {
+    Value a = Value::array({1});
+    a.push(a);
+    Value copy = a.clone();
+    EXPECT_EQ(copy[1].identity(), copy.identity());
+    EXPECT_NE(copy.identity(), a.identity());
+    EXPECT_TRUE(copy.deepEquals(a));
+    a.asArray().clear();  // break the cycles so the test does not leak
+    copy.asArray().clear();
+}
+
 TEST(Value, TextForms) {
     EXPECT_EQ(Value().toString(), "undefined");
     EXPECT_EQ(Value(nullptr).toString(), "null");
