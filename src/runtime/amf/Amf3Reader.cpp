@@ -1,5 +1,6 @@
 #include "runtime/amf/Amf3Reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -26,9 +27,13 @@ std::optional<Value> Amf3Reader::read() { return readOne(false); }
 std::optional<Value> Amf3Reader::readOne(bool whole) {
     strings_.clear();
     objects_.clear();
+    extents_.clear();
     traits_.clear();
     error_.clear();
     depth_ = 0;
+    nodes_ = 0;
+    height_ = 0;
+    nodeBudget_ = 65536 + 16 * std::uint64_t(remaining());
     // Texts read through references may repeat a long text; their total is capped in proportion
     // to the input so that a small document cannot claim unbounded memory.
     stringBudget_ = 16 * 1024 * 1024 + 32 * remaining();
@@ -37,14 +42,11 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         Value v = value();
         if (whole && !atEnd()) fail("amf.trailingBytes");
         objects_.clear();
+        extents_.clear();
         return v;
     } catch (const Failure&) {
-        // What was read may hold references to itself: empty every container so none leaks.
-        for (auto& v : objects_) {
-            if (v.isArray()) v.asArray().clear();
-            if (v.isObject()) v.asObject().clear();
-        }
         objects_.clear();
+        extents_.clear();
         pos_ = start;
         return std::nullopt;
     }
@@ -116,11 +118,40 @@ std::string Amf3Reader::readString() {
 Value Amf3Reader::objectRef(std::uint32_t header) {
     std::uint32_t index = header >> 1;
     if (index >= objects_.size()) fail("amf.badObjectReference");
+    const Extent& e = extents_[index];
+    if (e.open) fail("amf.circularReference");
+    countNodes(e.nodes);
+    height_ = e.height;
     return objects_[index];
+}
+
+void Amf3Reader::countNodes(std::uint64_t n) {
+    nodes_ += n;
+    if (nodes_ > nodeBudget_) fail("amf.tooLarge");
+}
+
+std::size_t Amf3Reader::opened(Value v) {
+    objects_.push_back(std::move(v));
+    extents_.emplace_back();
+    return objects_.size() - 1;
+}
+
+Value Amf3Reader::member(std::uint32_t& height) {
+    Value v = value();
+    height = std::max(height, height_ + 1);
+    return v;
+}
+
+void Amf3Reader::closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height) {
+    if (height > static_cast<std::uint32_t>(kMaxDepth)) fail("amf.tooDeep");
+    extents_[index] = Extent{nodes_ - nodesBefore, height, false};
+    height_ = height;
 }
 
 Value Amf3Reader::value() {
     std::uint8_t marker = byte();
+    countNodes(1);  // a reference adds what lies below the container it names
+    height_ = 0;
     switch (marker) {
         case kUndefined:
             return Value::undefined();
@@ -179,7 +210,7 @@ Value Amf3Reader::readDate() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     Value d = Value::date(readDouble());
-    objects_.push_back(d);
+    closed(opened(d), nodes_, 0);
     return d;
 }
 
@@ -188,25 +219,29 @@ Value Amf3Reader::readArray() {
     if (!(h & 1)) return objectRef(h);
     std::uint32_t dense = readCount(h, 1);
     std::string key = readString();
+    const std::uint64_t before = nodes_;
+    std::uint32_t height = 1;
     if (key.empty()) {
         auto items = std::make_shared<Array>();
         items->reserve(dense);
-        objects_.push_back(Value(items));
-        for (std::uint32_t i = 0; i < dense; ++i) items->push_back(value());
+        const std::size_t index = opened(Value(items));
+        for (std::uint32_t i = 0; i < dense; ++i) items->push_back(member(height));
+        closed(index, before, height);
         return Value(items);
     }
     // An array with named members: an object of the names, then the indices.
     auto obj = std::make_shared<Object>();
-    objects_.push_back(Value(obj));
+    const std::size_t index = opened(Value(obj));
     while (!key.empty()) {
-        Value v = value();
+        Value v = member(height);
         obj->set(key, std::move(v));
         key = readString();
     }
     for (std::uint32_t i = 0; i < dense; ++i) {
-        Value v = value();
+        Value v = member(height);
         obj->set(std::to_string(i), std::move(v));
     }
+    closed(index, before, height);
     return Value(obj);
 }
 
@@ -237,18 +272,20 @@ Value Amf3Reader::readObject() {
     auto obj = std::make_shared<Object>();
     const bool aliased = !className.empty() && Amf3Aliases::isRegistered(className);
     if (aliased) obj->set(Amf3Aliases::CLASS_KEY, className);
-    const std::size_t index = objects_.size();
-    objects_.push_back(Value(obj));
+    const std::uint64_t before = nodes_;
+    std::uint32_t height = 1;
+    const std::size_t index = opened(Value(obj));
     for (std::size_t i = 0; i < memberCount; ++i) {
-        Value v = value();
+        Value v = member(height);
         obj->set(traits_[traitsIndex].members[i], std::move(v));
     }
     if (traits_[traitsIndex].dynamic) {
         for (std::string key = readString(); !key.empty(); key = readString()) {
-            Value v = value();
+            Value v = member(height);
             obj->set(key, std::move(v));
         }
     }
+    closed(index, before, height);
     Value result(obj);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;
@@ -266,7 +303,7 @@ Value Amf3Reader::readBytes() {
     std::uint32_t len = readCount(h, 1);
     auto bytes = std::make_shared<Bytes>(data_ + pos_, data_ + pos_ + len);
     pos_ += len;
-    objects_.push_back(Value(bytes));
+    closed(opened(Value(bytes)), nodes_, 0);
     return Value(bytes);
 }
 
@@ -278,13 +315,17 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     byte();  // fixed-length flag
     auto items = std::make_shared<Array>();
     items->reserve(count);
-    objects_.push_back(Value(items));
+    const std::uint64_t before = nodes_;
+    std::uint32_t height = 1;
+    const std::size_t index = opened(Value(items));
     if (marker == kVectorObject) {
         readString();  // element type name
         if (count > remaining()) fail("amf.truncated");
-        for (std::uint32_t i = 0; i < count; ++i) items->push_back(value());
+        for (std::uint32_t i = 0; i < count; ++i) items->push_back(member(height));
+        closed(index, before, height);
         return Value(items);
     }
+    countNodes(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (marker == kVectorDouble) {
             items->push_back(readDouble());
@@ -299,6 +340,7 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
         else
             items->push_back(static_cast<double>(v));
     }
+    closed(index, before, height);
     return Value(items);
 }
 
@@ -308,12 +350,15 @@ Value Amf3Reader::readDictionary() {
     std::uint32_t count = readCount(h, 2);
     byte();  // weak-keys flag
     auto obj = std::make_shared<Object>();
-    objects_.push_back(Value(obj));
+    const std::uint64_t before = nodes_;
+    std::uint32_t height = 1;
+    const std::size_t index = opened(Value(obj));
     for (std::uint32_t i = 0; i < count; ++i) {
-        Value key = value();
-        Value v = value();
+        Value key = member(height);
+        Value v = member(height);
         obj->set(keyText(key), std::move(v));
     }
+    closed(index, before, height);
     return Value(obj);
 }
 

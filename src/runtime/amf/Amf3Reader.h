@@ -1,7 +1,10 @@
 // Reads AMF3 values into rt::Value. Objects become rt::Object (a registered alias keeps its
 // class name under Amf3Aliases::CLASS_KEY), dates rt::Date, byte arrays bytes, vectors arrays,
 // dictionaries objects keyed by the keys' text. Truncated or malformed input gives an error,
-// never a crash, and memory stays in proportion to the input.
+// never a crash, and memory stays in proportion to the input. A reference may share any
+// container read before, but never one still being read: a cycle is an error. The tree the
+// references spell out (every shared part counted at each place) is bounded in nodes in
+// proportion to the input, and in depth, so code that walks it as a tree stays bounded too.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,12 @@ private:
         bool dynamic = false;
     };
     struct Failure {};
+    // What a container of the reference table spells out as a tree.
+    struct Extent {
+        std::uint64_t nodes = 0;  // below the container
+        std::uint32_t height = 0;
+        bool open = true;  // still being read
+    };
 
     const std::uint8_t* data_;
     std::size_t size_;
@@ -45,9 +54,13 @@ private:
     std::string error_;
     std::vector<std::string> strings_;
     std::vector<Value> objects_;
+    std::vector<Extent> extents_;
     std::vector<Traits> traits_;
     std::size_t stringBudget_ = 0;
     int depth_ = 0;
+    std::uint64_t nodes_ = 0;       // tree nodes spelled out so far
+    std::uint64_t nodeBudget_ = 0;
+    std::uint32_t height_ = 0;      // of the value read last
 
     std::optional<Value> readOne(bool whole);
     [[noreturn]] void fail(const std::string& reason);
@@ -60,6 +73,12 @@ private:
     std::string readString();
     Value value();
     Value objectRef(std::uint32_t header);
+    void countNodes(std::uint64_t n);
+    // Registers a container in the reference table; gives its index.
+    std::size_t opened(Value v);
+    // Reads one member of a container, raising the container's height to fit it.
+    Value member(std::uint32_t& height);
+    void closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height);
     Value readDate();
     Value readArray();
     Value readObject();

@@ -13,6 +13,7 @@ using namespace amf3;
 bool Amf3Writer::write(const Value& v) {
     strings_.clear();
     objects_.clear();
+    open_.clear();
     traits_.clear();
     objectCount_ = 0;
     depth_ = 0;
@@ -86,11 +87,21 @@ void Amf3Writer::string(const std::string& s) {
 bool Amf3Writer::reference(const Value& v) {
     auto [it, added] = objects_.emplace(v.identity(), objectCount_);
     if (!added) {
+        if (open_.count(v.identity())) fail("amf.circular");
         u29(it->second << 1);
         return true;
     }
     ++objectCount_;
     return false;
+}
+
+// Writes a reference, or the content while the container counts as open.
+template <class F>
+void Amf3Writer::container(const Value& v, F&& writeContent) {
+    if (reference(v)) return;
+    open_.insert(v.identity());
+    writeContent();
+    open_.erase(v.identity());
 }
 
 void Amf3Writer::value(const Value& v) {
@@ -141,14 +152,14 @@ void Amf3Writer::value(const Value& v) {
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
     if (v.isArray()) {
         out_.push_back(kArray);
-        if (!reference(v)) array(v.asArray());
+        container(v, [&] { array(v.asArray()); });
     } else if (v.isObject()) {
         out_.push_back(kObject);
-        if (!reference(v)) {
+        container(v, [&] {
             const Value* cls = v.asObject().find(Amf3Aliases::CLASS_KEY);
             const bool typed = cls && cls->isString() && Amf3Aliases::isRegistered(cls->asString());
             object(v.asObject(), typed ? cls->asString() : std::string());
-        }
+        });
     } else {
         // A class instance: written as its alias's typed object, through the describer.
         const auto& describe = Amf3Aliases::describer();
@@ -156,7 +167,7 @@ void Amf3Writer::value(const Value& v) {
         Object members;
         if (!describe || !describe(*v.instance(), alias, members)) fail("amf.unwritableInstance");
         out_.push_back(kObject);
-        if (!reference(v)) object(members, alias);
+        container(v, [&] { object(members, alias); });
     }
     --depth_;
 }

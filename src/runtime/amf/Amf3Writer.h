@@ -2,13 +2,15 @@
 // Whole numbers in the 29-bit range become integers, other numbers doubles. Objects are dynamic
 // anonymous objects, except those whose CLASS_KEY names a registered alias: these are sealed
 // typed objects with their members in order. Class instances go through the alias describer;
-// functions are written as undefined.
+// functions are written as undefined. A container that holds itself is refused (the reader
+// refuses cycles too), so what is written can always be read back.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/Value.h"
 
@@ -31,6 +33,7 @@ private:
     std::string error_;
     std::unordered_map<std::string, std::uint32_t> strings_;
     std::unordered_map<const void*, std::uint32_t> objects_;
+    std::unordered_set<const void*> open_;  // containers being written
     std::unordered_map<std::string, std::uint32_t> traits_;
     std::uint32_t objectCount_ = 0;
     int depth_ = 0;
@@ -41,6 +44,8 @@ private:
     void string(const std::string& s);
     void value(const Value& v);
     bool reference(const Value& v);
+    template <class F>
+    void container(const Value& v, F&& writeContent);
     void object(const Object& o, const std::string& alias);
     void array(const Array& a);
 };

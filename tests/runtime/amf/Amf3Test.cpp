@@ -48,18 +48,30 @@ Bytes cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-// Empties every container reachable from v, so that decoded cycles do not leak.
-void dismantle(const Value& v) {
-    if (v.isArray()) {
-        rt::Array items = std::move(v.asArray());
-        v.asArray().clear();
-        for (const auto& item : items) dismantle(item);
-    } else if (v.isObject()) {
-        std::vector<Value> members;
-        for (const auto& [k, m] : v.asObject()) members.push_back(m);
-        v.asObject().clear();
-        for (const auto& m : members) dismantle(m);
+// u29 of a reference to entry `index` of the object table.
+Bytes ref(std::uint32_t index) {
+    Bytes b;
+    std::uint32_t v = index << 1;
+    if (v >= 0x4000) b.push_back(static_cast<std::uint8_t>(0x80 | (v >> 14)));
+    if (v >= 0x80) b.push_back(static_cast<std::uint8_t>(0x80 | ((v >> 7) & 0x7F)));
+    b.push_back(static_cast<std::uint8_t>(v & 0x7F));
+    return b;
+}
+
+// An array of n items; item i > 0 is an array of `copies` references to item i-1 (table entry i).
+Bytes referenceChain(std::uint32_t n, int copies) {
+    const std::uint32_t h = n * 2 + 1;
+    Bytes b = {0x09, static_cast<std::uint8_t>(0x80 | (h >> 14)), static_cast<std::uint8_t>(0x80 | ((h >> 7) & 0x7F)),
+               static_cast<std::uint8_t>(h & 0x7F), 0x01, 0x09, 0x01, 0x01};
+    for (std::uint32_t i = 1; i < n; ++i) {
+        b.insert(b.end(), {0x09, static_cast<std::uint8_t>(copies * 2 + 1), 0x01});
+        for (int c = 0; c < copies; ++c) {
+            b.push_back(0x09);
+            Bytes r = ref(i);
+            b.insert(b.end(), r.begin(), r.end());
+        }
     }
+    return b;
 }
 
 // Registers aliases for the length of a test.
@@ -161,27 +173,40 @@ TEST(Amf3References, SharedContainersStayShared) {
     EXPECT_NE(back[0].identity(), shared.identity());
 }
 
-TEST(Amf3References, CyclicStructuresRoundTrip) {
+TEST(Amf3References, CyclesAreRefusedBothWays) {
     Value o = Value::object({{"name", "loop"}});
-    Value list = Value::array({o});
-    o.set("self", o);
-    o.set("list", list);
-    Value back = decode(encode(o));
-    o.set("self", Value());  // break the cycles so nothing leaks
-    o.set("list", Value());
+    o.set("list", Value::array({o}));
+    std::string error;
+    EXPECT_FALSE(Amf3Writer::encode(o, &error));
+    EXPECT_EQ(error, "amf.circular");
+    o.set("list", Value());  // break the cycle so nothing leaks
 
-    ASSERT_TRUE(back.isObject());
-    EXPECT_EQ(back.get("name").asString(), "loop");
-    EXPECT_EQ(back.get("self").identity(), back.identity());
-    EXPECT_EQ(back.get("list")[0].identity(), back.identity());
-    dismantle(back);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"array holding itself, truncated", {0x09, 0x03, 0x01, 0x09, 0x00}},
+        {"store object holding itself",
+         {0x0a, 0x0b, 0x01, 0x03, 0x6b, 0x0a, 0x01, 0x09, 0x73, 0x65, 0x6c, 0x66, 0x0a, 0x02, 0x01, 0x01}},
+        {"level record holding itself", {0x09, 0x03, 0x01, 0x0a, 0x0b, 0x01, 0x0b, 0x70, 0x69, 0x63, 0x6b, 0x73, 0x0a,
+                                         0x01, 0x03, 0x61, 0x0a, 0x04, 0x01, 0x01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeError(c.bytes).rfind("amf.circularReference", 0), 0u) << decodeError(c.bytes);
+    }
 }
 
-TEST(Amf3References, ACycleInTruncatedInputIsReleased) {
-    // An array whose first item is itself, cut before its second item.
-    std::string error;
-    EXPECT_FALSE(Amf3Reader::decode(Bytes{0x09, 0x05, 0x01, 0x09, 0x00}, &error));
-    EXPECT_EQ(error.rfind("amf.truncated", 0), 0u);  // the sanitizer build checks for the leak
+TEST(Amf3References, TreesSpelledOutByReferencesAreBounded) {
+    // Shared twice at every level: 300 bytes spell out 2^40 nodes.
+    EXPECT_EQ(decodeError(referenceChain(40, 2)).rfind("amf.tooLarge", 0), 0u);
+    // Each item holds the one before: shallow to read, 200000 levels deep as a tree.
+    EXPECT_EQ(decodeError(referenceChain(200000, 1)).rfind("amf.tooDeep", 0), 0u);
+    // Within the bounds, sharing is kept.
+    Value v = decode(referenceChain(10, 2));
+    EXPECT_EQ(v[9][0].identity(), v[9][1].identity());
+    EXPECT_EQ(v[9][0].identity(), v[8].identity());
 }
 
 TEST(Amf3Aliases, RegisteredAliasKeepsItsClassAndSealedOrder) {
@@ -320,7 +345,6 @@ TEST(Amf3Reading, TruncatedAndMutatedInputNeverCrashes) {
         std::string error;
         auto v = Amf3Reader::decode(mutated, &error);
         EXPECT_TRUE(v || !error.empty());
-        if (v) dismantle(*v);
     }
     for (int round = 0; round < 20000; ++round) {
         Bytes random(1 + gen() % 64);
@@ -328,7 +352,6 @@ TEST(Amf3Reading, TruncatedAndMutatedInputNeverCrashes) {
         std::string error;
         auto v = Amf3Reader::decode(random, &error);
         EXPECT_TRUE(v || !error.empty());
-        if (v) dismantle(*v);
     }
 }
 
