@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace lib {
 
@@ -53,19 +55,40 @@ rt::Value newLike(const rt::Value& v) {
     return v.isArray() ? rt::Value::array() : rt::Value::object();
 }
 
-rt::Value merge(rt::Value target, const rt::Value& source, bool deep) {
+// One deep merge: the fresh copy of each source container, and the source containers being
+// merged, so that shared parts are copied once and a cycle is refused instead of followed.
+struct Merge {
+    bool deep = false;
+    std::unordered_map<const void*, rt::Value> copies;
+    std::unordered_set<const void*> open;
+};
+
+[[noreturn]] void circular() {
+    throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("ObjectUtils.extend: circular structure")));
+}
+
+rt::Value merge(rt::Value target, const rt::Value& source, Merge& m) {
     if (!target.truthy()) target = rt::Value::object();
     eachKey(source, [&](const std::string& key, const rt::Value& v) {
-        if (deep && (v.isArray() || v.isObject())) {
-            rt::Value current = ObjectUtils::valueAt(target, key);
-            // An unset value, or a scalar that cannot hold keys, gives way to a new container.
-            if (current.isNullish() || (current.truthy() && !current.isArray() && !current.isObject())) {
-                current = newLike(v);
-            }
-            store(target, key, merge(current, v, true));
-        } else {
+        if (!m.deep || !(v.isArray() || v.isObject())) {
             store(target, key, v);
+            return;
         }
+        rt::Value current = ObjectUtils::valueAt(target, key);
+        // An unset value, or a scalar that cannot hold keys, gives way to a new container.
+        const bool fresh = current.isNullish() || (current.truthy() && !current.isArray() && !current.isObject());
+        if (fresh) {
+            if (auto it = m.copies.find(v.identity()); it != m.copies.end()) {
+                store(target, key, it->second);
+                return;
+            }
+            current = newLike(v);
+        }
+        if (!m.open.insert(v.identity()).second) circular();
+        rt::Value merged = merge(current, v, m);
+        m.open.erase(v.identity());
+        if (fresh) m.copies.emplace(v.identity(), merged);
+        store(target, key, std::move(merged));
     });
     return target;
 }
@@ -120,9 +143,14 @@ rt::Value ObjectUtils::extendArgs(const rt::Args& args) {
     if (args.size() < first + 2) {
         throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("ObjectUtils.extend: invalid arguments")));
     }
-    deep = deep && args[0].asBool();
+    Merge m;
+    m.deep = deep && args[0].asBool();
     rt::Value target = args[first];
-    for (std::size_t i = first + 1; i < args.size(); ++i) target = merge(target, args[i], deep);
+    for (std::size_t i = first + 1; i < args.size(); ++i) {
+        m.open.insert(args[i].identity());
+        target = merge(target, args[i], m);
+        m.open.clear();
+    }
     return target;
 }
 

@@ -53,8 +53,10 @@ public:
 
     // extend([deep,] target, source...): merges the sources into the target, later ones winning;
     // a false-like target becomes a new plain object. The deep form merges plain objects and arrays
-    // key by key and shares every other value. Throws rt::Thrown with an rt::Error
-    // "ObjectUtils.extend: invalid arguments" without a target and at least one source.
+    // key by key and shares every other value; a source container met twice is copied once, so
+    // the copy shares what the source shares. Throws rt::Thrown with an rt::Error
+    // "ObjectUtils.extend: invalid arguments" without a target and at least one source, and
+    // "ObjectUtils.extend: circular structure" when a deep source contains itself.
     template <class... A>
     static rt::Value extend(A&&... args) {
         return extendArgs(rt::Args{rt::Value(std::forward<A>(args))...});

@@ -65,6 +65,23 @@ TEST(ObjectUtilsExtend, DeepCopyIntoANewObjectSharesOnlyLeaves) {
               Value::object({{"l", Value::object({{"z", 0}, {"0", 5}})}}));
 }
 
+TEST(ObjectUtilsExtend, DeepCopyKeepsSharedPartsSharedAndRefusesCycles) {
+    // x[i] = {a: x[i-1], b: x[i-1]}: 2^64 nodes as a tree.
+    Value x = Value::object({{"leaf", 1}});
+    for (int i = 0; i < 64; ++i) x = Value::object({{"a", x}, {"b", x}});
+    Value copy = ObjectUtils::extend(true, nullptr, x);
+    EXPECT_EQ(copy["a"].identity(), copy["b"].identity());
+    EXPECT_NE(copy["a"].identity(), x["a"].identity());
+    EXPECT_EQ(copy, x);
+
+    Value self = Value::object({{"k", Value::object()}});
+    self["k"].set("self", self["k"]);
+    EXPECT_EQ(thrownMessage([&] { ObjectUtils::extend(true, Value::object(), self); }),
+              "ObjectUtils.extend: circular structure");
+    EXPECT_EQ(thrownMessage([&] { ObjectUtils::extend(true, self, self); }), "ObjectUtils.extend: circular structure");
+    self["k"].asObject().clear();  // break the cycle so the test does not leak
+}
+
 TEST(ObjectUtilsExtend, InvalidArgumentsChangeNothing) {
     Value target = Value::object({{"a", 1}});
     EXPECT_EQ(thrownMessage([&] { ObjectUtils::extend(target); }), "ObjectUtils.extend: invalid arguments");
