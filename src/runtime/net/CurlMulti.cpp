@@ -63,6 +63,13 @@ void CurlMulti::remove(UrlLoader* loader) {
     }
 }
 
+bool CurlMulti::restart(UrlLoader* loader) {
+    if (!loader->handle_ || !loaders_.count(loader)) return false;
+    auto* multi = static_cast<CURLM*>(multi_);
+    auto* easy = static_cast<CURL*>(loader->handle_);
+    return curl_multi_remove_handle(multi, easy) == CURLM_OK && curl_multi_add_handle(multi, easy) == CURLM_OK;
+}
+
 void CurlMulti::arm() {
     if (guard_) return;
     Loop& loop = Loop::current();

@@ -30,6 +30,8 @@ public:
     void* multi() const { return multi_; }
     bool add(const std::shared_ptr<UrlLoader>& loader);
     void remove(UrlLoader* loader);
+    // Runs a loader's handle again, with the options it has now; false when it cannot.
+    bool restart(UrlLoader* loader);
 
 private:
     struct Guard;

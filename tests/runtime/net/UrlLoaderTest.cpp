@@ -4,6 +4,7 @@
 
 #include "support/HttpTestServer.h"
 #include "support/NetPump.h"
+#include "support/NeverAcceptingListener.h"
 #include "runtime/net/CurlMulti.h"
 #include "runtime/net/UrlLoader.h"
 
@@ -26,6 +27,13 @@ class UrlLoaderTest : public ::testing::Test {
 protected:
     rt::VirtualLoop loop;
     testsupport::HttpTestServer http;
+    const double savedTimeout = UrlLoader::defaultTimeout;
+    const std::size_t savedCap = UrlLoader::maxReplyBytes;
+
+    void TearDown() override {
+        UrlLoader::defaultTimeout = savedTimeout;
+        UrlLoader::maxReplyBytes = savedCap;
+    }
 
     void SetUp() override {
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
@@ -175,6 +183,107 @@ TEST_F(UrlLoaderTest, TimeOutRunsOnLoopTime) {
     EXPECT_EQ((*out)->kind, UrlEvent::IO_ERROR);
     EXPECT_EQ((*out)->event->id, 28);
     EXPECT_FALSE(loader->loading());
+}
+
+TEST_F(UrlLoaderTest, RepliesOverTheCapFailAndFreeTheirBytes) {
+    const std::size_t cap = 1 << 20;
+    UrlLoader::maxReplyBytes = cap;
+    http.serveLarge("/declared", 8 * cap, true);
+    http.serveLarge("/chunked", 8 * cap, false);
+    http.serveGzip("/gzip", 16 * cap);  // about 16 KB on the wire
+    http.serveLarge("/full", cap, true);
+    struct Case {
+        const char* path;
+        bool fits;
+    };
+    for (const Case& c : {Case{"/declared", false}, Case{"/chunked", false}, Case{"/gzip", false}, Case{"/full", true}}) {
+        SCOPED_TRACE(c.path);
+        auto loader = UrlLoader::create();
+        Outcome out = run(loader, request("GET", c.path));
+        if (c.fits) {
+            EXPECT_EQ(out.kind, "complete");
+            EXPECT_EQ(loader->bytes().size(), cap);
+            continue;
+        }
+        ASSERT_EQ(out.kind, UrlEvent::IO_ERROR);
+        EXPECT_EQ(out.event->id, UrlEvent::TOO_LARGE);
+        EXPECT_EQ(out.event->message, "reply over the limit of 1048576 bytes");
+        EXPECT_TRUE(loader->bytes().empty());
+        EXPECT_EQ(loader->bytes().capacity(), 0u);
+    }
+    EXPECT_EQ(rt::CurlMulti::instance().active(), 0u);
+}
+
+TEST_F(UrlLoaderTest, TransfersWithoutATimeoutGetTheDefaultLimit) {
+    UrlLoader::defaultTimeout = 300;
+    http.serveSilence("/silent");
+    http.serveDrip("/drip", 20);
+    testsupport::NeverAcceptingListener closedDoor;
+    for (const std::string& url : {http.url("/silent"), http.url("/drip"), closedDoor.url("/x")}) {
+        SCOPED_TRACE(url);
+        auto loader = UrlLoader::create();
+        UrlRequest r;
+        r.url = url;
+        const double start = loop.now();
+        Outcome out = run(loader, r);
+        ASSERT_EQ(out.kind, UrlEvent::IO_ERROR);
+        EXPECT_EQ(out.event->id, UrlEvent::TIMED_OUT);
+        EXPECT_LE(loop.now() - start, 300 + rt::CurlMulti::POLL_MS);
+        EXPECT_EQ(rt::CurlMulti::instance().active(), 0u);
+    }
+}
+
+// The limit also holds when the loop's clock falls behind the transfer's real time.
+TEST_F(UrlLoaderTest, TheTransportKeepsTheLimitOfItsOwn) {
+    http.serveSilence("/silent");
+    auto loader = UrlLoader::create();
+    loader->timeout = 200;
+    auto out = start(loader, request("GET", "/silent"));
+    // Ten ms of loop time for every 50 ms of real time.
+    ASSERT_TRUE(pumpUntil(loop, [&] { return out->has_value(); }, 1500, 50));
+    EXPECT_LT(loop.now(), 200);
+    EXPECT_EQ((*out)->event->id, UrlEvent::TIMED_OUT);
+}
+
+TEST_F(UrlLoaderTest, RedirectsStayWithinTheirOrigin) {
+    testsupport::HttpTestServer other;
+    other.server().Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("other", "text/plain"); });
+    other.server().Post(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("other", "text/plain"); });
+    const std::string port = std::to_string(http.port());
+    http.serveRedirect("/here", 302, "/echo?n=1");
+    http.serveRedirect("/away", 302, other.url("/x"));
+    http.serveRedirect("/renamed", 301, "http://localhost:" + port + "/echo");
+    http.serveRedirect("/secure", 302, "https://127.0.0.1:" + port + "/echo");
+    http.serveRedirect("/repost", 307, "/echo");
+    http.serveRedirect("/repost-away", 308, other.url("/x"));
+    http.serveRedirect("/loop", 302, "/loop");
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;       // of the reply that completes
+        std::size_t hits;  // requests this server got
+    };
+    const Case cases[] = {
+        {"GET", "/here", 200, 2},
+        {"GET", "/away", 302, 1},
+        {"GET", "/renamed", 301, 1},
+        {"GET", "/secure", 302, 1},
+        {"POST", "/repost", 307, 1},
+        {"POST", "/repost-away", 308, 1},
+        {"GET", "/loop", 302, 1 + UrlLoader::MAX_REDIRECTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t before = http.requests();
+        auto loader = UrlLoader::create();
+        ASSERT_EQ(run(loader, request(c.method, c.path, {{"sid", kSecret}})).kind, "complete");
+        EXPECT_EQ(loader->status(), c.status);
+        EXPECT_EQ(http.requests() - before, c.hits);
+        if (c.status == 200) {
+            EXPECT_EQ(loader->text(), "GET n=1");
+        }
+    }
+    EXPECT_EQ(other.requests(), 0u);
 }
 
 TEST_F(UrlLoaderTest, CloseStopsWithoutASignal) {
