@@ -26,6 +26,8 @@ struct Call {
     std::string method;
     std::string url;  // without its query
     rt::Value names = rt::Value::array();
+    std::uint32_t timeout = 0;
+    std::weak_ptr<rt::UrlLoader> loader;
     rt::Loop* loop = nullptr;
     rt::Loop::TimerId timer = 0;
     std::weak_ptr<TimerToken> timerAlive;
@@ -45,11 +47,37 @@ std::string formText(const rt::Value& v) {
     return v.toString();
 }
 
+// Ends the call at its time limit, and its transfer with it.
+void timeOut(const std::shared_ptr<Call>& call) {
+    call->cancelTimer();
+    if (call->done) return;
+    logger()->warn("request: timeout", call->method, call->url, call->names);
+    call->reject("timeout");
+    if (auto loader = call->loader.lock()) loader->close();
+}
+
+void onFailure(const std::shared_ptr<Call>& call, const char* line, const std::shared_ptr<rt::UrlEvent>& event) {
+    // The transport's own copy of the limit may end the transfer before the timer fires.
+    if (call->timeout > 0 && event->type == rt::UrlEvent::IO_ERROR && event->id == rt::UrlEvent::TIMED_OUT) {
+        timeOut(call);
+        return;
+    }
+    call->cancelTimer();
+    if (call->done) return;
+    logger()->error(line, call->method, call->url, call->names, rt::Value(event));
+    call->done = true;
+    call->deferred.reject(rt::Value(event));
+}
+
 void onComplete(const std::shared_ptr<Call>& call, const rt::UrlLoader& loader) {
     call->cancelTimer();
     const auto& log = logger();
     if (call->done) {
         if (call->verbose) log->debug("request: complete after timeout", call->method, call->url, call->names);
+        return;
+    }
+    if (loader.status() < 200 || loader.status() >= 300) {
+        onFailure(call, "request: HTTP status", rt::UrlEvent::httpStatus(loader.status(), loader.bytes()));
         return;
     }
     call->done = true;
@@ -70,14 +98,6 @@ void onComplete(const std::shared_ptr<Call>& call, const rt::UrlLoader& loader) 
     }
 }
 
-void onFailure(const std::shared_ptr<Call>& call, const char* line, const std::shared_ptr<rt::UrlEvent>& event) {
-    call->cancelTimer();
-    if (call->done) return;
-    logger()->error(line, call->method, call->url, call->names, rt::Value(event));
-    call->done = true;
-    call->deferred.reject(rt::Value(event));
-}
-
 }  // namespace
 
 Promise Http::request(const std::string& method, const std::string& url, const rt::Value& data, bool amf,
@@ -87,6 +107,7 @@ Promise Http::request(const std::string& method, const std::string& url, const r
     call->verbose = verbose;
     call->method = method;
     call->url = rt::UrlRequest::redact(url);
+    call->timeout = timeout;
     try {
         rt::UrlRequest req;
         req.method = method;
@@ -118,14 +139,13 @@ Promise Http::request(const std::string& method, const std::string& url, const r
             call->loop = &rt::Loop::current();
             std::weak_ptr<Call> weak = call;
             call->timer = call->loop->setTimeout(timeout, [weak, token] {
-                auto c = weak.lock();
-                if (!c || c->done) return;
-                logger()->warn("request: timeout", c->method, c->url, c->names);
-                c->reject("timeout");
+                if (auto c = weak.lock()) timeOut(c);
             });
         }
 
         auto loader = rt::UrlLoader::create();
+        loader->timeout = timeout;
+        call->loader = loader;
         // The loader lives while its transfer runs; its listeners keep the call.
         std::weak_ptr<rt::UrlLoader> weakLoader = loader;
         loader->complete.add([call, weakLoader] {

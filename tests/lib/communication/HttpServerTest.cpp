@@ -3,6 +3,8 @@
 #include "lib/communication/servers/HttpServer.h"
 #include "lib/log/Log.h"
 #include "support/LoopbackGameServer.h"
+#include "runtime/net/UrlLoader.h"
+#include "support/HttpTestServer.h"
 #include "support/NetPump.h"
 
 using lib::HttpServer;
@@ -32,6 +34,11 @@ protected:
         return p;
     }
 };
+
+Reply withStatus(Reply r, int status) {
+    r.status = status;
+    return r;
+}
 
 struct Row {
     const char* name;
@@ -64,8 +71,15 @@ TEST_F(HttpServerTest, EveryRowOfTheEnvelope) {
         {"closed connection", true, Reply::close(), false, message("request.failed")},
         {"json data", false, Reply::raw(R"({"data":{"a":[1]}})", "application/json"), true,
          Value::object({{"a", Value::array({1})}})},
-        {"html page", false, Reply::raw("<html>502</html>", "text/html", 502), false,
-         message("request.invalidData")},
+        {"html page", false, Reply::raw("<html>oops</html>", "text/html"), false, message("request.invalidData")},
+        {"html page with status 502", false, Reply::raw("<html>502</html>", "text/html", 502), false,
+         Value::object({{"message", "request.failed"}, {"status", 502}})},
+        {"data with status 500", true, withStatus(Reply::data(1), 500), false,
+         Value::object({{"message", "request.failed"}, {"status", 500}})},
+        {"server error with status 401", true, withStatus(Reply::error(message("session_expired")), 401), false,
+         Value::object({{"message", "session_expired"}, {"status", 401}})},
+        {"json error text with status 403", false, Reply::raw(R"({"error":"banned"})", "application/json", 403), false,
+         Value::object({{"message", "banned"}, {"status", 403}})},
         {"json array", false, Reply::raw("[1,2]", "application/json"), false, message("request.nodata.noerror")},
         {"json text", false, Reply::raw("\"x\"", "application/json"), false, message("request.nodata.noerror")},
     };
@@ -136,6 +150,33 @@ TEST_F(HttpServerTest, TimeOutAndTransportFailuresAreRequestFailed) {
 
     game.on("/both", Reply::amf(Value::object({{"data", 5}, {"extra", true}})));
     EXPECT_EQ(call("/both", nullptr, 0, true).completionValue().toJSON(), R"({"data":5,"extra":true})");
+}
+
+TEST_F(HttpServerTest, ACallWithoutATimeoutStillEnds) {
+    const double saved = rt::UrlLoader::defaultTimeout;
+    rt::UrlLoader::defaultTimeout = 300;
+    game.on("/silent", Reply::data(1).hold());
+    Promise p = call("/silent");
+    rt::UrlLoader::defaultTimeout = saved;
+    ASSERT_TRUE(p.rejected());
+    EXPECT_EQ(p.completionValue().toJSON(), R"({"message":"request.failed"})");
+    game.release();
+}
+
+TEST_F(HttpServerTest, ARedirectToAnotherHostGetsNoForm) {
+    testsupport::HttpTestServer front;
+    server->url = front.url();
+    server->defaultParams.set("sid", "session-1");
+    for (int status : {302, 307, 308}) {
+        SCOPED_TRACE(status);
+        const std::string path = "/r" + std::to_string(status);
+        front.serveRedirect(path, status, game.url() + path);
+        Promise p = call(path, Value::object({{"token", "t-1"}}));
+        ASSERT_TRUE(p.rejected());
+        EXPECT_TRUE(p.completionValue().deepEquals(Value::object({{"message", "request.failed"}, {"status", status}})))
+            << p.completionValue().toJSON();
+    }
+    EXPECT_EQ(game.count(), 0u);
 }
 
 TEST_F(HttpServerTest, ACallKeepsItsServer) {

@@ -2,6 +2,7 @@
 
 #include "lib/communication/Http.h"
 #include "lib/log/Log.h"
+#include "runtime/net/CurlMulti.h"
 #include "runtime/net/UrlEvent.h"
 #include "support/LoopbackGameServer.h"
 #include "support/NetPump.h"
@@ -34,6 +35,10 @@ protected:
     Promise settle(const Promise& p) {
         EXPECT_TRUE(testsupport::pumpUntilSettled(loop, p));
         return p;
+    }
+    static Reply withStatus(Reply r, int status) {
+        r.status = status;
+        return r;
     }
     static std::string failureType(const Promise& p) {
         auto e = p.completionValue().as<rt::UrlEvent>();
@@ -99,30 +104,62 @@ TEST_F(HttpTest, RepliesByKind) {
     EXPECT_NE(Log::traces().find("request: ioError"), std::string::npos);
 }
 
-TEST_F(HttpTest, ALateReplyIsIgnoredAfterTheTimeOut) {
-    for (bool verbose : {false, true}) {
-        SCOPED_TRACE(verbose);
+TEST_F(HttpTest, TheTimeOutRejectsOnceAndEndsTheTransfer) {
+    server.on("/slow", Reply::data(1).hold());
+    // The loop's timer fires first, or (the loop lagging behind real time) the transport's limit.
+    for (int waitMs : {5, 50}) {
+        SCOPED_TRACE(waitMs);
         Log::resetForTests();
-        Log::globalLogLevel = Log::LOG_LEVEL_ALL;
-        server.on("/slow", Reply::data(1).hold());
         const std::size_t before = server.count();
+        const double start = loop.now();
         Promise p = Http::request("POST", server.url() + "/slow?token=" + kSecret,
-                                  Value::object({{"sid", kSecret}}), true, 200, verbose);
+                                  Value::object({{"sid", kSecret}}), true, 200);
         int rejections = 0;
         p.otherwise([&] { ++rejections; });
         ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return server.count() > before; }));
-        loop.advance(300);
-        ASSERT_TRUE(p.rejected());
+        ASSERT_TRUE(testsupport::pumpUntil(loop, [&] { return p.rejected(); }, 1500, waitMs));
+        if (waitMs == 50) {
+            EXPECT_LT(loop.now() - start, 200);
+        }
         EXPECT_EQ(failureType(p), "timeout");
         EXPECT_NE(Log::traces().find("request: timeout"), std::string::npos);
+        EXPECT_EQ(rt::CurlMulti::instance().active(), 0u);  // the connection is closed
 
         server.release();
-        ASSERT_TRUE(testsupport::pumpUntilIdle(loop));
-        loop.runUntilIdle();
+        loop.advance(1000);
         EXPECT_EQ(failureType(p), "timeout");
         EXPECT_EQ(rejections, 1);
-        EXPECT_EQ(Log::traces().find("request: complete after timeout") != std::string::npos, verbose);
     }
+}
+
+TEST_F(HttpTest, StatusesOutsideTwoHundredsReject) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool amf;
+        int status;  // of the rejection; 0: fulfilled
+    };
+    const Case cases[] = {
+        {"html page", Reply::raw("<html>oops</html>", "text/html", 500), false, 500},
+        {"amf data", withStatus(Reply::data(1), 500), true, 500},
+        {"not found", Reply::raw("missing", "text/plain", 404), false, 404},
+        {"created", Reply::raw("made", "text/plain", 201), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("/s", c.reply);
+        Promise p = settle(Http::request("POST", server.url() + "/s", Value::object({{"sid", kSecret}}), c.amf));
+        if (!c.status) {
+            EXPECT_EQ(p.completionValue().toString(), c.reply.body);
+            continue;
+        }
+        ASSERT_EQ(failureType(p), rt::UrlEvent::IO_ERROR);
+        auto e = p.completionValue().as<rt::UrlEvent>();
+        EXPECT_EQ(e->status, c.status);
+        EXPECT_EQ(e->id, c.status);
+        EXPECT_EQ(std::string(e->body.begin(), e->body.end()), c.reply.body);
+    }
+    EXPECT_NE(Log::traces().find("request: HTTP status"), std::string::npos);
 }
 
 TEST_F(HttpTest, TheTimerEndsWithTheRequest) {

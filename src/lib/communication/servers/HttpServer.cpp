@@ -7,6 +7,8 @@
 #include "lib/Err.h"
 #include "lib/communication/Http.h"
 #include "lib/utils/ObjectUtils.h"
+#include "runtime/amf/Amf3Reader.h"
+#include "runtime/net/UrlEvent.h"
 
 namespace lib {
 namespace {
@@ -26,6 +28,24 @@ std::string collapseSlashes(const std::string& s) {
         }
     }
     return out;
+}
+
+// The envelope of a failed request: for a reply with an error status, the error it holds when
+// it can be read as an envelope, else "request.failed"; with that reply's status.
+rt::Value failureEnvelope(const rt::Value& failure, bool amf) {
+    rt::Value error = rt::Value::object({{"message", Err::REQUEST_FAILED}});
+    const auto event = failure.as<rt::UrlEvent>();
+    if (!event || event->status == 0) return rt::Value::object({{"error", error}});
+    const auto& body = event->body;
+    const auto reply = amf ? rt::Amf3Reader::decode(body)
+                           : rt::Value::parseJSON(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    const rt::Value sent = reply && reply->isObject() ? reply->get("error") : rt::Value();
+    if (sent.isObject())
+        error = sent;
+    else if (sent.isString())
+        error = rt::Value::object({{"message", sent}});
+    if (!error.has("status")) error.set("status", event->status);
+    return rt::Value::object({{"error", error}});
 }
 
 }  // namespace
@@ -63,8 +83,8 @@ Promise HttpServer::request(const std::string& method, const std::string& uri, c
                 }
                 self->receive(deferred, json, root);
             },
-            [self, keep, deferred, root](const rt::Value&) {
-                self->receive(deferred, errorEnvelope(Err::REQUEST_FAILED), root);
+            [self, keep, deferred, root](const rt::Value& failure) {
+                self->receive(deferred, failureEnvelope(failure, self->amf), root);
             });
     return deferred.promise();
 }

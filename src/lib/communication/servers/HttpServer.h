@@ -20,7 +20,9 @@ public:
     // slashes collapsed, except after a colon). Members of params that are null or undefined are
     // deleted from the caller's object. Fulfils with the reply's data; rejects with its error,
     // or with an error whose message is "request.invalidData" (a text reply that is not JSON),
-    // "request.failed" (any failure of the request) or "request.nodata.noerror".
+    // "request.failed" (any failure of the request) or "request.nodata.noerror". A reply whose
+    // status is outside 2xx never fulfils: it rejects with the error it holds, else with
+    // "request.failed", and the error gets a member `status` with the reply's status.
     Promise request(const std::string& method, const std::string& uri, const rt::Value& params = nullptr,
                     std::uint32_t timeout = 0, bool root = false, bool verbose = true) override;
 };
