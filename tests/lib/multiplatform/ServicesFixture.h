@@ -1,0 +1,44 @@
+// A virtual loop and the log lines of one test, for the platform services.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lib/log/Log.h"
+#include "lib/promise/Promise.h"
+#include "runtime/Loop.h"
+
+namespace servicestest {
+
+class ServicesFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        lib::Log::resetForTests();
+        lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_DEBUG;
+        lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
+    }
+    void TearDown() override { lib::Log::resetForTests(); }
+
+    // The lines holding text.
+    std::vector<std::string> linesWith(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const auto& line : lines)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+    bool logged(const std::string& text) const { return !linesWith(text).empty(); }
+
+    // The reason of a promise rejected by now.
+    std::string rejection(const lib::Promise& p) {
+        loop.runUntilIdle();
+        EXPECT_TRUE(p.rejected());
+        return p.completionValue().toString();
+    }
+
+    rt::VirtualLoop loop;
+    std::vector<std::string> lines;
+};
+
+}  // namespace servicestest
