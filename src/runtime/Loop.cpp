@@ -1,10 +1,12 @@
 #include "runtime/Loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 
 #include <SDL.h>
 
@@ -12,7 +14,12 @@ namespace rt {
 
 namespace {
 Loop* g_current = nullptr;
+// Every living loop: a loop's predecessor is always one of them.
+std::vector<Loop*>& liveLoops() {
+    static std::vector<Loop*> loops;
+    return loops;
 }
+}  // namespace
 
 LocalDate localDate(double ms) {
     double secs = std::floor(ms / 1000.0);
@@ -47,10 +54,17 @@ double localTime(int year, int month, int day, int hours, int minutes, int secon
 
 // ---- Loop -----------------------------------------------------------------
 
-Loop::Loop() = default;
+Loop::Loop() : previous_(g_current) {
+    liveLoops().push_back(this);
+    g_current = this;
+}
 
 Loop::~Loop() {
-    if (g_current == this) g_current = nullptr;
+    std::erase(liveLoops(), this);
+    // A loop made after this one hands the current one back to this one's predecessor instead.
+    for (Loop* loop : liveLoops())
+        if (loop->previous_ == this) loop->previous_ = previous_;
+    if (g_current == this) g_current = previous_;
 }
 
 Loop& Loop::current() {
@@ -162,9 +176,26 @@ bool Loop::runTimersUntil(double time) {
     return ran;
 }
 
-void Loop::runFrame(double elapsedSeconds) {
+void Loop::setTimeScale(double scale) {
+    if (!(scale >= 0) || !std::isfinite(scale)) throw std::invalid_argument("time scale must be a finite number >= 0");
+    timeScale_ = scale;
+}
+
+double Loop::unpassed(double elapsed) const { return elapsed - std::min(elapsed, MAX_FRAME_MS) * timeScale_; }
+
+double Loop::frameTime() const {
+    const double t = now();
+    return t - frameLag_ - unpassed(std::max(0.0, t - lastFrame_));
+}
+
+void Loop::runFrame(double time) {
+    const double elapsed = std::max(0.0, time - lastFrame_);
+    const double lost = unpassed(elapsed);
+    frameLag_ += lost;
+    lastFrame_ = time;
+    const double passed = elapsed - lost;
     try {
-        frame_.dispatch(elapsedSeconds);
+        frame_.dispatch(passed / 1000.0);
     } catch (...) {
         reportUncaught(valueOfException(std::current_exception()));
     }
@@ -173,12 +204,9 @@ void Loop::runFrame(double elapsedSeconds) {
 
 // ---- VirtualLoop ----------------------------------------------------------
 
-VirtualLoop::VirtualLoop(double wallStart) : wallStart_(wallStart) {
-    previous_ = hasCurrent() ? &current() : nullptr;
-    setCurrent(this);
-}
+VirtualLoop::VirtualLoop(double wallStart) : wallStart_(wallStart) {}
 
-VirtualLoop::~VirtualLoop() { setCurrent(previous_); }
+VirtualLoop::~VirtualLoop() = default;
 
 void VirtualLoop::runUntilIdle() {
     for (int guard = 0; guard < 100000; ++guard) {
@@ -200,7 +228,7 @@ void VirtualLoop::advance(double ms) {
         now_ = std::max(now_, next);
         if (frame <= due) {
             nextFrame_ = frame + frameInterval_;
-            runFrame(frameInterval_ / 1000.0);
+            runFrame(now_);
         }
         runUntilIdle();
     }
@@ -217,9 +245,7 @@ bool VirtualLoop::runAll(double limitMs) {
 
 // ---- SdlLoop --------------------------------------------------------------
 
-SdlLoop::SdlLoop() : start_(SDL_GetTicks64()) { setCurrent(this); }
-
-SdlLoop::~SdlLoop() = default;
+SdlLoop::SdlLoop() : start_(SDL_GetTicks64()) {}
 
 double SdlLoop::now() const { return static_cast<double>(SDL_GetTicks64() - start_); }
 
@@ -231,7 +257,6 @@ double SdlLoop::wallTime() const {
 void SdlLoop::run(double framesPerSecond) {
     running_ = true;
     const double frameMs = 1000.0 / framesPerSecond;
-    double lastFrame = now();
     while (running_) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -240,12 +265,9 @@ void SdlLoop::run(double framesPerSecond) {
         }
         runTicks();
         runTimersUntil(now());
-        double t = now();
-        if (t - lastFrame >= frameMs) {
-            runFrame((t - lastFrame) / 1000.0);
-            lastFrame = t;
-        }
-        double wait = std::min(nextDue(), lastFrame + frameMs) - now();
+        const double t = now();
+        if (t - lastFrame() >= frameMs) runFrame(t);
+        double wait = std::min(nextDue(), lastFrame() + frameMs) - now();
         if (running_ && wait > 1) SDL_Delay(static_cast<Uint32>(std::min(wait, frameMs)));
     }
 }

@@ -37,12 +37,18 @@ public:
     using TimerId = std::uint64_t;
     using FrameListener = std::function<void(double elapsedSeconds)>;
 
+    // The most elapsed time one frame passes on: after a stall (a breakpoint, a slow disk)
+    // animations go on from where they were instead of jumping.
+    static constexpr double MAX_FRAME_MS = 100;
+
+    // A new loop becomes the current one; when destroyed, it hands that back to the loop that was
+    // current before it, if that one still lives.
     Loop();
     virtual ~Loop();
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
 
-    // The loop code runs on. Set by the loop's owner (main, or a test fixture).
+    // The loop code runs on.
     static Loop& current();
     static bool hasCurrent();
     static void setCurrent(Loop* loop);
@@ -64,9 +70,17 @@ public:
     // Runs fn on the next turn, before any timer of that turn.
     void nextTick(std::function<void()> fn);
 
-    // Frame listeners get the seconds elapsed since the previous frame.
+    // Frame listeners get the seconds elapsed since the previous frame, at most MAX_FRAME_MS,
+    // times the time scale.
     SlotId addFrameListener(FrameListener fn) { return frame_.add(std::move(fn)); }
     void removeFrameListener(SlotId id) { frame_.remove(id); }
+    // The clock of animations, in ms: what the frames so far have passed on, and what the next
+    // frame would pass on now. It runs with now() except for what stalls and the time scale
+    // take off or add.
+    double frameTime() const;
+    // Scales what frames pass on (2 plays animations twice as fast); timers keep now().
+    void setTimeScale(double scale);
+    double timeScale() const { return timeScale_; }
 
     // What a callback run by the loop throws goes here; nothing subscribed writes it to stderr.
     Signal<const Value&> uncaughtError;
@@ -88,8 +102,10 @@ protected:
     // Runs every timer due at or before `time`, in due order (ties by creation).
     // Ticks queued by a timer run before the next timer. Returns whether anything ran.
     bool runTimersUntil(double time);
-    // Calls the frame listeners.
-    void runFrame(double elapsedSeconds);
+    // Calls the frame listeners for a frame at `time` (now()).
+    void runFrame(double time);
+    // The time of the previous frame (0 before the first).
+    double lastFrame() const { return lastFrame_; }
 
 private:
     std::uint64_t seq_ = 0;
@@ -100,6 +116,12 @@ private:
     static inline TimerId nextId_ = 1;
     std::vector<std::function<void()>> ticks_;
     Signal<double> frame_;
+    double lastFrame_ = 0;
+    double frameLag_ = 0;  // what the frames so far have not passed on
+    double timeScale_ = 1;
+    // Of `elapsed` ms, what a frame does not pass on.
+    double unpassed(double elapsed) const;
+    Loop* previous_ = nullptr;
     TimerId schedule(double due, TimerId id);
 };
 
@@ -129,14 +151,12 @@ private:
     double wallStart_;
     double frameInterval_ = 0;
     double nextFrame_ = 0;
-    Loop* previous_ = nullptr;
 };
 
 // The real loop: SDL events, timers and frames at the display's pace.
 class SdlLoop : public Loop {
 public:
     SdlLoop();
-    ~SdlLoop() override;
     double now() const override;
     double wallTime() const override;
 

@@ -1,4 +1,4 @@
-// Runs the tweens and timelines of one loop: its root timeline follows the loop's clock and
+// Runs the tweens and timelines of one loop: its root timeline follows the loop's frame time and
 // plays on every frame. Made on first use for the current loop, and gone with that loop.
 #pragma once
 
@@ -20,9 +20,9 @@ public:
     ~TweenManager();
 
     Timeline& root() { return *root_; }
-    // The root's clock: the loop's seconds since start.
-    double now() const { return loop_->now() / 1000.0; }
-    // Plays everything up to the loop's time (what each frame does).
+    // The root's clock: the loop's frame time in seconds.
+    double now() const { return loop_->frameTime() / 1000.0; }
+    // Plays everything up to the loop's frame time (what each frame does).
     void step();
 
     void add(const void* target, Tween* t);

@@ -1,3 +1,7 @@
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,6 +131,70 @@ TEST(VirtualLoop, NestedLoopsRestoreTheCurrentOne) {
         EXPECT_EQ(&rt::Loop::current(), &inner);
     }
     EXPECT_EQ(&rt::Loop::current(), &outer);
+}
+
+struct LoopKind {
+    const char* name;
+    std::function<std::unique_ptr<rt::Loop>()> make;
+};
+
+class EitherLoop : public ::testing::TestWithParam<LoopKind> {};
+
+TEST_P(EitherLoop, IsCurrentWhileItLivesAndNotAfter) {
+    {
+        auto loop = GetParam().make();
+        EXPECT_EQ(&rt::Loop::current(), loop.get());
+    }
+    EXPECT_FALSE(rt::Loop::hasCurrent());
+}
+
+TEST_P(EitherLoop, DestroyedOutOfOrderNeverHandsBackADestroyedLoop) {
+    auto first = GetParam().make();
+    auto second = GetParam().make();
+    first.reset();
+    EXPECT_EQ(&rt::Loop::current(), second.get());
+    second.reset();
+    EXPECT_FALSE(rt::Loop::hasCurrent());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, EitherLoop,
+                         ::testing::Values(LoopKind{"virtual", [] { return std::make_unique<rt::VirtualLoop>(); }},
+                                           LoopKind{"sdl", [] { return std::make_unique<rt::SdlLoop>(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VirtualLoop, FrameAfterAStallPassesAtMostTheCap) {
+    rt::VirtualLoop loop;
+    std::vector<double> elapsed;
+    loop.addFrameListener([&](double s) { elapsed.push_back(s); });
+    loop.setFrameInterval(10);
+    loop.advance(100);
+    EXPECT_EQ(loop.frameTime(), 100);
+    loop.setFrameInterval(0);  // the display stalls; timers go on
+    loop.advance(5000);
+    loop.setFrameInterval(10);
+    loop.advance(10);
+    ASSERT_EQ(elapsed.size(), 11u);
+    EXPECT_DOUBLE_EQ(elapsed.back(), rt::Loop::MAX_FRAME_MS / 1000);
+    EXPECT_EQ(loop.now(), 5110);
+    EXPECT_EQ(loop.frameTime(), 100 + rt::Loop::MAX_FRAME_MS);
+    loop.advance(20);
+    EXPECT_EQ(loop.frameTime(), 100 + rt::Loop::MAX_FRAME_MS + 20);
+}
+
+TEST(VirtualLoop, TimeScaleScalesWhatFramesPassOnButNotTimers) {
+    rt::VirtualLoop loop;
+    double elapsed = 0;
+    loop.addFrameListener([&](double s) { elapsed += s; });
+    bool fired = false;
+    loop.setTimeout(100, [&] { fired = true; });
+    loop.setFrameInterval(10);
+    loop.setTimeScale(2);
+    loop.advance(100);
+    EXPECT_DOUBLE_EQ(elapsed, 0.2);
+    EXPECT_DOUBLE_EQ(loop.frameTime(), 200);
+    EXPECT_TRUE(fired);
+    for (double bad : {-1.0, std::nan(""), HUGE_VAL}) EXPECT_THROW(loop.setTimeScale(bad), std::invalid_argument);
+    EXPECT_EQ(loop.timeScale(), 2);
 }
 
 TEST(LocalDate, BreaksDownInTheLocalZoneAcrossDaylightSaving) {
