@@ -1,4 +1,5 @@
 // One frame of 2,000 concurrent tweens (two properties each) on the virtual loop.
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -17,12 +18,13 @@ void BM_TweenFrame(benchmark::State& state) {
     rt::VirtualLoop loop;
     constexpr double frameMs = 1000.0 / 60;
     loop.setFrameInterval(frameMs);
-    std::vector<Sprite> sprites(static_cast<std::size_t>(state.range(0)));
-    for (auto& s : sprites) {
-        rt::Tween::to(&s, 3600,
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        auto s = sprites.emplace_back(std::make_shared<Sprite>());
+        rt::Tween::to(s, 3600,
                       rt::TweenVars()
-                          .prop(rt::fieldProperty("x", s.x), 100)
-                          .prop(rt::fieldProperty("y", s.y), 100)
+                          .prop(rt::fieldProperty("x", s, &Sprite::x), 100)
+                          .prop(rt::fieldProperty("y", s, &Sprite::y), 100)
                           .ease(rt::Ease::cubicInOut));
     }
     loop.advance(frameMs);  // every tween started

@@ -28,7 +28,9 @@ std::shared_ptr<rt::Timeline> TweenUtils::queue(
 
 std::shared_ptr<rt::Tween> TweenUtils::wait(double time) {
     if (!(time > 0)) return nullptr;
-    return rt::Tween::to(&EMPTY_OBJECT, time, rt::TweenVars());
+    // A static: held without ownership, it never expires.
+    static const std::shared_ptr<const rt::Object> empty(&EMPTY_OBJECT, [](const rt::Object*) {});
+    return rt::Tween::to(empty, time, rt::TweenVars());
 }
 
 std::shared_ptr<rt::Animation> TweenUtils::on(const std::string& eventName,
@@ -68,7 +70,7 @@ std::shared_ptr<rt::Animation> TweenUtils::onComplete(const std::shared_ptr<rt::
     return on("onComplete", tween, std::move(callback), std::move(params), cleanup, keepOrder);
 }
 
-void TweenUtils::completeTweensOf(rt::TweenTarget target, bool onlyActives) {
+void TweenUtils::completeTweensOf(const void* target, bool onlyActives) {
     auto tweens = rt::Tween::getTweensOf(target, onlyActives);
     for (auto it = tweens.rbegin(); it != tweens.rend(); ++it) (*it)->setProgress(1);
 }

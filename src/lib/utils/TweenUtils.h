@@ -44,7 +44,7 @@ public:
 
     // Sets the progress of each tween of `target` (only running ones with onlyActives) to 1,
     // the last one first.
-    static void completeTweensOf(rt::TweenTarget target, bool onlyActives = false);
+    static void completeTweensOf(const void* target, bool onlyActives = false);
 
     // A tween of `reference` over `time` seconds that calls `update` with from + (to - from) x
     // progress, at most once per `intervalS` seconds of the loop's clock and always at the end.

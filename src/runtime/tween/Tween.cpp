@@ -26,10 +26,6 @@ double throughPoints(const std::vector<double>& p, double s) {
 
 }  // namespace
 
-TweenProperty fieldProperty(std::string key, double& field) {
-    return TweenProperty{std::move(key), [&field] { return field; }, [&field](double v) { field = v; }};
-}
-
 Tween::Tween(TweenTarget target, double duration, TweenVars& vars)
     : Animation(duration, vars.timing()),
       target_(std::move(target)),
@@ -69,14 +65,14 @@ std::shared_ptr<Tween> Tween::call(TweenCallback cb) {
     return delayedCall(0, std::move(cb));
 }
 
-std::vector<std::shared_ptr<Tween>> Tween::getTweensOf(TweenTarget target, bool onlyActive) {
-    auto all = TweenManager::current()->tweensOf(target.id());
+std::vector<std::shared_ptr<Tween>> Tween::getTweensOf(const void* target, bool onlyActive) {
+    auto all = TweenManager::current()->tweensOf(target);
     std::erase_if(all, [onlyActive](const auto& t) { return onlyActive ? !t->isActive() : !t->isPlaced(); });
     return all;
 }
 
-void Tween::killTweensOf(TweenTarget target) {
-    for (auto& t : TweenManager::current()->tweensOf(target.id())) t->kill();
+void Tween::killTweensOf(const void* target) {
+    for (auto& t : TweenManager::current()->tweensOf(target)) t->kill();
 }
 
 bool Tween::animates(const std::string& key) const {

@@ -21,28 +21,35 @@ struct TweenProperty {
     std::function<void(double)> set;
 };
 
-// A property that reads and writes a plain number field.
-TweenProperty fieldProperty(std::string key, double& field);
+// A property that reads and writes a number field of `owner`, held weakly: once the owner is
+// gone it reads 0 and writes nothing.
+template <class T>
+TweenProperty fieldProperty(std::string key, const std::shared_ptr<T>& owner, double T::*field) {
+    // One thread: an owner not expired at the check is alive for the access.
+    std::weak_ptr<T> weak = owner;
+    T* object = owner.get();
+    return TweenProperty{std::move(key), [weak, object, field] { return weak.expired() ? 0.0 : object->*field; },
+                         [weak, object, field](double v) {
+                             if (!weak.expired()) object->*field = v;
+                         }};
+}
 
-// What a tween animates: any object, known by its address. Made from a shared_ptr, the
-// tween holds it weakly and ends quietly once the object is gone.
+// What a tween animates: an object held by shared_ptr, known by its address. The tween holds it
+// weakly and ends quietly once the object is gone.
 class TweenTarget {
 public:
     TweenTarget() = default;
     TweenTarget(std::nullptr_t) {}
     template <class T>
-    TweenTarget(const T* object) : id_(object) {}
-    template <class T>
-    TweenTarget(const std::shared_ptr<T>& object) : id_(object.get()), alive_(object), guarded_(true) {}
+    TweenTarget(const std::shared_ptr<T>& object) : id_(object.get()), alive_(object) {}
 
     const void* id() const { return id_; }
-    // False once a guarded target has been destroyed.
-    bool alive() const { return !guarded_ || !alive_.expired(); }
+    // False once the target has been destroyed.
+    bool alive() const { return !id_ || !alive_.expired(); }
 
 private:
     const void* id_ = nullptr;
     std::weak_ptr<const void> alive_;
-    bool guarded_ = false;
 };
 
 // One property and where it goes: to `to`, from `from` (the value at the start when not
@@ -100,10 +107,10 @@ public:
     // A tween of length 0 that only calls `cb`, for timelines.
     static std::shared_ptr<Tween> call(TweenCallback cb);
 
-    // Tweens of `target` still placed in the running tree (onlyActive: those running now),
-    // oldest first.
-    static std::vector<std::shared_ptr<Tween>> getTweensOf(TweenTarget target, bool onlyActive = false);
-    static void killTweensOf(TweenTarget target);
+    // Tweens of the target at `target` still placed in the running tree (onlyActive: those
+    // running now), oldest first.
+    static std::vector<std::shared_ptr<Tween>> getTweensOf(const void* target, bool onlyActive = false);
+    static void killTweensOf(const void* target);
 
     ~Tween() override;
     const void* target() const { return target_.id(); }

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,15 +11,19 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
 
+struct Dot {
+    double x = 0;
+};
+
 class DelayTweenTest : public ::testing::Test {
 protected:
     DelayTweenTest() { loop.setFrameInterval(FRAME_MS); }
     void at(double ms) { loop.advance(ms - loop.now()); }
     std::shared_ptr<rt::Tween> move(double seconds, rt::TweenVars vars = {}) {
-        return rt::Tween::to(&x, seconds, vars.prop(rt::fieldProperty("x", x), 1));
+        return rt::Tween::to(dot, seconds, vars.prop(rt::fieldProperty("x", dot, &Dot::x), 1));
     }
     rt::VirtualLoop loop;
-    double x = 0;
+    std::shared_ptr<Dot> dot = std::make_shared<Dot>();
     std::string log;
 };
 
@@ -51,7 +56,7 @@ TEST_F(DelayTweenTest, TheTweensOwnCompletionRunsFirstAndStaysInstalled) {
 TEST_F(DelayTweenTest, TweenStoppedBeforeItsEndLeavesThePromisePendingUnlessSafe) {
     auto killed = move(0.5);
     auto pending = lib::delayTween(killed);
-    auto paused = rt::Tween::to(&log, 0.5, rt::TweenVars().paused());
+    auto paused = rt::Tween::to(dot, 0.5, rt::TweenVars().paused());
     auto safe = lib::delayTween(paused, "safe", true);
     killed->kill();
     at(499);

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
 
+struct Point {
+    double x = 0, y = 0;
+};
+
 class TweenUtilsTest : public ::testing::Test {
 protected:
     TweenUtilsTest() { loop.setFrameInterval(FRAME_MS); }
@@ -22,10 +27,12 @@ protected:
         };
     }
     std::shared_ptr<rt::Tween> move(double to, double seconds, rt::TweenVars vars = {}) {
-        return rt::Tween::to(&x, seconds, vars.prop(rt::fieldProperty("x", x), to).ease(rt::Ease::linear));
+        return rt::Tween::to(point, seconds,
+                             vars.prop(rt::fieldProperty("x", point, &Point::x), to).ease(rt::Ease::linear));
     }
     rt::VirtualLoop loop;
-    double x = 0;
+    std::shared_ptr<Point> point = std::make_shared<Point>();
+    double& x = point->x;
     std::string log;
 };
 
@@ -80,14 +87,15 @@ TEST_F(TweenUtilsTest, WaitAndQueuePlayInARow) {
 }
 
 TEST_F(TweenUtilsTest, CompleteTweensOfJumpsToTheEndLastFirst) {
-    double y = 0, z = 0;
-    rt::Tween::to(&x, 1, rt::TweenVars().prop(rt::fieldProperty("y", y), 5).onComplete([&] { log += "1"; }));
+    rt::Tween::to(point, 1,
+                  rt::TweenVars().prop(rt::fieldProperty("y", point, &Point::y), 5).onComplete([&] { log += "1"; }));
     move(100, 1, rt::TweenVars().onComplete([&] { log += "2"; }));
-    auto other = rt::Tween::to(&z, 1, rt::TweenVars().prop(rt::fieldProperty("z", z), 1));
+    auto z = std::make_shared<Point>();
+    auto other = rt::Tween::to(z, 1, rt::TweenVars().prop(rt::fieldProperty("x", z, &Point::x), 1));
     at(100);
-    lib::TweenUtils::completeTweensOf(&x);
+    lib::TweenUtils::completeTweensOf(point.get());
     EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 5);
+    EXPECT_EQ(point->y, 5);
     EXPECT_EQ(log, "21");
     EXPECT_TRUE(other->isActive());
 }
@@ -95,7 +103,7 @@ TEST_F(TweenUtilsTest, CompleteTweensOfJumpsToTheEndLastFirst) {
 TEST_F(TweenUtilsTest, TweenNumberFollowsTimeAtALimitedRateAndEndsOnTheTarget) {
     std::vector<double> values, times;
     auto t = lib::TweenUtils::tweenNumber(
-        &x,
+        point,
         [&](double v) {
             values.push_back(v);
             times.push_back(loop.now());
@@ -115,7 +123,7 @@ TEST_F(TweenUtilsTest, TweenNumberFollowsTimeAtALimitedRateAndEndsOnTheTarget) {
 TEST_F(TweenUtilsTest, TweenNumberOfLengthZeroGivesTheEndAtOnce) {
     std::vector<double> values;
     lib::TweenUtils::tweenNumber(
-        &x, [&](double v) { values.push_back(v); }, 3, 7, 0);
+        point, [&](double v) { values.push_back(v); }, 3, 7, 0);
     EXPECT_EQ(values, std::vector<double>{7});
 }
 

@@ -1,4 +1,5 @@
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
 
+struct Dot {
+    double x = 0;
+};
+
 class TimelineTest : public ::testing::Test {
 protected:
     TimelineTest() { loop.setFrameInterval(FRAME_MS); }
@@ -25,8 +30,8 @@ protected:
         };
     }
     std::shared_ptr<rt::Tween> moveX(double to, double seconds) {
-        return rt::Tween::to(&x, seconds,
-                             rt::TweenVars().prop(rt::fieldProperty("x", x), to).ease(rt::Ease::linear));
+        return rt::Tween::to(dot, seconds,
+                             rt::TweenVars().prop(rt::fieldProperty("x", dot, &Dot::x), to).ease(rt::Ease::linear));
     }
     // Ran within one frame after `ms`.
     void expectAt(const std::string& name, double ms) {
@@ -35,7 +40,8 @@ protected:
         EXPECT_LT(times[name], ms + FRAME_MS + 1e-6) << name;
     }
     rt::VirtualLoop loop;
-    double x = 0;
+    std::shared_ptr<Dot> dot = std::make_shared<Dot>();
+    double& x = dot->x;
     std::vector<std::string> order;
     std::map<std::string, double> times;
 };

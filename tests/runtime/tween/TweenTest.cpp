@@ -12,10 +12,10 @@
 
 namespace {
 
-struct Sprite {
+struct Sprite : std::enable_shared_from_this<Sprite> {
     double x = 0, y = 0;
-    rt::TweenProperty X() { return rt::fieldProperty("x", x); }
-    rt::TweenProperty Y() { return rt::fieldProperty("y", y); }
+    rt::TweenProperty X() { return rt::fieldProperty("x", shared_from_this(), &Sprite::x); }
+    rt::TweenProperty Y() { return rt::fieldProperty("y", shared_from_this(), &Sprite::y); }
 };
 
 constexpr double FRAME_MS = 1000.0 / 60;
@@ -26,13 +26,14 @@ protected:
     // Advances to `ms` since the test began.
     void at(double ms) { loop.advance(ms - loop.now()); }
     rt::VirtualLoop loop;
-    Sprite s;
+    std::shared_ptr<Sprite> sprite = std::make_shared<Sprite>();
+    Sprite& s = *sprite;
     std::string log;
 };
 
 TEST_F(TweenTest, RunsToItsEndValuesOverItsDurationWithCallbacks) {
     int updates = 0;
-    rt::Tween::to(&s, 1,
+    rt::Tween::to(sprite, 1,
                   rt::TweenVars()
                       .prop(s.X(), 100)
                       .prop(s.Y(), -50)
@@ -55,7 +56,7 @@ TEST_F(TweenTest, RunsToItsEndValuesOverItsDurationWithCallbacks) {
 }
 
 TEST_F(TweenTest, ZeroLengthTweenAppliesItsEndValuesBeforeReturning) {
-    auto t = rt::Tween::to(&s, 0, rt::TweenVars().prop(s.X(), 7).onComplete([&] { log += "done"; }));
+    auto t = rt::Tween::to(sprite, 0, rt::TweenVars().prop(s.X(), 7).onComplete([&] { log += "done"; }));
     EXPECT_EQ(s.x, 7);
     EXPECT_EQ(log, "done");
     EXPECT_DOUBLE_EQ(t->progress(), 1);
@@ -63,7 +64,7 @@ TEST_F(TweenTest, ZeroLengthTweenAppliesItsEndValuesBeforeReturning) {
 }
 
 TEST_F(TweenTest, DelayedTweenReadsItsStartValuesWhenItStarts) {
-    rt::Tween::to(&s, 0.5, rt::TweenVars().prop(s.X(), 10).ease(rt::Ease::linear).delay(1));
+    rt::Tween::to(sprite, 0.5, rt::TweenVars().prop(s.X(), 10).ease(rt::Ease::linear).delay(1));
     at(900);
     EXPECT_EQ(s.x, 0);
     s.x = 20;  // moved meanwhile: the tween runs from here
@@ -74,7 +75,7 @@ TEST_F(TweenTest, DelayedTweenReadsItsStartValuesWhenItStarts) {
 }
 
 TEST_F(TweenTest, DefaultEaseIsQuadraticOut) {
-    auto t = rt::Tween::to(&s, 1, rt::TweenVars().prop(s.X(), 100));
+    auto t = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100));
     EXPECT_EQ(t->ease(), &rt::Ease::quadOut);
     t->setProgress(0.5);
     EXPECT_DOUBLE_EQ(s.x, 75);
@@ -82,12 +83,12 @@ TEST_F(TweenTest, DefaultEaseIsQuadraticOut) {
 
 TEST_F(TweenTest, NewerTweenTakesOverAPropertyWhileTheOlderGoesOnWithTheRest) {
     auto a = rt::Tween::to(
-        &s, 1, rt::TweenVars().prop(s.X(), 100).prop(s.Y(), 100).ease(rt::Ease::linear).onComplete([&] {
+        sprite, 1, rt::TweenVars().prop(s.X(), 100).prop(s.Y(), 100).ease(rt::Ease::linear).onComplete([&] {
             log += "a";
         }));
     at(500);
     auto b = rt::Tween::to(
-        &s, 1, rt::TweenVars().prop(s.X(), -100).ease(rt::Ease::linear).onComplete([&] { log += "b"; }));
+        sprite, 1, rt::TweenVars().prop(s.X(), -100).ease(rt::Ease::linear).onComplete([&] { log += "b"; }));
     at(1000 + FRAME_MS);
     EXPECT_EQ(s.y, 100);  // a finished y
     EXPECT_LT(s.x, 0);    // b has x, going down from about 50
@@ -100,12 +101,12 @@ TEST_F(TweenTest, NewerTweenTakesOverAPropertyWhileTheOlderGoesOnWithTheRest) {
 }
 
 TEST_F(TweenTest, OlderTweenLeftWithNothingToAnimateIsKilled) {
-    Sprite other;
-    auto a = rt::Tween::to(&s, 1, rt::TweenVars().prop(s.X(), 100).onComplete([&] { log += "a"; }));
-    auto c = rt::Tween::to(&other, 1, rt::TweenVars().prop(other.X(), 100).onComplete([&] { log += "c"; }));
-    auto wait = rt::Tween::to(&s, 1, rt::TweenVars().onComplete([&] { log += "w"; }));  // animates nothing
+    auto other = std::make_shared<Sprite>();
+    auto a = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100).onComplete([&] { log += "a"; }));
+    auto c = rt::Tween::to(other, 1, rt::TweenVars().prop(other->X(), 100).onComplete([&] { log += "c"; }));
+    auto wait = rt::Tween::to(sprite, 1, rt::TweenVars().onComplete([&] { log += "w"; }));  // animates nothing
     at(200);
-    rt::Tween::to(&s, 1, rt::TweenVars().prop(s.X(), 5).onComplete([&] { log += "b"; }));
+    rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 5).onComplete([&] { log += "b"; }));
     at(300);
     EXPECT_TRUE(a->killed());
     EXPECT_FALSE(c->killed());  // another target keeps its tween
@@ -119,7 +120,7 @@ TEST_F(TweenTest, EndlessYoyoComesBackToTheStartValues) {
     s.x = 10;
     int completes = 0;
     auto t = rt::Tween::to(
-        &s, 0.5, rt::TweenVars().prop(s.X(), 20).repeat(-1).yoyo().onComplete([&] { ++completes; }));
+        sprite, 0.5, rt::TweenVars().prop(s.X(), 20).repeat(-1).yoyo().onComplete([&] { ++completes; }));
     at(500 + FRAME_MS / 2);  // the frame on the turn
     EXPECT_NEAR(s.x, 20, 0.01);
     at(1000 + FRAME_MS / 2);
@@ -134,7 +135,7 @@ TEST_F(TweenTest, EndlessYoyoComesBackToTheStartValues) {
 
 TEST_F(TweenTest, FiniteRepeatsCompleteOnceAtTheEndOfTheLastCycle) {
     int completes = 0;
-    rt::Tween::to(&s, 0.25, rt::TweenVars().prop(s.X(), 10).repeat(2).onComplete([&] { ++completes; }));
+    rt::Tween::to(sprite, 0.25, rt::TweenVars().prop(s.X(), 10).repeat(2).onComplete([&] { ++completes; }));
     at(700);
     EXPECT_EQ(completes, 0);
     at(750 + FRAME_MS);
@@ -143,7 +144,7 @@ TEST_F(TweenTest, FiniteRepeatsCompleteOnceAtTheEndOfTheLastCycle) {
 }
 
 TEST_F(TweenTest, PauseHoldsTimeAndResumeGoesOnFromThere) {
-    auto t = rt::Tween::to(&s, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear));
+    auto t = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear));
     at(250);
     t->pause();
     const double held = s.x;
@@ -159,7 +160,7 @@ TEST_F(TweenTest, PauseHoldsTimeAndResumeGoesOnFromThere) {
 
 TEST_F(TweenTest, SettingProgressJumpsAndPlaysOnFromThere) {
     auto t = rt::Tween::to(
-        &s, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear).onComplete([&] { log += "done"; }));
+        sprite, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear).onComplete([&] { log += "done"; }));
     t->setProgress(0.5);
     EXPECT_EQ(s.x, 50);
     EXPECT_DOUBLE_EQ(t->progress(), 0.5);
@@ -177,10 +178,10 @@ TEST_F(TweenTest, SettingProgressJumpsAndPlaysOnFromThere) {
 }
 
 TEST_F(TweenTest, KillingATargetsTweensLeavesOtherTargetsRunning) {
-    Sprite other;
-    auto a1 = rt::Tween::to(&s, 1, rt::TweenVars().prop(s.X(), 100));
-    auto a2 = rt::Tween::to(&s, 1, rt::TweenVars().prop(s.Y(), 100).delay(2));
-    auto b = rt::Tween::to(&other, 1, rt::TweenVars().prop(other.X(), 100));
+    auto other = std::make_shared<Sprite>();
+    auto a1 = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100));
+    auto a2 = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.Y(), 100).delay(2));
+    auto b = rt::Tween::to(other, 1, rt::TweenVars().prop(other->X(), 100));
     at(100);
     EXPECT_EQ(rt::Tween::getTweensOf(&s).size(), 2u);
     ASSERT_EQ(rt::Tween::getTweensOf(&s, true).size(), 1u);  // the delayed one has not started
@@ -191,19 +192,27 @@ TEST_F(TweenTest, KillingATargetsTweensLeavesOtherTargetsRunning) {
     at(3500);
     EXPECT_EQ(s.x, x);
     EXPECT_EQ(s.y, 0);
-    EXPECT_EQ(other.x, 100);
-    EXPECT_TRUE(rt::Tween::getTweensOf(&other).empty());  // finished ones are let go
+    EXPECT_EQ(other->x, 100);
+    EXPECT_TRUE(rt::Tween::getTweensOf(other.get()).empty());  // finished ones are let go
 }
 
-TEST_F(TweenTest, TweenOfAGuardedTargetEndsQuietlyOnceTheTargetIsGone) {
-    auto sp = std::make_shared<Sprite>();
-    Sprite* raw = sp.get();
-    auto t = rt::Tween::to(sp, 1, rt::TweenVars().prop(raw->X(), 100).onComplete([&] { log += "done"; }));
+TEST_F(TweenTest, TweenEndsQuietlyOnceItsTargetIsGone) {
+    auto target = std::make_shared<Sprite>();
+    auto t = rt::Tween::to(target, 1, rt::TweenVars().prop(target->X(), 100).onComplete([&] { log += "done"; }));
     at(200);
-    sp.reset();  // a setter call now would write freed memory; ASan would tell
+    target.reset();  // a setter call now would write freed memory; the sanitizer build would tell
     at(2000);
     EXPECT_TRUE(t->killed());
     EXPECT_EQ(log, "");
+}
+
+TEST_F(TweenTest, FieldOfAnotherObjectIsNotWrittenOnceThatObjectIsGone) {
+    auto owner = std::make_shared<Sprite>();
+    rt::Tween::to(sprite, 1, rt::TweenVars().prop(owner->X(), 100).prop(s.Y(), 100).ease(rt::Ease::linear));
+    at(200);
+    owner.reset();
+    at(1000 + FRAME_MS);
+    EXPECT_EQ(s.y, 100);  // the tween goes on with what is left
 }
 
 TEST_F(TweenTest, DelayedCallRunsOnAFrameAfterItsTimeAndCanBeCancelled) {
@@ -228,18 +237,18 @@ TEST_F(TweenTest, DelayedCallRunsOnAFrameAfterItsTimeAndCanBeCancelled) {
 TEST_F(TweenTest, ThrowingCallbackIsReportedAndOtherTweensGoOn) {
     std::vector<rt::Value> errors;
     loop.uncaughtError.add([&](const rt::Value& v) { errors.push_back(v); });
-    rt::Tween::to(&s, 0.1, rt::TweenVars().prop(s.X(), 1).onComplete([] { throw rt::Thrown("boom"); }));
-    Sprite other;
-    rt::Tween::to(&other, 0.5, rt::TweenVars().prop(other.X(), 1));
+    rt::Tween::to(sprite, 0.1, rt::TweenVars().prop(s.X(), 1).onComplete([] { throw rt::Thrown("boom"); }));
+    auto other = std::make_shared<Sprite>();
+    rt::Tween::to(other, 0.5, rt::TweenVars().prop(other->X(), 1));
     at(1000);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].toString(), "boom");
-    EXPECT_EQ(other.x, 1);
+    EXPECT_EQ(other->x, 1);
 }
 
 TEST_F(TweenTest, CurveRunsThroughTheGivenPoint) {
     auto t = rt::Tween::to(
-        &s, 1, rt::TweenVars().through(s.X(), {80}, 100).through(s.Y(), {-50}, 0).ease(rt::Ease::linear));
+        sprite, 1, rt::TweenVars().through(s.X(), {80}, 100).through(s.Y(), {-50}, 0).ease(rt::Ease::linear));
     t->setProgress(0.5);
     EXPECT_NEAR(s.x, 80, 1e-9);
     EXPECT_NEAR(s.y, -50, 1e-9);
@@ -252,19 +261,38 @@ TEST_F(TweenTest, CurveRunsThroughTheGivenPoint) {
 
 TEST_F(TweenTest, FromValueOverridesTheValueAtTheStart) {
     s.x = 500;
-    rt::Tween::to(&s, 1, rt::TweenVars().fromTo(s.X(), 0, 10).ease(rt::Ease::linear));
+    rt::Tween::to(sprite, 1, rt::TweenVars().fromTo(s.X(), 0, 10).ease(rt::Ease::linear));
     at(500);
     EXPECT_NEAR(s.x, 5, 0.2);
 }
 
+TEST_F(TweenTest, AfterAStallGoesOnFromWhereItStood) {
+    rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear));
+    at(500);
+    const double before = s.x;
+    loop.setFrameInterval(0);
+    at(5500);
+    loop.setFrameInterval(FRAME_MS);
+    at(5500 + FRAME_MS);
+    EXPECT_NEAR(s.x, before + 100 * rt::Loop::MAX_FRAME_MS / 1000, 1e-6);
+}
+
+TEST_F(TweenTest, TimeScalePlaysFaster) {
+    loop.setTimeScale(4);
+    rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100).onComplete([&] { log += "done"; }));
+    at(250 + FRAME_MS);
+    EXPECT_EQ(s.x, 100);
+    EXPECT_EQ(log, "done");
+}
+
 TEST(TweenManagerTest, EachLoopHasItsOwnTweensAndTheyGoWithIt) {
-    Sprite s;
+    auto s = std::make_shared<Sprite>();
     auto outerCalls = std::make_shared<int>(0);
     {
         rt::VirtualLoop first;
         first.setFrameInterval(FRAME_MS);
         // Owns a shared counter: the sanitizer build tells if the tween outlives its loop.
-        rt::Tween::to(&s, 10, rt::TweenVars().prop(rt::fieldProperty("x", s.x), 1).onComplete([outerCalls] {
+        rt::Tween::to(s, 10, rt::TweenVars().prop(s->X(), 1).onComplete([outerCalls] {
             ++*outerCalls;
         }));
         first.advance(100);
@@ -272,10 +300,10 @@ TEST(TweenManagerTest, EachLoopHasItsOwnTweensAndTheyGoWithIt) {
     EXPECT_EQ(outerCalls.use_count(), 1);
     rt::VirtualLoop second;
     second.setFrameInterval(FRAME_MS);
-    EXPECT_TRUE(rt::Tween::getTweensOf(&s).empty());
-    rt::Tween::to(&s, 0.1, rt::TweenVars().prop(rt::fieldProperty("x", s.x), 3));
+    EXPECT_TRUE(rt::Tween::getTweensOf(s.get()).empty());
+    rt::Tween::to(s, 0.1, rt::TweenVars().prop(s->X(), 3));
     second.advance(200);
-    EXPECT_EQ(s.x, 3);
+    EXPECT_EQ(s->x, 3);
 }
 
 // ---- eases ----------------------------------------------------------------
