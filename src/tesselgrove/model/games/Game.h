@@ -38,7 +38,8 @@ class Level;
 class LevelData;
 class TimeSet;
 
-class Game : public GemRules {
+// An rt::Instance so that the play promise can carry it.
+class Game : public GemRules, public rt::Instance {
 public:
     using GemPtr = std::shared_ptr<Gem>;
     using Counts = std::map<std::string, std::uint32_t, std::less<>>;
