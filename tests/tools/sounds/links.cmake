@@ -1,0 +1,2 @@
+# The tool library is linked in cmake/content.cmake.
+set(links "")
