@@ -12,31 +12,34 @@ def outline(c):
 
 
 def tomato():
+    """Squat and ribbed, its leafy green star spreading over the top."""
     s = Svg(S, S)
     base = '#E53935'
-    s.shadow(C, 62, 22, 4)
-    s.add(f'<path d="M35 16 C54 12 66 24 65 39 C64 54 50 61 35 61 C20 61 6 54 5 39 C4 24 16 12 35 16 Z" '
-          f'fill="{s.radial(base)}" stroke="{outline(base)}" stroke-width="2"/>')
-    s.add(f'<path d="M22 20 C26 17 30 16 33 16" stroke="{shade(base, -0.25)}" stroke-width="2" fill="none" opacity="0.5"/>')
+    s.shadow(C, 62, 24, 4)
+    s.add(f'<path d="M35 17 C41 13 49 13 55 17 C63 22 67 31 65 41 C63 53 51 61 35 61 C19 61 7 53 5 41 C3 31 7 22 15 17 '
+          f'C21 13 29 13 35 17 Z" fill="{s.radial(base)}" stroke="{outline(base)}" stroke-width="2"/>')
+    rib = shade(base, -0.3)
+    s.add(f'<path d="M25 19 C18 30 18 46 26 58 M45 19 C52 30 52 46 44 58" stroke="{rib}" stroke-width="2" fill="none" opacity="0.55"/>')
     leaf = '#43A047'
-    s.add(f'<polygon points="{star_points(35, 17, 13, 4.5, 5, -90)}" fill="{s.radial(leaf, 0.3, -0.2)}" '
+    s.add(f'<polygon points="{star_points(35, 18, 17, 4, 5, -90)}" fill="{s.radial(leaf, 0.3, -0.2)}" '
           f'stroke="{outline(leaf)}" stroke-width="1.5" stroke-linejoin="round"/>')
-    s.add(f'<path d="M35 15 C35 10 37 7 40 5" stroke="{shade(leaf, -0.3)}" stroke-width="3" stroke-linecap="round" fill="none"/>')
-    s.spec(21, 30, 6, 3.5)
+    s.add(f'<path d="M35 16 C35 10 37 7 41 5" stroke="{shade(leaf, -0.3)}" stroke-width="3.5" stroke-linecap="round" fill="none"/>')
+    s.spec(18, 31, 5, 3.5)
     return s
 
 
 def blueberry():
+    """Perfectly round with a dusty bloom and a deep crown-shaped dimple."""
     s = Svg(S, S)
     base = '#3F6FD8'
-    s.shadow(C, 62, 22, 4)
+    s.shadow(C, 62, 21, 4)
     s.add(f'<circle cx="35" cy="37" r="25" fill="{s.radial(base, 0.5)}" stroke="{outline(base)}" stroke-width="2"/>')
-    # The crown-shaped dimple on top.
-    s.add(f'<polygon points="{star_points(35, 22, 11, 4.5, 5, -90)}" fill="{shade(base, -0.45)}" '
-          f'stroke="{shade(base, -0.6)}" stroke-width="1" stroke-linejoin="round"/>')
-    s.add(f'<circle cx="35" cy="22" r="2.5" fill="{shade(base, -0.65)}"/>')
-    s.add(f'<ellipse cx="35" cy="40" rx="20" ry="18" fill="#FFFFFF" opacity="0.08"/>')
-    s.spec(22, 33, 6, 3.5)
+    for (x, y) in [(24, 44), (30, 52), (41, 50), (48, 42), (45, 31), (20, 34), (36, 44), (28, 38), (52, 50), (38, 57)]:
+        s.add(f'<circle cx="{x}" cy="{y}" r="1.3" fill="#DDE7FF" opacity="0.65"/>')
+    s.add(f'<polygon points="{star_points(35, 21, 11, 5, 5, -90)}" fill="{shade(base, -0.6)}" '
+          f'stroke="{shade(base, -0.7)}" stroke-width="1" stroke-linejoin="round"/>')
+    s.add(f'<circle cx="35" cy="21" r="3" fill="{shade(base, -0.8)}"/>')
+    s.spec(22, 31, 6, 3.5)
     return s
 
 
@@ -101,10 +104,10 @@ def carrot():
     for (dx, a) in [(-5, -22), (0, 0), (5, 22)]:
         g(f'<path d="M35 16 C{33 + dx} 8 {35 + dx * 2} 2 {36 + dx * 2.2} 0 C{38 + dx * 1.6} 6 {37 + dx * 0.6} 12 35 16 Z" '
           f'fill="{s.radial(leaf, 0.3, -0.2)}" stroke="{outline(leaf)}" stroke-width="1.3" transform="rotate({a * 0.4} 35 16)"/>')
-    g(f'<path d="M25 17 C30 13 40 13 45 17 C47 28 40 52 36 66 Q35 68 34 66 C30 52 23 28 25 17 Z" '
+    g(f'<path d="M22 17 C28 12 42 12 48 17 C50 30 41 52 36 66 Q35 68 34 66 C29 52 20 30 22 17 Z" '
       f'fill="{s.linear([(0, shade(base, 0.35)), (0.45, base), (1, shade(base, -0.3))], 0, 0, 1, 0)}" '
       f'stroke="{outline(base)}" stroke-width="2" stroke-linejoin="round"/>')
-    for y, w in [(26, 7), (36, 6), (46, 4), (55, 3)]:
+    for y, w in [(26, 9), (36, 7), (46, 5), (55, 3)]:
         g(f'<path d="M{35 - w} {y} q{w / 2} 2 {w} 0" stroke="{shade(base, -0.35)}" stroke-width="1.4" fill="none" stroke-linecap="round"/>')
     g('</g>')
     s.spec(28, 24, 4, 2, -60)
