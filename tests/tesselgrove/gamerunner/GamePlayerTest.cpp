@@ -233,6 +233,25 @@ TEST_F(GameRunnerFixture, TheHintIsOneOfTheLeadingSpecialMoves) {
     EXPECT_EQ(picked, (std::set<std::int32_t>{0, 1}));
 }
 
+// ---- Booster highlights ---------------------------------------------------------------------------
+
+TEST_F(GameRunnerFixture, EveryTurnTellsTheForkKnifeAndSieveWhetherToPulse) {
+    TestBoard board = fiveMoves();
+    board.extra.set("picks", rt::Value::object({{"orange", 3}}));
+    build(board, 0, boosters(1));
+    // The fork pulses with at most 5 moves left and 1 to 5 picks to go.
+    game->config = rt::Value::object(
+        {{"boosterSuggestObjectives", rt::Value::object({{"fork", rt::Value::array({5, 5, 0})}})}});
+    std::vector<std::string> pulses;
+    for (const auto& b : {game->boosters->fork, game->boosters->knife, game->boosters->sieve})
+        b->signalHighlight.add([&pulses, b](bool on) { pulses.push_back(*b->type + (on ? " on" : " off")); });
+    play();
+    screen->drag(4, 4, 4.6, 4);
+    settle();
+    EXPECT_EQ(pulses, (std::vector<std::string>{"fork on", "knife off", "sieve off", "fork on", "knife off",
+                                                "sieve off"}));
+}
+
 // ---- Continue --------------------------------------------------------------------------------------
 
 struct ContinueCase {
