@@ -244,7 +244,8 @@ TEST_F(GameRunnerFixture, EveryTurnTellsTheForkKnifeAndSieveWhetherToPulse) {
         {{"boosterSuggestObjectives", rt::Value::object({{"fork", rt::Value::array({5, 5, 0})}})}});
     std::vector<std::string> pulses;
     for (const auto& b : {game->boosters->fork, game->boosters->knife, game->boosters->sieve})
-        b->signalHighlight.add([&pulses, b](bool on) { pulses.push_back(*b->type + (on ? " on" : " off")); });
+        b->signalHighlight.add(
+            [&pulses, type = *b->type](bool on) { pulses.push_back(type + (on ? " on" : " off")); });
     play();
     screen->drag(4, 4, 4.6, 4);
     settle();
