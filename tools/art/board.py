@@ -6,26 +6,29 @@ from svgkit import Svg, shade, star_points, mix
 S = 70
 
 
+def stripes(s, lines):
+    """Glowing line-power stripes: an orange glow, a dark orange edge and a bright core."""
+    glow = s.blur(2.5)
+    for d in lines:
+        s.add(f'<path d="{d}" stroke="#FF6D00" stroke-width="11" stroke-linecap="round" opacity="0.9" filter="{glow}"/>')
+        s.add(f'<path d="{d}" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/>')
+
+
 def power_row():
     # 110x70, its centre on the gem: glowing stripes across with arrow tips past the cell.
     s = Svg(110, 70)
-    glow = s.blur(2.5)
-    for y in (27, 43):
-        s.add(f'<path d="M14 {y} H96" stroke="#FF9800" stroke-width="11" stroke-linecap="round" opacity="0.85" filter="{glow}"/>')
-        s.add(f'<path d="M16 {y} H94" stroke="#FFF3C4" stroke-width="5" stroke-linecap="round"/>')
-    for x, d in ((6, 1), (104, -1)):
-        s.add(f'<path d="M{x} 35 L{x + 12 * d} 24 L{x + 12 * d} 46 Z" fill="#FFF3C4" stroke="#E65100" stroke-width="2.5" stroke-linejoin="round"/>')
+    stripes(s, ['M18 28 H92', 'M18 42 H92'])
+    for x, d in ((4, 1), (106, -1)):
+        s.add(f'<path d="M{x} 35 L{x + 14 * d} 22 L{x + 14 * d} 48 Z" fill="#FFFFFF" stroke="#FF6D00" stroke-width="3" stroke-linejoin="round"/>')
     return s
 
 
 def power_col():
+    # 70x110, the row mark turned upright.
     s = Svg(70, 110)
-    glow = s.blur(2.5)
-    for x in (27, 43):
-        s.add(f'<path d="M{x} 14 V96" stroke="#FF9800" stroke-width="11" stroke-linecap="round" opacity="0.85" filter="{glow}"/>')
-        s.add(f'<path d="M{x} 16 V94" stroke="#FFF3C4" stroke-width="5" stroke-linecap="round"/>')
-    for y, d in ((6, 1), (104, -1)):
-        s.add(f'<path d="M35 {y} L24 {y + 12 * d} L46 {y + 12 * d} Z" fill="#FFF3C4" stroke="#E65100" stroke-width="2.5" stroke-linejoin="round"/>')
+    stripes(s, ['M28 18 V92', 'M42 18 V92'])
+    for y, d in ((4, 1), (106, -1)):
+        s.add(f'<path d="M35 {y} L22 {y + 14 * d} L48 {y + 14 * d} Z" fill="#FFFFFF" stroke="#FF6D00" stroke-width="3" stroke-linejoin="round"/>')
     return s
 
 
