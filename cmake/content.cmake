@@ -133,3 +133,8 @@ if(TARGET test_tools_assets)
                                                        CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
   add_dependencies(test_tools_assets package_assets)
 endif()
+if(TARGET test_tools_content)
+  target_compile_definitions(test_tools_content PRIVATE ATLAS_TOOL="$<TARGET_FILE:atlas>" BMFONT_TOOL="$<TARGET_FILE:bmfont>"
+                                                        SYNTH_TOOL="$<TARGET_FILE:synth>" DEJAVU_SANS_BOLD="${DEJAVU_SANS_BOLD}")
+  add_dependencies(test_tools_content atlas bmfont synth)
+endif()

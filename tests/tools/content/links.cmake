@@ -1,0 +1,2 @@
+# The tools themselves are run; cmake/content.cmake gives their paths.
+set(links "")
