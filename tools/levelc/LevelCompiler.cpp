@@ -8,6 +8,7 @@
 
 #include "levelc/LevelChecker.h"
 #include "runtime/amf/Amf3Writer.h"
+#include "runtime/fs/Files.h"
 
 namespace levelc {
 
@@ -69,22 +70,9 @@ bool LevelCompiler::writeFile(const std::string& path, const rt::Bytes& bytes, s
         if (error) *error = "cannot make the folder " + target.parent_path().string() + ": " + ec.message();
         return false;
     }
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            if (error) *error = "cannot write " + temp.string();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        if (error) *error = "cannot rename " + temp.string() + " to " + path + ": " + ec.message();
-        fs::remove(temp, ec);
+    rt::FileResult r = rt::Files::writeFileAtomically(path, bytes);
+    if (!r.ok) {
+        if (error) *error = r.error;
         return false;
     }
     return true;

@@ -25,8 +25,8 @@ public:
     // The same over source files, each named in the messages by its folder and file name.
     static Result compileFiles(const std::vector<std::string>& paths);
 
-    // Writes bytes through a temporary file and a rename, making the folder when needed; false
-    // with the reason in `error` when it cannot.
+    // Writes bytes atomically (temporary file, fsync, rename, fsync of the folder), making the
+    // folder when needed; false with the reason in `error` when it cannot.
     static bool writeFile(const std::string& path, const rt::Bytes& bytes, std::string* error);
     // The label of a source path: its folder's name and its own ("levels_1/02-flames.json").
     static std::string labelOf(const std::string& path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <climits>
 #include <memory>
 
 #include <fcntl.h>
@@ -65,6 +66,57 @@ bool makeDirs(const fs::path& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Makes the storage root, and takes from one made earlier what others could do in it.
+bool makeStorageRoot() {
+    const std::string& root = storageRootRef();
+    if (!makeDirs(fs::path(root))) return false;
+    struct stat st {};
+    if (::lstat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(root.c_str(), 0700);
+    return true;
+}
+
+// Flushes a folder's entries (a rename in it) to disk; file systems that cannot are no failure.
+bool syncFolder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
+
+// Temporary file, fsync, rename, fsync of the folder; `label` names the file in errors.
+FileResult writeAtomically(const fs::path& target, const Bytes& data, const std::string& label) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return FileResult::failure(errnoText("cannot write", label));
+    std::size_t off = 0;
+    while (off < data.size()) {
+        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FileResult r = FileResult::failure(errnoText("cannot write", label));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return r;
+        }
+        off += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        FileResult r = FileResult::failure(errnoText("cannot flush", label));
+        ::unlink(tmp.c_str());
+        return r;
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        FileResult r = FileResult::failure(errnoText("cannot replace", label));
+        ::unlink(tmp.c_str());
+        return r;
+    }
+    if (!syncFolder(folder)) return FileResult::failure(errnoText("cannot flush the folder of", label));
+    return {};
+}
+
 }  // namespace
 
 const std::string& Files::packageRoot() { return packageRootRef(); }
@@ -86,6 +138,7 @@ bool Files::isSafeRelativePath(std::string_view rel, std::string* why) {
         std::string_view seg = rel.substr(start, end - start);
         if (seg.empty()) return refuse("empty path segment");
         if (seg == "." || seg == "..") return refuse("relative segment in path");
+        if (seg.size() > NAME_MAX) return refuse("path segment too long");
         for (char c : seg) {
             bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
                       c == '_' || c == '-';
@@ -107,6 +160,10 @@ std::optional<std::string> Files::resolve(Root root, std::string_view rel, std::
     fs::path full = base / fs::path(std::string(rel));
     // Follow links of the folders that exist; the result must stay under the root.
     fs::path real = fs::weakly_canonical(full, ec);
+    if (ec == std::errc::filename_too_long) {
+        if (why) *why = "path too long: \"" + std::string(rel.substr(0, 200)) + "\"";
+        return std::nullopt;
+    }
     if (ec || !within(base, real)) {
         if (why) *why = "path leaves its folder: \"" + std::string(rel) + "\"";
         return std::nullopt;
@@ -120,22 +177,36 @@ bool Files::exists(Root root, std::string_view rel) {
     return p && fs::is_regular_file(*p, ec);
 }
 
-FileResult Files::readSync(Root root, std::string_view rel, Bytes& out) {
+FileResult Files::readSync(Root root, std::string_view rel, Bytes& out, std::size_t maxSize) {
     std::string why;
     auto p = resolve(root, rel, &why);
     if (!p) return FileResult::failure(why);
-    int fd = ::open(p->c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or a device in place of the file cannot hold the open.
+    int fd = ::open(p->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         bool missing = errno == ENOENT || errno == ENOTDIR;
         return FileResult::failure(errnoText("cannot open", std::string(rel)), missing);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    auto unfit = [&](std::string reason) {
         ::close(fd);
-        return FileResult::failure("not a file: " + std::string(rel));
+        FileResult r = FileResult::failure(std::move(reason));
+        r.unfit = true;
+        return r;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return FileResult::failure(errnoText("cannot read", std::string(rel)));
     }
+    if (!S_ISREG(st.st_mode)) return unfit("not a file: " + std::string(rel));
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    auto tooLarge = [&] {
+        return unfit("file too large: " + std::string(rel) + " (" + std::to_string(size) + " bytes, at most " +
+                     std::to_string(maxSize) + ")");
+    };
+    if (size > maxSize) return tooLarge();
     out.clear();
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(size));
     std::uint8_t buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -146,6 +217,10 @@ FileResult Files::readSync(Root root, std::string_view rel, Bytes& out) {
         }
         if (n == 0) break;
         out.insert(out.end(), buf, buf + n);
+        if (out.size() > maxSize) {  // grown since the check
+            out.clear();
+            return tooLarge();
+        }
     }
     ::close(fd);
     return {};
@@ -157,36 +232,29 @@ FileResult Files::writeSync(std::string_view rel, std::string_view text) {
 
 FileResult Files::writeSync(std::string_view rel, const Bytes& data) {
     std::string why;
-    if (!makeDirs(fs::path(storageRootRef()))) return FileResult::failure(errnoText("cannot make", storageRootRef()));
+    if (!makeStorageRoot()) return FileResult::failure(errnoText("cannot make", storageRootRef()));
     auto p = resolve(Root::Storage, rel, &why);
     if (!p) return FileResult::failure(why);
     fs::path target(*p);
     if (!makeDirs(target.parent_path())) return FileResult::failure(errnoText("cannot make folder for", std::string(rel)));
-    std::string tmp = target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return FileResult::failure(errnoText("cannot write", std::string(rel)));
-    std::size_t off = 0;
-    while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            FileResult r = FileResult::failure(errnoText("cannot write", std::string(rel)));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return r;
-        }
-        off += static_cast<std::size_t>(n);
+    return writeAtomically(target, data, std::string(rel));
+}
+
+FileResult Files::writeFileAtomically(const std::string& path, const Bytes& data) {
+    return writeAtomically(fs::path(path), data, path);
+}
+
+FileResult Files::moveSync(std::string_view from, std::string_view to) {
+    std::string why;
+    auto src = resolve(Root::Storage, from, &why);
+    if (!src) return FileResult::failure(why);
+    auto dst = resolve(Root::Storage, to, &why);
+    if (!dst) return FileResult::failure(why);
+    if (::rename(src->c_str(), dst->c_str()) != 0) {
+        bool missing = errno == ENOENT;
+        return FileResult::failure(errnoText("cannot move", std::string(from)), missing);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        FileResult r = FileResult::failure(errnoText("cannot flush", std::string(rel)));
-        ::unlink(tmp.c_str());
-        return r;
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        FileResult r = FileResult::failure(errnoText("cannot replace", std::string(rel)));
-        ::unlink(tmp.c_str());
-        return r;
-    }
+    syncFolder(fs::path(*dst).parent_path());
     return {};
 }
 

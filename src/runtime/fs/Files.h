@@ -20,6 +20,7 @@ struct FileResult {
     bool ok = true;
     std::string error;  // a readable reason when !ok
     bool missing = false;  // the file does not exist
+    bool unfit = false;    // something is there, but not a regular file within the size allowed
     static FileResult failure(std::string why, bool missing = false) { return {false, std::move(why), missing}; }
 };
 
@@ -32,18 +33,27 @@ public:
     static void setStorageRoot(std::string dir);
 
     // A relative path of segments made of [A-Za-z0-9._-], separated by "/", with no empty,
-    // "." or ".." segment. Refuses anything else with the reason in `why`.
+    // "." or ".." segment and none longer than a file name may be. Refuses anything else with
+    // the reason in `why`.
     static bool isSafeRelativePath(std::string_view rel, std::string* why = nullptr);
     // The absolute path of rel under root, or nullopt when rel is refused or the path it
     // names (through symbolic links of existing folders) would leave the root.
     static std::optional<std::string> resolve(Root root, std::string_view rel, std::string* why = nullptr);
 
     static bool exists(Root root, std::string_view rel);
-    static FileResult readSync(Root root, std::string_view rel, Bytes& out);
-    // Writes through a temporary file, fsync and rename, so a reader sees the old or the
-    // new content and never a part. Creates missing folders (0700).
+    // Reads a regular file whole; anything else (a folder, a pipe) is refused without waiting
+    // on it, and so is a file larger than maxSize, before it is read.
+    static FileResult readSync(Root root, std::string_view rel, Bytes& out,
+                               std::size_t maxSize = static_cast<std::size_t>(-1));
+    // Writes through a temporary file, fsync, rename and fsync of the folder, so a reader sees
+    // the old or the new content and never a part, after a crash too. Creates missing folders
+    // (0700) and narrows the storage root to 0700.
     static FileResult writeSync(std::string_view rel, const Bytes& data);
     static FileResult writeSync(std::string_view rel, std::string_view text);
+    // The same write to a path of the caller's choice, for tools that write outside the roots.
+    static FileResult writeFileAtomically(const std::string& path, const Bytes& data);
+    // Renames a file of the storage root; an existing target is replaced.
+    static FileResult moveSync(std::string_view from, std::string_view to);
     // Deletes one file; a missing file is no failure.
     static FileResult removeSync(std::string_view rel);
     // Deletes a folder and what it holds; symbolic links are removed, never followed.

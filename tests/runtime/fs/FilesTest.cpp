@@ -53,6 +53,9 @@ TEST(FilesPath, OnlySafeRelativePathsPass) {
         EXPECT_EQ(why.empty(), c.ok) << c.path;
     }
     EXPECT_FALSE(rt::Files::isSafeRelativePath(std::string_view("a\0b", 3)));
+    std::string why;
+    EXPECT_FALSE(rt::Files::isSafeRelativePath("dir/" + std::string(256, 'a'), &why));
+    EXPECT_EQ(why.rfind("path segment too long", 0), 0u) << why;
 }
 
 TEST_F(FilesTest, WriteIsPrivateAndReadsBack) {
@@ -68,6 +71,31 @@ TEST_F(FilesTest, WriteIsPrivateAndReadsBack) {
     // Replacing leaves no temporary file behind.
     ASSERT_TRUE(rt::Files::writeSync("sub/dir/file.json", "x").ok);
     EXPECT_EQ(std::distance(fs::directory_iterator(base / "storage/sub/dir"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, AStorageRootOpenToOthersIsNarrowedOnWrite) {
+    fs::create_directories(base / "storage");
+    ::chmod((base / "storage").c_str(), 0755);
+    ASSERT_TRUE(rt::Files::writeSync("a.json", "{}").ok);
+    struct stat st {};
+    ASSERT_EQ(::stat((base / "storage").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(FilesTest, ReadsRefuseWhatIsNoFileOrTooLargeWithoutWaiting) {
+    ASSERT_TRUE(rt::Files::writeSync("eleven.txt", "0123456789x").ok);
+    rt::Bytes out;
+    rt::FileResult r = rt::Files::readSync(rt::Root::Storage, "eleven.txt", out, 10);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.unfit);
+    EXPECT_EQ(r.error, "file too large: eleven.txt (11 bytes, at most 10)");
+    EXPECT_TRUE(rt::Files::readSync(rt::Root::Storage, "eleven.txt", out, 11).ok);
+
+    ASSERT_EQ(::mkfifo((base / "storage/pipe").c_str(), 0600), 0);
+    r = rt::Files::readSync(rt::Root::Storage, "pipe", out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.unfit);
+    EXPECT_EQ(r.error, "not a file: pipe");
 }
 
 TEST_F(FilesTest, MissingFileIsReportedAsMissing) {
