@@ -30,6 +30,8 @@ LocalData::LocalData(std::string name_) : name(std::move(name_)) {
         log()->error("init: could not load the store", name, why);
         return;
     }
+    // A corrupt file was moved aside: the store starts empty and saves as usual.
+    if (!why.empty()) log()->error("init: could not load the store", name, why);
     _data = ObjectUtils::extend(true, rt::Value::object(), store_->data());
 }
 

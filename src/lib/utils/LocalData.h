@@ -22,8 +22,9 @@ public:
     // The delay of the shared write of asynchronous saves.
     static constexpr double SAVE_DELAY_MS = 10;
 
-    // Opens the runtime store of `name` and copies its content deeply. A store that cannot be
-    // opened is logged and the store works in memory only (every write then fails).
+    // Opens the runtime store of `name` and copies its content deeply. A corrupt store file is
+    // logged and kept aside, and the store starts empty. A store that cannot be opened is logged
+    // and the store works in memory only (every write then fails).
     static std::shared_ptr<LocalData> create(std::string name);
     virtual ~LocalData() = default;
     LocalData(const LocalData&) = delete;

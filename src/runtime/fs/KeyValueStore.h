@@ -21,9 +21,14 @@ public:
     // The folder of the store files under the storage root.
     static constexpr std::string_view FOLDER = "stores";
 
-    // The store of `name`, read from its file (empty when there is none). Null, with the reason
-    // in `why`, when the name is not one safe path segment or the file cannot be read or holds
-    // anything but one AMF3 object; the file is then left as it is.
+    // The largest store file that is read.
+    static constexpr std::size_t MAX_FILE_SIZE = 16 * 1024 * 1024;
+
+    // The store of `name`, read from its file (empty when there is none). A file that holds
+    // anything but one AMF3 object, is larger than MAX_FILE_SIZE or is no regular file is moved
+    // aside to "<name>.corrupt-<UTC time>.amf" beside it and the store starts empty, with what
+    // happened in `why`. Null, with the reason in `why`, when the name is not one safe path
+    // segment or the file cannot be read or moved aside.
     static std::shared_ptr<KeyValueStore> open(std::string_view name, std::string* why = nullptr);
     // The file of a store name, relative to the storage root.
     static std::string fileOf(std::string_view name);

@@ -223,6 +223,17 @@ TEST_F(LocalDataDiskTest, AFailedWriteIsReportedAndThePreviousCopyStays) {
     }
 }
 
+TEST_F(LocalDataDiskTest, ACorruptStoreIsTakenBackFromTheFileAndSavedAgain) {
+    writeAmf(amfFile(), *rt::Value::parseJSON(R"({"gold":4,"__id__":7})"));
+    writeRaw(storeFile(NAME), GARBAGE);
+    auto store = loaded();
+    EXPECT_TRUE(logged("corrupt store")) << allLines();
+    EXPECT_EQ(store->data().toJSON(), R"({"gold":4})");
+    EXPECT_EQ(storeOnDisk(NAME), R"({"gold":4,"__id__":7})");
+    ASSERT_TRUE(store->save(false).resolved());
+    EXPECT_EQ(storeOnDisk(NAME), R"({"gold":4,"__id__":8})");
+}
+
 TEST_F(LocalDataDiskTest, ClearDeletesBothFilesAndTheCounterGoesOn) {
     auto store = loaded();
     store->data().set("x", 1);

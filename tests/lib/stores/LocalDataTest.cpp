@@ -111,37 +111,54 @@ TEST_F(LocalDataTest, FailedWritesAreReportedAndRetriedByTheNextSave) {
 }
 
 TEST_F(LocalDataTest, AStoreThatCannotBeOpenedWorksInMemory) {
+    const std::string name = "cb_../../escape";  // from remote data
+    auto store = lib::LocalData::create(name);
+    EXPECT_TRUE(logged("init: could not load the store")) << allLines();
+    EXPECT_TRUE(logged(name));
+    EXPECT_EQ(store->data().size(), 0u);
+
+    store->data().set("k", 1);
+    lib::Promise later = store->save();
+    loop.advance(10);
+    settle();
+    EXPECT_TRUE(later.rejected());
+    EXPECT_TRUE(store->save(false).rejected());
+    EXPECT_TRUE(logged("save: failed"));
+    store->clear();
+    EXPECT_TRUE(logged("clear: failed"));
+    EXPECT_FALSE(fs::exists(base / "escape.amf"));
+    EXPECT_FALSE(fs::exists(base / "escape"));
+}
+
+TEST_F(LocalDataTest, ACorruptStoreFileIsKeptAsideAndSavingGoesOn) {
     struct Case {
         const char* what;
-        std::string name;
-        bool corruptFile;
+        std::string bytes;
     } cases[] = {
-        {"name from remote data", "cb_../../escape", false},
-        {"corrupt store file", "config2", true},
+        {"garbage", std::string("\x0a\x0b\x01\x05zz", 6)},
+        {"an object holding itself", std::string("\x0a\x0b\x01\x03k\x0a\x01\x09self\x0a\x02\x01\x01", 16)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         lines.clear();
-        if (c.corruptFile) writeRaw(storeFile(c.name), "\x0a\x0b\x01\x05zz");
-        auto store = lib::LocalData::create(c.name);
-        EXPECT_TRUE(logged("init: could not load the store")) << c.what << "\n" << allLines();
-        EXPECT_TRUE(logged(c.name)) << c.what;
-        EXPECT_EQ(store->data().size(), 0u) << c.what;
+        loop.setWallTime(1767225600000.0);  // 2026-01-01T00:00:00Z
+        const fs::path aside = root / "stores/config2.corrupt-20260101T000000000Z.amf";
+        fs::remove(aside);
+        writeRaw(storeFile("config2"), c.bytes);
+        auto store = lib::LocalData::create("config2");
+        EXPECT_TRUE(logged("init: could not load the store")) << allLines();
+        EXPECT_TRUE(logged("corrupt store config2")) << allLines();
+        EXPECT_EQ(store->data().size(), 0u);
+        EXPECT_EQ(readRaw(aside), c.bytes) << allLines();
 
         store->data().set("k", 1);
         lib::Promise later = store->save();
         loop.advance(10);
         settle();
-        EXPECT_TRUE(later.rejected()) << c.what;
-        EXPECT_TRUE(store->save(false).rejected()) << c.what;
-        EXPECT_TRUE(logged("save: failed")) << c.what;
-        store->clear();
-        EXPECT_TRUE(logged("clear: failed")) << c.what;
-        if (c.corruptFile) {
-            EXPECT_EQ(readRaw(storeFile(c.name)), "\x0a\x0b\x01\x05zz");
-        }
+        EXPECT_TRUE(later.resolved());
+        EXPECT_EQ(storeOnDisk("config2"), R"({"k":1})");
+        EXPECT_FALSE(logged("save: failed")) << allLines();
     }
-    EXPECT_FALSE(fs::exists(base / "escape.amf"));
-    EXPECT_FALSE(fs::exists(base / "escape"));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/Loop.h"
 #include "runtime/amf/Amf3Writer.h"
 #include "runtime/fs/Files.h"
 #include "runtime/fs/KeyValueStore.h"
@@ -81,10 +83,15 @@ TEST_F(KeyValueStoreTest, NamesThatAreNotOneSafeSegmentAreRefused) {
         EXPECT_FALSE(rt::KeyValueStore::open(name, &why)) << name;
         EXPECT_NE(why.find("bad store name"), std::string::npos) << name << ": " << why;
     }
+    std::string why;
+    EXPECT_FALSE(rt::KeyValueStore::open(std::string(300, 'a'), &why));
+    EXPECT_NE(why.find("too long"), std::string::npos) << why;
     EXPECT_FALSE(fs::exists(base / "storage"));
 }
 
-TEST_F(KeyValueStoreTest, CorruptFilesAreRefusedAndKept) {
+TEST_F(KeyValueStoreTest, CorruptFilesAreMovedAsideAndTheStoreStartsEmpty) {
+    rt::VirtualLoop loop;  // 2026-01-01T00:00:00Z
+    const fs::path aside = base / "storage/stores/privacy.corrupt-20260101T000000000Z.amf";
     auto objectless = rt::Amf3Writer::encode(rt::Value(42));
     ASSERT_TRUE(objectless);
     struct Case {
@@ -94,14 +101,51 @@ TEST_F(KeyValueStoreTest, CorruptFilesAreRefusedAndKept) {
         {"garbage", std::string("\x0a\x0b\x01\x05zz", 6)},
         {"truncated", std::string("\x0a\x0b\x01\x03", 4)},
         {"not an object", std::string(objectless->begin(), objectless->end())},
+        {"an object holding itself", std::string("\x0a\x0b\x01\x03k\x0a\x01\x09self\x0a\x02\x01\x01", 16)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(base / "storage");
         writeRaw("privacy", c.bytes);
         std::string why;
-        EXPECT_FALSE(rt::KeyValueStore::open("privacy", &why)) << c.what;
-        EXPECT_NE(why.find("corrupt store privacy"), std::string::npos) << c.what << ": " << why;
-        EXPECT_EQ(readRaw("privacy"), c.bytes) << c.what;
+        auto store = rt::KeyValueStore::open("privacy", &why);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->data().size(), 0u);
+        EXPECT_NE(why.find("corrupt store privacy"), std::string::npos) << why;
+        EXPECT_NE(why.find("kept as stores/privacy.corrupt-20260101T000000000Z.amf"), std::string::npos) << why;
+        EXPECT_FALSE(fs::exists(fileOf("privacy")));
+        std::ifstream kept(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes);
+
+        store->data().set("saved", true);
+        EXPECT_TRUE(store->flush().ok);
+        store.reset();
+        EXPECT_TRUE(rt::KeyValueStore::open("privacy")->data().get("saved").asBool());
     }
+}
+
+TEST_F(KeyValueStoreTest, WhatIsNoStoreFileIsMovedAsideUnread) {
+    rt::VirtualLoop loop;
+    const fs::path aside = base / "storage/stores/privacy.corrupt-20260101T000000000Z.amf";
+    fs::create_directories(fileOf("privacy").parent_path());
+
+    // A pipe would block a plain open for ever; a file past the cap is not read at all.
+    ASSERT_EQ(::mkfifo(fileOf("privacy").c_str(), 0600), 0);
+    std::string why;
+    auto store = rt::KeyValueStore::open("privacy", &why);
+    ASSERT_TRUE(store);
+    EXPECT_NE(why.find("not a file"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_fifo(aside));
+    store.reset();
+
+    fs::remove(aside);
+    { std::ofstream(fileOf("privacy"), std::ios::binary) << "x"; }
+    fs::resize_file(fileOf("privacy"), rt::KeyValueStore::MAX_FILE_SIZE + 1);  // sparse
+    store = rt::KeyValueStore::open("privacy", &why);
+    ASSERT_TRUE(store);
+    EXPECT_NE(why.find("file too large"), std::string::npos) << why;
+    EXPECT_EQ(fs::file_size(aside), rt::KeyValueStore::MAX_FILE_SIZE + 1);
+    EXPECT_TRUE(store->flush().ok);
 }
 
 TEST_F(KeyValueStoreTest, FailedFlushIsReportedAndLeavesThePreviousFile) {
