@@ -15,46 +15,60 @@ class Signal {
 public:
     using Listener = std::function<void(Args...)>;
 
+    Signal() = default;
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    Signal(Signal&&) = default;
+    Signal& operator=(Signal&&) = default;
+    // A dispatch under way when the signal goes calls no further listener.
+    ~Signal() {
+        if (!state_) return;
+        state_->gone = true;
+        for (auto& s : state_->slots) s->removed = true;
+    }
+
     // Listeners run in subscription order. Returns the id that removes the listener.
     SlotId add(Listener fn) { return push(std::move(fn), false); }
     // A listener that is removed before its first call.
     SlotId addOnce(Listener fn) { return push(std::move(fn), true); }
     void remove(SlotId id) {
-        for (auto& s : *slots_)
+        for (auto& s : state_->slots)
             if (s->id == id) s->removed = true;
-        compact();
+        compact(*state_);
     }
     void removeAll() {
-        for (auto& s : *slots_) s->removed = true;
-        compact();
+        for (auto& s : state_->slots) s->removed = true;
+        compact(*state_);
     }
     std::size_t numListeners() const {
         std::size_t n = 0;
-        for (auto& s : *slots_) n += s->removed ? 0 : 1;
+        for (auto& s : state_->slots) n += s->removed ? 0 : 1;
         return n;
     }
     bool has(SlotId id) const {
-        for (auto& s : *slots_)
+        for (auto& s : state_->slots)
             if (s->id == id && !s->removed) return true;
         return false;
     }
 
     // Calls the listeners subscribed when the dispatch starts; one removed during the
-    // dispatch is not called, one added during it waits for the next dispatch.
+    // dispatch is not called, one added during it waits for the next dispatch. A listener may
+    // destroy the signal (or its owner): the dispatch holds the list and stops there.
     void dispatch(Args... args) {
         // Compaction waits until the outermost dispatch ends, so indices stay valid and
         // listeners appended meanwhile lie past `count`.
-        const std::size_t count = slots_->size();
+        std::shared_ptr<State> state = state_;
+        const std::size_t count = state->slots.size();
         if (count == 0) return;
-        ++depth_;
+        ++state->depth;
         struct Guard {
-            Signal* s;
+            State& st;
             ~Guard() {
-                if (--s->depth_ == 0) s->compact();
+                if (--st.depth == 0) compact(st);
             }
-        } guard{this};
-        for (std::size_t i = 0; i < count; ++i) {
-            std::shared_ptr<Slot> s = (*slots_)[i];
+        } guard{*state};
+        for (std::size_t i = 0; i < count && !state->gone; ++i) {
+            std::shared_ptr<Slot> s = state->slots[i];
             if (s->removed) continue;
             if (s->once) s->removed = true;
             s->fn(args...);
@@ -68,19 +82,23 @@ private:
         bool once;
         bool removed = false;
     };
-    std::shared_ptr<std::vector<std::shared_ptr<Slot>>> slots_ =
-        std::make_shared<std::vector<std::shared_ptr<Slot>>>();
+    // Shared with the dispatches under way, so that they outlive the signal.
+    struct State {
+        std::vector<std::shared_ptr<Slot>> slots;
+        int depth = 0;
+        bool gone = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     SlotId next_ = 1;
-    int depth_ = 0;
 
     SlotId push(Listener fn, bool once) {
         SlotId id = next_++;
-        slots_->push_back(std::make_shared<Slot>(Slot{id, std::move(fn), once}));
+        state_->slots.push_back(std::make_shared<Slot>(Slot{id, std::move(fn), once}));
         return id;
     }
-    void compact() {
-        if (depth_ > 0) return;
-        std::erase_if(*slots_, [](const auto& s) { return s->removed; });
+    static void compact(State& st) {
+        if (st.depth > 0) return;
+        std::erase_if(st.slots, [](const auto& s) { return s->removed; });
     }
 };
 

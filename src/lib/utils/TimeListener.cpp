@@ -60,8 +60,10 @@ void TimeListener::dispose() {
 }
 
 void TimeListener::onComplete() {
+    // A completion listener may destroy this listener: the promise is settled all the same.
+    std::optional<Deferred> deferred = _deferred;
     if (_signalCompleted) _signalCompleted->dispatch();
-    if (_deferred) _deferred->resolve(true);
+    if (deferred) deferred->resolve(true);
 }
 
 }  // namespace lib

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -113,11 +115,31 @@ TEST_F(TimeListenerTest, DisposeStopsAndEmptiesBothSignals) {
 TEST(TimeListener, DestroyedWhileRunningNeverCompletes) {
     rt::VirtualLoop loop;
     loop.setFrameInterval(FRAME_MS);
+    std::optional<lib::Promise> p;
     {
         lib::TimeListener l;
+        p = l.promise();
         l.setMilliseconds(100);
     }
     loop.advance(1000);  // the sanitizer build tells if the delayed call reached the freed listener
+    EXPECT_FALSE(p->completed());
+}
+
+TEST(TimeListener, ACompletionListenerMayDestroyTheListener) {
+    rt::VirtualLoop loop;
+    loop.setFrameInterval(FRAME_MS);
+    auto l = std::make_unique<lib::TimeListener>();
+    std::string log;
+    l->signalCompleted().add([&] {
+        log += "first;";
+        l.reset();
+    });
+    l->signalCompleted().add([&] { log += "second;"; });
+    lib::Promise p = l->promise();
+    l->setMilliseconds(100);
+    loop.advance(1000);
+    EXPECT_EQ(log, "first;");
+    EXPECT_TRUE(p.resolved());
 }
 
 }  // namespace

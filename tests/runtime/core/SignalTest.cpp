@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,4 +45,16 @@ TEST(Signal, RemoveAllDuringDispatchStopsTheRest) {
     s.dispatch();
     s.dispatch();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(Signal, AListenerMayDestroyTheSignalDuringItsDispatch) {
+    auto s = std::make_unique<rt::Signal<int>>();
+    std::string log;
+    s->add([&](int v) {
+        log += "a" + std::to_string(v);
+        s.reset();
+    });
+    s->add([&](int v) { log += "b" + std::to_string(v); });
+    s->dispatch(1);  // the sanitizer build tells if the dispatch touched the freed signal
+    EXPECT_EQ(log, "a1");
 }
