@@ -127,6 +127,21 @@ void Resolver::reject(const rt::Value& reason) {
     complete(CompletionAction::REJECT, reason);
 }
 
+namespace {
+
+// The consequences of the resolvers completing now, innermost last. An outcome that passes
+// down a chain without a callback completes the next resolver inside trigger; its consequences
+// go on top and run before the rest of the outer ones, in the order a recursion would take,
+// without one frame set per link.
+struct Completion {
+    std::vector<std::shared_ptr<Consequence>> pending;
+    std::size_t next = 0;
+    CompletionAction action;
+    rt::Value value;
+};
+
+}  // namespace
+
 void Resolver::complete(CompletionAction action, const rt::Value& value) {
     completionAction_ = action;
     completionValue_ = value;
@@ -137,7 +152,26 @@ void Resolver::complete(CompletionAction action, const rt::Value& value) {
         _progress = 1;
         for (auto& c : pending) c->reportProgress(1);
     }
-    for (auto& c : pending) c->trigger(action, value);
+    // Never destroyed, like the graveyard above.
+    static auto* completing = new std::vector<Completion>();
+    static bool running = false;
+    completing->push_back(Completion{std::move(pending), 0, action, value});
+    if (running) return;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+    while (!completing->empty()) {
+        Completion& top = completing->back();
+        if (top.next == top.pending.size()) {
+            completing->pop_back();
+            continue;
+        }
+        std::shared_ptr<Consequence> c = std::move(top.pending[top.next++]);
+        const CompletionAction a = top.action;
+        const rt::Value v = top.value;  // trigger may push and move the entries
+        c->trigger(a, v);
+    }
 }
 
 void Resolver::progress(double value) {

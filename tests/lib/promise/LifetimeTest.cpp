@@ -70,6 +70,30 @@ TEST_F(PromiseLifetime, LongPendingChainIsFreedWithoutDeepRecursion) {
     EXPECT_TRUE(last.expired());
 }
 
+TEST_F(PromiseLifetime, OutcomesPassDownALongChainWithoutDeepRecursion) {
+    for (bool reject : {true, false}) {
+        SCOPED_TRACE(reject ? "rejected" : "fulfilled");
+        Deferred d;
+        Promise p = d.promise();
+        std::vector<Promise> branches;
+        for (int i = 0; i < 200000; ++i) {
+            if (i == 100) branches.push_back(p.otherwise([](const rt::Value& r) { return r; }));
+            // Each link has a callback only for the other outcome, so this one passes straight on.
+            p = reject ? p.then([](const rt::Value& v) { return v; }) : p.otherwise([](const rt::Value& r) { return r; });
+        }
+        if (reject)
+            d.reject("gone");
+        else
+            d.resolve(7);
+        EXPECT_TRUE(p.completed());
+        EXPECT_EQ(p.rejected(), reject);
+        EXPECT_EQ(p.completionValue(), reject ? rt::Value("gone") : rt::Value(7));
+        flush();
+        ASSERT_TRUE(branches[0].resolved());
+        EXPECT_EQ(branches[0].completionValue(), reject ? rt::Value("gone") : rt::Value(7));
+    }
+}
+
 // Waiting callbacks of a loop that is destroyed are dropped; the next loop flushes its own.
 TEST(PromiseQueue, SurvivesTheLoopThatWasFlushingIt) {
     auto token = std::make_shared<int>(0);
