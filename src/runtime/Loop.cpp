@@ -153,9 +153,9 @@ double Loop::nextDue() const {
     return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.begin()->first.first;
 }
 
-bool Loop::runTimersUntil(double time) {
+bool Loop::runTimersUntil(double time, std::size_t limit) {
     bool ran = false;
-    while (!queue_.empty()) {
+    for (std::size_t runs = 0; runs < limit && !queue_.empty(); ++runs) {
         auto first = queue_.begin();
         if (first->first.first > time) break;
         TimerId id = first->second;
@@ -209,11 +209,14 @@ VirtualLoop::VirtualLoop(double wallStart) : wallStart_(wallStart) {}
 VirtualLoop::~VirtualLoop() = default;
 
 void VirtualLoop::runUntilIdle() {
-    for (int guard = 0; guard < 100000; ++guard) {
+    constexpr std::size_t perRound = 1000;
+    for (std::size_t round = 0; round < MAX_TIMERS_AT_ONE_TIME / perRound; ++round) {
         bool ran = runTicks();
-        ran = runTimersUntil(now_) || ran;
+        ran = runTimersUntil(now_, perRound) || ran;
         if (!ran) return;
     }
+    throw std::runtime_error("VirtualLoop: timers keep re-arming at " + numberToString(now_) +
+                             " ms without time passing");
 }
 
 void VirtualLoop::advance(double ms) {

@@ -99,9 +99,10 @@ protected:
     bool runTicks();
     // Due time of the earliest timer, or +infinity.
     double nextDue() const;
-    // Runs every timer due at or before `time`, in due order (ties by creation).
-    // Ticks queued by a timer run before the next timer. Returns whether anything ran.
-    bool runTimersUntil(double time);
+    // Runs every timer due at or before `time`, in due order (ties by creation), at most
+    // `limit` of them. Ticks queued by a timer run before the next timer. Returns whether
+    // anything ran.
+    bool runTimersUntil(double time, std::size_t limit = static_cast<std::size_t>(-1));
     // Calls the frame listeners for a frame at `time` (now()).
     void runFrame(double time);
     // The time of the previous frame (0 before the first).
@@ -140,8 +141,11 @@ public:
 
     // Moves time forward by ms, running ticks, timers and frames in time order.
     void advance(double ms);
-    // Runs ticks and timers due now until nothing is left to run at the current time.
+    // Runs ticks and timers due now until nothing is left to run at the current time. Timers
+    // that keep re-arming at the current time, without end, throw std::runtime_error after
+    // MAX_TIMERS_AT_ONE_TIME runs instead of hanging.
     void runUntilIdle();
+    static constexpr std::size_t MAX_TIMERS_AT_ONE_TIME = 1000000;
     // Advances to each next timer until none is left, at most `limitMs` of virtual time.
     // Returns false when timers remain after the limit.
     bool runAll(double limitMs = 3600000);

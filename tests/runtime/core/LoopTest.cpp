@@ -100,6 +100,21 @@ TEST(VirtualLoop, TicksRunBeforeTimersAndInOrder) {
     EXPECT_EQ(order, "123t");
 }
 
+TEST(VirtualLoop, ATimerThatReArmsAtZeroDelayFailsInsteadOfHanging) {
+    rt::VirtualLoop loop;
+    std::function<void()> again = [&] { loop.setTimeout(0, again); };
+    loop.setTimeout(0, again);
+    EXPECT_THROW(loop.runUntilIdle(), std::runtime_error);
+    EXPECT_THROW(loop.advance(10), std::runtime_error);
+
+    // Many timers due at one time still all run.
+    rt::VirtualLoop other;
+    int runs = 0;
+    for (int i = 0; i < 50000; ++i) other.setTimeout(5, [&] { ++runs; });
+    other.advance(5);
+    EXPECT_EQ(runs, 50000);
+}
+
 TEST(VirtualLoop, FramesCarryElapsedSecondsAndInterleaveWithTimers) {
     rt::VirtualLoop loop;
     loop.setFrameInterval(100);
