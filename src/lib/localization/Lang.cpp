@@ -141,9 +141,9 @@ std::string Lang::lookup(std::string_view key, const rt::Value& params, bool fil
     const std::string* s = text(key);
     if (!s || s->empty()) return "!{" + std::string(key) + "}";
     if (!fill && s->find(":Lang}") == std::string::npos) return *s;
-    stack.push_back(key);
+    stack.keys.push_back(key);
     std::string filled = this->fill(*s, params.isNullish() ? emptyParams() : params, stack);
-    stack.pop_back();
+    stack.keys.pop_back();
     return filled;
 }
 
@@ -167,13 +167,24 @@ std::string Lang::filter(const std::string& str, const rt::Value& params) const 
 }
 
 std::string Lang::nested(std::string_view key, const rt::Value& params, KeyStack& stack) const {
+    const std::string missing = "!{" + std::string(key) + "}";
+    if (stack.exhausted) return missing;
     bool cycle = false;
-    for (std::string_view k : stack) cycle = cycle || k == key;
-    if (cycle || stack.size() > MAX_LANG_DEPTH) {
+    for (std::string_view k : stack.keys) cycle = cycle || k == key;
+    if (cycle || stack.keys.size() > MAX_LANG_DEPTH) {
         if (warnedKeys_.insert(std::string(key)).second)
             logger()->warn(cycle ? "t: Lang placeholders loop at" : "t: Lang placeholders nest too deep at",
                            key);
-        return "!{" + std::string(key) + "}";
+        return missing;
+    }
+    const std::string* s = text(key);
+    stack.length += s ? s->size() : 0;
+    if (++stack.expansions > MAX_LANG_EXPANSIONS || stack.length > MAX_LANG_LENGTH) {
+        // A table whose placeholders fan out would grow without bound: what is filled so far stays.
+        stack.exhausted = true;
+        const std::string top(stack.keys.empty() ? key : stack.keys.front());
+        if (warnedKeys_.insert(top).second) logger()->warn("t: Lang placeholders expand too much in", top);
+        return missing;
     }
     return lookup(key, params, true, stack);
 }

@@ -23,6 +23,11 @@ public:
     // The most Lang placeholders nested inside each other; a deeper one, or one that names a key
     // already being filled (a cycle), gives the !{key} form and a warning.
     static constexpr std::size_t MAX_LANG_DEPTH = 8;
+    // Bounds of one lookup, whatever the table: Lang placeholders filled, and bytes of the key
+    // texts they bring in. Past either, the placeholders left give the !{key} form and the
+    // lookup's key is warned about once.
+    static constexpr std::size_t MAX_LANG_EXPANSIONS = 1000;
+    static constexpr std::size_t MAX_LANG_LENGTH = 64 * 1024;
 
     // Gives the device's language code; by default the first two characters of the locale
     // (LC_ALL, LC_MESSAGES or LANG).
@@ -65,7 +70,13 @@ protected:
     std::string filter(const std::string& str, const rt::Value& params) const;
 
 private:
-    using KeyStack = std::vector<std::string_view>;
+    // The Lang placeholders being filled in one lookup, innermost last, and what they cost.
+    struct KeyStack {
+        std::vector<std::string_view> keys;
+        std::size_t expansions = 0;
+        std::size_t length = 0;
+        bool exhausted = false;
+    };
 
     // The text of a key, or null when it is missing.
     const std::string* text(std::string_view key) const;

@@ -312,6 +312,30 @@ TEST_F(LangTest, LangPlaceholdersNestUpToTheLimit) {
     EXPECT_EQ(occurrences(lib::Log::traces(), "nest too deep"), 1u);
 }
 
+TEST_F(LangTest, LangPlaceholdersThatFanOutStopAtTheBoundsAndKeepWhatWasFilled) {
+    // a0..a7 each hold the next key eight times: 8^8 expansions of a8.
+    Value data = Value::object({{"a8", "x"}});
+    for (int i = 0; i < 8; ++i) {
+        std::string text = "(";
+        for (int k = 0; k < 8; ++k) text += "{a" + std::to_string(i + 1) + ":Lang}";
+        data.set("a" + std::to_string(i), text + ")");
+    }
+    const std::string big(40 * 1024, 'b');
+    data.set("big", big);
+    data.set("twice", "{big:Lang}{big:Lang}");
+    Lang lang("en", data);
+
+    std::string fanned = lang.t("a0");
+    EXPECT_EQ(fanned.rfind("((((((((xxxxxxxx)", 0), 0u) << fanned.substr(0, 40);
+    EXPECT_NE(fanned.find("!{a"), std::string::npos);
+    EXPECT_LT(fanned.size(), 20 * Lang::MAX_LANG_EXPANSIONS);
+    EXPECT_EQ(lang.t("a0"), fanned);
+    EXPECT_EQ(lang.t("twice"), big + "!{big}");
+    const std::string& trace = lib::Log::traces();
+    EXPECT_EQ(occurrences(trace, "expand too much in a0"), 1u) << trace.substr(0, 400);
+    EXPECT_EQ(occurrences(trace, "expand too much in twice"), 1u);
+}
+
 TEST_F(LangTest, DeviceLanguageComesFromTheReplaceableFunction) {
     auto saved = Lang::getLanguageFn;
     Lang::getLanguageFn = [] { return std::string("pt"); };
