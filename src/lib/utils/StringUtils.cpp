@@ -24,7 +24,7 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
         ++i;
         return b;
     }
-    int extra = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+    int extra = b >= 0xF5 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
         ++i;
         return 0xFFFD;
@@ -375,13 +375,15 @@ std::string StringUtils::roundNumber(double num, std::uint32_t decimals) {
 
 std::string StringUtils::numberFormat(double num, std::string_view decimalSeparator,
                                       std::string_view groupSeparator) {
+    if (!std::isfinite(num)) return rt::numberToString(num);
     bool negative = num < 0;
     std::string text = rt::numberToString(std::fabs(num));
-    std::size_t intEnd = text.find('.');
-    if (intEnd != std::string::npos) {
-        text.replace(intEnd, 1, decimalSeparator);
-    } else {
+    // Digits are grouped up to the decimal mark or the exponent (from 1e21 on: "1e+21").
+    std::size_t intEnd = text.find_first_of(".e");
+    if (intEnd == std::string::npos) {
         intEnd = text.size();
+    } else if (text[intEnd] == '.') {
+        text.replace(intEnd, 1, decimalSeparator);
     }
     for (std::size_t at = intEnd; at > 3; at -= 3) text.insert(at - 3, groupSeparator);
     return negative ? "-" + text : text;
@@ -389,6 +391,7 @@ std::string StringUtils::numberFormat(double num, std::string_view decimalSepara
 
 std::string StringUtils::numberFormatShort(double num, std::string_view decimalSeparator,
                                            std::string_view thousand, std::string_view million) {
+    if (!std::isfinite(num)) return rt::numberToString(num);
     double a = std::fabs(num);
     double w = std::floor(a);
     double c = std::floor((a - w) * 100);

@@ -27,7 +27,11 @@ TEST(StringUtilsNumbers, NumberFormat) {
                                                  {0, "0"},
                                                  {-0.0, "0"},
                                                  {1234567.891, "1,234,567.891"},
-                                                 {100000, "100,000"}}) {
+                                                 {100000, "100,000"},
+                                                 {1e21, "1e+21"},
+                                                 {-1.5e22, "-1.5e+22"},
+                                                 {NAN, "NaN"},
+                                                 {-INFINITY, "-Infinity"}}) {
         EXPECT_EQ(StringUtils::numberFormat(c.num), c.expected) << c.num;
     }
     EXPECT_EQ(StringUtils::numberFormat(1000000, ",", "."), "1.000.000");
@@ -46,7 +50,9 @@ TEST(StringUtilsNumbers, NumberFormatShort) {
                                                  {1000000, "1M"},
                                                  {2500000, "2.50M"},
                                                  {-1500, "-1.50K"},
-                                                 {2000000000, "2000M"}}) {
+                                                 {2000000000, "2000M"},
+                                                 {NAN, "NaN"},
+                                                 {INFINITY, "Infinity"}}) {
         EXPECT_EQ(StringUtils::numberFormatShort(c.num), c.expected) << c.num;
     }
     EXPECT_EQ(StringUtils::numberFormatShort(1500, ",", " k", " M"), "1,50 k");
@@ -291,9 +297,12 @@ TEST(StringUtilsUri, EncodeAndDecode) {
     EXPECT_EQ(StringUtils::encodeURIComponent("AZaz09-_.!~*'()"), "AZaz09-_.!~*'()");
     EXPECT_EQ(StringUtils::encodeURIComponent("😀 /"), "%F0%9F%98%80%20%2F");
     EXPECT_EQ(StringUtils::decodeURIComponent("%F0%9F%98%80%20%2f"), std::optional<std::string>("😀 /"));
-    for (const char* bad : {"%", "%4", "%G1", "%FF", "%C3", "%ED%A0%80", "%C0%AF"}) {
+    for (const char* bad : {"%", "%4", "%G1", "%FF", "%C3", "%ED%A0%80", "%C0%AF", "%F8%80%80", "%F5%80%80%80"}) {
         EXPECT_EQ(StringUtils::decodeURIComponent(bad), std::nullopt) << bad;
     }
+    // Bytes that lead no sequence are written as the replacement character, one each.
+    EXPECT_EQ(StringUtils::encodeURIComponent("\xF8\x80\x80"), "%EF%BF%BD%EF%BF%BD%EF%BF%BD");
+    EXPECT_EQ(StringUtils::encodeURIComponent("a\xFF" "b"), "a%EF%BF%BDb");
 }
 
 }  // namespace
