@@ -222,6 +222,12 @@ void Log::log(unsigned level, const rt::Args& args) noexcept {
         State& s = started();
         s.trace += line;
         s.trace += '\n';
+        if (s.trace.size() > MAX_TRACE_SIZE) {
+            // The oldest lines go, down to three quarters, at line ends; the date line stays.
+            const std::size_t from = s.trace.find('\n') + 1;
+            const std::size_t cut = s.trace.find('\n', from + s.trace.size() - MAX_TRACE_SIZE / 4 * 3);
+            s.trace.erase(from, cut + 1 - from);
+        }
         if (logListener) {
             try {
                 logListener(line);

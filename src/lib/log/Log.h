@@ -23,7 +23,8 @@ namespace lib {
 // kept in the registry for the life of the process (until resetForTests), so the usual form is a
 // class-level constant: `static const auto log = lib::Log::usingClass("lib.utils::Queue");`.
 //
-// Every line that passes the gates is appended to the one trace buffer. A line reads: the time
+// Every line that passes the gates is appended to the one trace buffer, which keeps its date line
+// and, past MAX_TRACE_SIZE bytes, drops its oldest lines. A line reads: the time
 // column, the level's tag, the name column (a blank and the name fitted to logNameLength), then a
 // blank and the text of each argument (plain records as compact JSON).
 //
@@ -34,6 +35,7 @@ class Log {
     };
 
 public:
+    static constexpr std::size_t MAX_TRACE_SIZE = 1024 * 1024;
     static constexpr unsigned LOG_LEVEL_ALL = 0;
     static constexpr unsigned LOG_LEVEL_DEBUG = 1;
     static constexpr unsigned LOG_LEVEL_INFO = 2;

@@ -222,6 +222,22 @@ TEST_F(LogTest, LogsJoinTheErrorMessageAndTheTrace) {
     EXPECT_EQ(lines(), std::vector<std::string>{"00:00   A               one"});
 }
 
+TEST_F(LogTest, TheTraceKeepsItsDateLineAndDropsTheOldestLinesPastItsSize) {
+    const std::string dateLine = Log::traces().substr(0, Log::traces().find('\n') + 1);
+    auto log = Log::using_("A");
+    const std::string filler(100, 'x');
+    const int count = static_cast<int>(3 * Log::MAX_TRACE_SIZE / filler.size());
+    for (int i = 0; i < count; ++i) log->info(i, filler);
+    const std::string& trace = Log::traces();
+    EXPECT_LE(trace.size(), Log::MAX_TRACE_SIZE);
+    EXPECT_GE(trace.size(), Log::MAX_TRACE_SIZE / 2);
+    EXPECT_EQ(trace.rfind(dateLine, 0), 0u);
+    std::vector<std::string> kept = lines();
+    EXPECT_EQ(kept.back(), "00:00   A               " + std::to_string(count - 1) + " " + filler);
+    EXPECT_EQ(kept.front().rfind("00:00   A               ", 0), 0u) << kept.front().substr(0, 40);
+    EXPECT_EQ(trace.find("A               0 x"), std::string::npos);
+}
+
 TEST_F(LogTest, AFailingLineOrListenerNeverReachesTheCaller) {
     auto cyclic = rt::Value::object();
     cyclic.set("self", cyclic);
