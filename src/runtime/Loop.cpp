@@ -177,11 +177,14 @@ bool Loop::runTimersUntil(double time, std::size_t limit) {
 }
 
 void Loop::setTimeScale(double scale) {
-    if (!(scale >= 0) || !std::isfinite(scale)) throw std::invalid_argument("time scale must be a finite number >= 0");
+    if (!(scale >= 0) || !std::isfinite(scale))
+        throw std::invalid_argument("time scale must be a finite number >= 0");
     timeScale_ = scale;
 }
 
-double Loop::unpassed(double elapsed) const { return elapsed - std::min(elapsed, MAX_FRAME_MS) * timeScale_; }
+double Loop::unpassed(double elapsed) const {
+    return elapsed - std::min(elapsed, MAX_FRAME_MS) * timeScale_;
+}
 
 double Loop::frameTime() const {
     const double t = now();

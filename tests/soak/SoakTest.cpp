@@ -53,7 +53,6 @@ class SoakTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     // Thousands of attempts: only warnings and errors are logged.
     void SetUp() override { lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN; }
-    void TearDown() override { lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_INFO; }
 };
 
 TEST_P(SoakTest, EndsForEverySeedWithASoundBoardAtEveryHandBack) {

@@ -1,1 +1,1 @@
-set(links cw_support_bot)
+list(APPEND links cw_support_bot)

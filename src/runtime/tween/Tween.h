@@ -28,7 +28,8 @@ TweenProperty fieldProperty(std::string key, const std::shared_ptr<T>& owner, do
     // One thread: an owner not expired at the check is alive for the access.
     std::weak_ptr<T> weak = owner;
     T* object = owner.get();
-    return TweenProperty{std::move(key), [weak, object, field] { return weak.expired() ? 0.0 : object->*field; },
+    return TweenProperty{std::move(key),
+                         [weak, object, field] { return weak.expired() ? 0.0 : object->*field; },
                          [weak, object, field](double v) {
                              if (!weak.expired()) object->*field = v;
                          }};

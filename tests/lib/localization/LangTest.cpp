@@ -337,10 +337,8 @@ TEST_F(LangTest, LangPlaceholdersThatFanOutStopAtTheBoundsAndKeepWhatWasFilled) 
 }
 
 TEST_F(LangTest, DeviceLanguageComesFromTheReplaceableFunction) {
-    auto saved = Lang::getLanguageFn;
     Lang::getLanguageFn = [] { return std::string("pt"); };
     EXPECT_EQ(Lang::deviceLanguage(), "pt");
-    Lang::getLanguageFn = saved;
 }
 
 }  // namespace

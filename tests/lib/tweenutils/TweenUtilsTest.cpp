@@ -87,8 +87,9 @@ TEST_F(TweenUtilsTest, WaitAndQueuePlayInARow) {
 }
 
 TEST_F(TweenUtilsTest, CompleteTweensOfJumpsToTheEndLastFirst) {
-    rt::Tween::to(point, 1,
-                  rt::TweenVars().prop(rt::fieldProperty("y", point, &Point::y), 5).onComplete([&] { log += "1"; }));
+    rt::Tween::to(point, 1, rt::TweenVars().prop(rt::fieldProperty("y", point, &Point::y), 5).onComplete([&] {
+        log += "1";
+    }));
     move(100, 1, rt::TweenVars().onComplete([&] { log += "2"; }));
     auto z = std::make_shared<Point>();
     auto other = rt::Tween::to(z, 1, rt::TweenVars().prop(rt::fieldProperty("x", z, &Point::x), 1));

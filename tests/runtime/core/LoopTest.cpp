@@ -173,7 +173,8 @@ TEST_P(EitherLoop, DestroyedOutOfOrderNeverHandsBackADestroyedLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, EitherLoop,
-                         ::testing::Values(LoopKind{"virtual", [] { return std::make_unique<rt::VirtualLoop>(); }},
+                         ::testing::Values(LoopKind{"virtual",
+                                                    [] { return std::make_unique<rt::VirtualLoop>(); }},
                                            LoopKind{"sdl", [] { return std::make_unique<rt::SdlLoop>(); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -208,7 +209,8 @@ TEST(VirtualLoop, TimeScaleScalesWhatFramesPassOnButNotTimers) {
     EXPECT_DOUBLE_EQ(elapsed, 0.2);
     EXPECT_DOUBLE_EQ(loop.frameTime(), 200);
     EXPECT_TRUE(fired);
-    for (double bad : {-1.0, std::nan(""), HUGE_VAL}) EXPECT_THROW(loop.setTimeScale(bad), std::invalid_argument);
+    for (double bad : {-1.0, std::nan(""), HUGE_VAL})
+        EXPECT_THROW(loop.setTimeScale(bad), std::invalid_argument);
     EXPECT_EQ(loop.timeScale(), 2);
 }
 

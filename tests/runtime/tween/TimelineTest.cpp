@@ -30,8 +30,9 @@ protected:
         };
     }
     std::shared_ptr<rt::Tween> moveX(double to, double seconds) {
-        return rt::Tween::to(dot, seconds,
-                             rt::TweenVars().prop(rt::fieldProperty("x", dot, &Dot::x), to).ease(rt::Ease::linear));
+        return rt::Tween::to(
+            dot, seconds,
+            rt::TweenVars().prop(rt::fieldProperty("x", dot, &Dot::x), to).ease(rt::Ease::linear));
     }
     // Ran within one frame after `ms`.
     void expectAt(const std::string& name, double ms) {

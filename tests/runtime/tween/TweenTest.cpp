@@ -104,7 +104,8 @@ TEST_F(TweenTest, OlderTweenLeftWithNothingToAnimateIsKilled) {
     auto other = std::make_shared<Sprite>();
     auto a = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100).onComplete([&] { log += "a"; }));
     auto c = rt::Tween::to(other, 1, rt::TweenVars().prop(other->X(), 100).onComplete([&] { log += "c"; }));
-    auto wait = rt::Tween::to(sprite, 1, rt::TweenVars().onComplete([&] { log += "w"; }));  // animates nothing
+    auto wait =
+        rt::Tween::to(sprite, 1, rt::TweenVars().onComplete([&] { log += "w"; }));  // animates nothing
     at(200);
     rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 5).onComplete([&] { log += "b"; }));
     at(300);
@@ -159,8 +160,9 @@ TEST_F(TweenTest, PauseHoldsTimeAndResumeGoesOnFromThere) {
 }
 
 TEST_F(TweenTest, SettingProgressJumpsAndPlaysOnFromThere) {
-    auto t = rt::Tween::to(
-        sprite, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear).onComplete([&] { log += "done"; }));
+    auto t = rt::Tween::to(sprite, 1, rt::TweenVars().prop(s.X(), 100).ease(rt::Ease::linear).onComplete([&] {
+        log += "done";
+    }));
     t->setProgress(0.5);
     EXPECT_EQ(s.x, 50);
     EXPECT_DOUBLE_EQ(t->progress(), 0.5);
@@ -198,7 +200,8 @@ TEST_F(TweenTest, KillingATargetsTweensLeavesOtherTargetsRunning) {
 
 TEST_F(TweenTest, TweenEndsQuietlyOnceItsTargetIsGone) {
     auto target = std::make_shared<Sprite>();
-    auto t = rt::Tween::to(target, 1, rt::TweenVars().prop(target->X(), 100).onComplete([&] { log += "done"; }));
+    auto t =
+        rt::Tween::to(target, 1, rt::TweenVars().prop(target->X(), 100).onComplete([&] { log += "done"; }));
     at(200);
     target.reset();  // a setter call now would write freed memory; the sanitizer build would tell
     at(2000);
@@ -292,9 +295,7 @@ TEST(TweenManagerTest, EachLoopHasItsOwnTweensAndTheyGoWithIt) {
         rt::VirtualLoop first;
         first.setFrameInterval(FRAME_MS);
         // Owns a shared counter: the sanitizer build tells if the tween outlives its loop.
-        rt::Tween::to(s, 10, rt::TweenVars().prop(s->X(), 1).onComplete([outerCalls] {
-            ++*outerCalls;
-        }));
+        rt::Tween::to(s, 10, rt::TweenVars().prop(s->X(), 1).onComplete([outerCalls] { ++*outerCalls; }));
         first.advance(100);
     }
     EXPECT_EQ(outerCalls.use_count(), 1);

@@ -27,7 +27,6 @@ protected:
         lib::Log::logListener = [this](const std::string& line) { logLines.push_back(line); };
     }
     void TearDown() override {
-        lib::Log::logListener = nullptr;
         recorder.reset();
         runner.reset();
         game.reset();

@@ -204,7 +204,6 @@ TEST(Gem, LineUpTriggersAndLineLengths) {
     EXPECT_FALSE(gem.triggered()) << "a square counts only when four-squares are on";
     Gem::ENABLE_4_SQUARE = true;
     EXPECT_TRUE(gem.triggeredByLineUp());
-    Gem::ENABLE_4_SQUARE = false;
 
     gem.triggeredE = 1, gem.triggeredW = 2, gem.triggeredN = 2;
     EXPECT_EQ(gem.totalH(), 4u);

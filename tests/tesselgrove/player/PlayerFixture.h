@@ -20,8 +20,6 @@ constexpr double kPeriod = 1800000;  // ms per life in these tests
 
 class PlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Player::CLIENT_INDEX = -1; }
-
     rt::VirtualLoop loop{rt::localTime(2026, 2, 10, 12)};  // 2026-03-10 12:00 local
     std::shared_ptr<Player> player = make();
 

@@ -117,7 +117,6 @@ TEST_F(PlayerJsonTest, AccessTokenIsNeverSerialised) {
 }
 
 TEST_F(PlayerJsonTest, SecretsStayOutOfTheTrace) {
-    const unsigned level = lib::Log::globalLogLevel;
     lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_ALL;
     std::size_t mark = lib::Log::traces().size();
 
@@ -132,7 +131,6 @@ TEST_F(PlayerJsonTest, SecretsStayOutOfTheTrace) {
     lib::Log::usingClass("tesselgrove.model::Player")->info("record", rt::Value(p));
 
     std::string trace = traceSince(mark);
-    lib::Log::globalLogLevel = level;
     EXPECT_NE(trace.find("usedCode"), std::string::npos);  // the lines were written
     EXPECT_EQ(trace.find(kCode), std::string::npos) << trace;
     EXPECT_EQ(trace.find(kToken), std::string::npos) << trace;

@@ -80,10 +80,8 @@ TEST(Friend, TravelsInAMF3UnderItsAlias) {
 }
 
 TEST(ErrorMessage, KeepsTypeAndDataAndLogsThem) {
-    unsigned level = lib::Log::globalLogLevel;
     lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_DEBUG;
     ErrorMessage e(std::string(ErrorMessage::PAYMENT_FAILED), "declined-by-bank");
-    lib::Log::globalLogLevel = level;
     EXPECT_EQ(e.type, "payment_failed");
     EXPECT_EQ(e.data.asString(), "declined-by-bank");
     EXPECT_NE(lib::Log::traces().find("payment_failed declined-by-bank"), std::string::npos);
