@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ struct Chain {
     rt::Value expected;
     double settlesAt;
 };
+void PrintTo(const Chain& c, std::ostream* os) { *os << c.name; }
 
 class IdChain : public DeviceFixture, public ::testing::WithParamInterface<Chain> {};
 

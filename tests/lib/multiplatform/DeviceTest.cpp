@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ struct Flags {
     const char* type;
     bool appRuntime, android, tactile, canExit, loseContext, loseOnOrientation, unlimitedStore, orientationSignal;
 };
+void PrintTo(const Flags& c, std::ostream* os) { *os << c.name; }
 
 class DeviceFlags : public DeviceFixture, public ::testing::WithParamInterface<Flags> {};
 
@@ -152,6 +154,7 @@ struct Launch {
     const char* path;
     const char* params;
 };
+void PrintTo(const Launch& c, std::ostream* os) { *os << c.name; }
 
 class DeepLinks : public DeviceFixture, public ::testing::WithParamInterface<Launch> {};
 
@@ -193,6 +196,7 @@ struct BackKey {
     std::size_t banners;
     int exits;
 };
+void PrintTo(const BackKey& c, std::ostream* os) { *os << c.name; }
 
 class BackKeys : public DeviceFixture, public ::testing::WithParamInterface<BackKey> {};
 
