@@ -398,7 +398,10 @@ bool equalIn(const Value& x, const Value& y, Compared& compared) {
             return true;
         }
         case K::Bytes: return x.asBytes() == y.asBytes();
-        case K::Date: return x.asDate().ms == y.asDate().ms;
+        case K::Date: {
+            double a = x.asDate().ms, b = y.asDate().ms;
+            return a == b || (std::isnan(a) && std::isnan(b));
+        }
         default: return x.strictEquals(y);
     }
 }

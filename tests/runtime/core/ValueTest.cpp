@@ -102,6 +102,13 @@ TEST(Value, SharedPartsAreCopiedAndComparedOnce) {
     EXPECT_FALSE(copy.deepEquals(doubling(64, Value::object({{"v", 2}}))));
 }
 
+TEST(Value, AnInvalidDateEqualsItselfAsNaNDoes) {
+    Value invalid = Value::date(std::nan(""));
+    EXPECT_TRUE(invalid.deepEquals(invalid));
+    EXPECT_TRUE(Value::array({invalid}).deepEquals(Value::array({Value::date(std::nan(""))})));
+    EXPECT_FALSE(invalid.deepEquals(Value::date(0)));
+}
+
 TEST(Value, CyclesAreCopiedAndComparedWithoutEnd) {
     Value a = Value::array({1});
     a.push(a);
