@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs, when any is missing.
+# Installs the Debian 12 packages the build needs, when any is missing; packages named as
+# arguments are added (scripts/fuzz.sh asks for the fuzz build's compiler this way).
 set -euo pipefail
 packages=(
+  "$@"
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libssl-dev
