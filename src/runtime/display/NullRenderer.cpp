@@ -1,0 +1,1 @@
+#include "runtime/display/NullRenderer.h"

@@ -1,0 +1,202 @@
+#include "runtime/display/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "runtime/display/Texture.h"
+
+namespace rt {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+SDL_BlendMode screenMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode sdlMode(BlendMode m, bool screen) {
+    switch (m) {
+    case BlendMode::Add: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+    case BlendMode::Screen: return screen ? screenMode() : SDL_BLENDMODE_ADD;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    default: return SDL_BLENDMODE_BLEND;
+    }
+}
+}  // namespace
+
+SdlRenderer::~SdlRenderer() { detach(); }
+
+void SdlRenderer::attach(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // The screen mode is exact only where the renderer takes a custom blend mode.
+    SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    screenBlend_ = probe && SDL_SetTextureBlendMode(probe, screenMode()) == 0;
+    if (probe) SDL_DestroyTexture(probe);
+}
+
+void SdlRenderer::detach() {
+    for (auto& [id, u] : cache_) SDL_DestroyTexture(u.texture);
+    cache_.clear();
+    renderer_ = nullptr;
+}
+
+void SdlRenderer::sweep() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.pixels.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SdlRenderer::Upload* SdlRenderer::upload(const Texture& texture) {
+    const Bitmap* pixels = texture.pixels();
+    if (!pixels) return nullptr;
+    auto it = cache_.find(texture.pixelsId());
+    if (it != cache_.end()) return &it->second;
+    // For the software renderer one more column and row repeat the last ones (see widenRegions).
+    const int pad = software_ ? 1 : 0;
+    const int w = pixels->width(), h = pixels->height(), tw = w + pad, th = h + pad;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    if (!t) {
+        std::cerr << "SdlRenderer: texture of " << w << "x" << h << " pixels refused: " << SDL_GetError() << "\n";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> argb(static_cast<std::size_t>(tw) * th * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels->data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                      tw * 4);
+    if (pad) {
+        const auto at = [&](int x, int y) { return &argb[(static_cast<std::size_t>(y) * tw + x) * 4]; };
+        for (int y = 0; y < h; ++y) std::memcpy(at(w, y), at(w - 1, y), 4);
+        std::memcpy(at(0, h), at(0, h - 1), static_cast<std::size_t>(tw) * 4);
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), tw * 4);
+    return &(cache_[texture.pixelsId()] = Upload{texture.pixelsToken(), t, w, h, tw, th});
+}
+
+void SdlRenderer::clear(std::uint32_t rgb) {
+    // Uploads of disposed textures go back at the start of each frame.
+    sweep();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::setClip(const std::optional<Rectangle>& pixels) {
+    if (!renderer_) return;
+    if (!pixels) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels that the rectangle covers at least half of.
+    const int l = static_cast<int>(std::lround(pixels->left())), t = static_cast<int>(std::lround(pixels->top()));
+    const int r = static_cast<int>(std::lround(pixels->right())), b = static_cast<int>(std::lround(pixels->bottom()));
+    SDL_Rect rect{l, t, std::max(0, r - l), std::max(0, b - t)};
+    // An empty SDL clip rectangle means no clip; one outside the surface clips everything.
+    if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlRenderer::widenRegions(const Upload& upload, const Vertex*& vertices, int numVertices) {
+    // SDL's software renderer maps a quad's texture region one texel short at its far edges.
+    // The coordinates move into the padded texture and widen by one texel there, so that at
+    // 1:1 each texel is drawn once.
+    if (numVertices % 4 != 0) return;
+    const float su = float(upload.width) / float(upload.paddedWidth);
+    const float sv = float(upload.height) / float(upload.paddedHeight);
+    const float du = 1.0f / float(upload.paddedWidth), dv = 1.0f / float(upload.paddedHeight);
+    widened_.assign(vertices, vertices + numVertices);
+    for (int q = 0; q < numVertices; q += 4) {
+        Vertex* v = widened_.data() + q;
+        float maxU = v[0].u, maxV = v[0].v;
+        for (int i = 1; i < 4; ++i) maxU = std::max(maxU, v[i].u), maxV = std::max(maxV, v[i].v);
+        for (int i = 0; i < 4; ++i) {
+            const bool farU = v[i].u == maxU, farV = v[i].v == maxV;
+            v[i].u = v[i].u * su + (farU ? du : 0);
+            v[i].v = v[i].v * sv + (farV ? dv : 0);
+        }
+    }
+    vertices = widened_.data();
+}
+
+void SdlRenderer::splitTurnedQuads(const Vertex*& vertices, int& numVertices, const int*& indices, int& numIndices) {
+    // SDL's software renderer draws two triangles that form an axis-aligned rectangle as one
+    // rectangle copy, and gets a quarter turn wrong there, of the quad or of its texture
+    // region. Such quads (the painter's corners 0 and 1 one above the other on the screen or
+    // in the texture) go out as four triangles around their centre, drawn as triangles.
+    auto turned = [&](int q) {
+        const Vertex* v = vertices + q * 4;
+        const bool upright = std::fabs(v[0].x - v[1].x) < 1e-3f && std::fabs(v[0].y - v[2].y) < 1e-3f;
+        return upright || v[0].u == v[1].u;
+    };
+    const int quads = numVertices / 4;
+    if (numVertices % 4 != 0 || numIndices != quads * 6) return;
+    bool any = false;
+    for (int q = 0; q < quads && !any; ++q) any = turned(q);
+    if (!any) return;
+    splitVertices_.assign(vertices, vertices + numVertices);
+    splitIndices_.clear();
+    for (int q = 0; q < quads; ++q) {
+        const int b = q * 4;
+        if (!turned(q)) {
+            splitIndices_.insert(splitIndices_.end(), indices + q * 6, indices + q * 6 + 6);
+            continue;
+        }
+        const Vertex* v = vertices + b;
+        Vertex c;
+        c.x = (v[0].x + v[3].x) / 2, c.y = (v[0].y + v[3].y) / 2;
+        c.u = (v[0].u + v[3].u) / 2, c.v = (v[0].v + v[3].v) / 2;
+        c.r = static_cast<std::uint8_t>((v[0].r + v[1].r + v[2].r + v[3].r) / 4);
+        c.g = static_cast<std::uint8_t>((v[0].g + v[1].g + v[2].g + v[3].g) / 4);
+        c.b = static_cast<std::uint8_t>((v[0].b + v[1].b + v[2].b + v[3].b) / 4);
+        c.a = static_cast<std::uint8_t>((v[0].a + v[1].a + v[2].a + v[3].a) / 4);
+        const int m = static_cast<int>(splitVertices_.size());
+        splitVertices_.push_back(c);
+        const int fan[12] = {b, b + 1, m, b + 1, b + 3, m, b + 3, b + 2, m, b + 2, b, m};
+        splitIndices_.insert(splitIndices_.end(), fan, fan + 12);
+    }
+    vertices = splitVertices_.data();
+    numVertices = static_cast<int>(splitVertices_.size());
+    indices = splitIndices_.data();
+    numIndices = static_cast<int>(splitIndices_.size());
+}
+
+void SdlRenderer::draw(const Texture* texture, TextureSmoothing smoothing, BlendMode mode, const Vertex* vertices,
+                       int numVertices, const int* indices, int numIndices) {
+    if (!renderer_) return;
+    SDL_Texture* t = nullptr;
+    if (texture) {
+        const Upload* up = upload(*texture);
+        if (!up) return;
+        t = up->texture;
+        SDL_SetTextureScaleMode(t, smoothing == TextureSmoothing::None ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(t, sdlMode(mode, screenBlend_));
+        if (software_) {
+            widenRegions(*up, vertices, numVertices);
+            splitTurnedQuads(vertices, numVertices, indices, numIndices);
+        }
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, sdlMode(mode, screenBlend_));
+    }
+    if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), numVertices, indices,
+                           numIndices) != 0)
+        std::cerr << "SdlRenderer: drawing failed: " << SDL_GetError() << "\n";
+}
+
+}  // namespace rt

@@ -1,0 +1,99 @@
+#include "support/golden/GoldenImage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool readFile(const fs::path& p, rt::Bytes& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool writeFile(const fs::path& p, const rt::Bytes& data) {
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+// golden-out/ beside the running test program, inside the build folder.
+fs::path outputDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return (ec ? fs::current_path() : exe.parent_path()) / "golden-out";
+}
+
+bool updateRequested() {
+    const char* v = std::getenv("COBBLEWICK_UPDATE_GOLDEN");
+    return v && std::string(v) == "1";
+}
+}  // namespace
+
+std::string goldenPath(const char* testSourceFile, const std::string& name) {
+    return (fs::path(testSourceFile).parent_path() / "golden" / (name + ".png")).string();
+}
+
+::testing::AssertionResult matchesGolden(const rt::Bitmap& actual, const std::string& referencePath,
+                                         GoldenTolerance tolerance) {
+    const fs::path ref(referencePath);
+    if (updateRequested()) {
+        if (!writeFile(ref, actual.encodePng()))
+            return ::testing::AssertionFailure() << "could not write the reference " << ref;
+        return ::testing::AssertionSuccess() << "reference written: " << ref;
+    }
+    const std::string stem = ref.stem().string();
+    const fs::path actualPath = outputDir() / (stem + ".actual.png");
+    const fs::path diffPath = outputDir() / (stem + ".diff.png");
+    rt::Bytes bytes;
+    if (!readFile(ref, bytes)) {
+        writeFile(actualPath, actual.encodePng());
+        return ::testing::AssertionFailure() << "no reference " << ref << " (actual picture: " << actualPath
+                                             << "); run with COBBLEWICK_UPDATE_GOLDEN=1 to write it";
+    }
+    std::string why;
+    auto expected = rt::Bitmap::decodePng(bytes, &why);
+    if (!expected) return ::testing::AssertionFailure() << "reference " << ref << " does not decode: " << why;
+    if (expected->width() != actual.width() || expected->height() != actual.height()) {
+        writeFile(actualPath, actual.encodePng());
+        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
+                                             << " differs from the reference's " << expected->width() << "x"
+                                             << expected->height() << " (actual picture: " << actualPath << ")";
+    }
+    rt::Bitmap diff(actual.width(), actual.height());
+    long differing = 0;
+    int worst = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const std::uint32_t a = actual.pixel(x, y), e = expected->pixel(x, y);
+            int d = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)));
+            worst = std::max(worst, d);
+            if (d > tolerance.channel) {
+                ++differing;
+                diff.setPixel(x, y, 0xFFFF0000);
+            } else {
+                // A faded grey copy, so the red marks stand out.
+                const int grey = 192 + ((((e >> 16) & 0xFF) + ((e >> 8) & 0xFF) + (e & 0xFF)) / 3) / 4;
+                diff.setPixel(x, y, 0xFF000000u | std::uint32_t(grey) << 16 | std::uint32_t(grey) << 8 | grey);
+            }
+        }
+    const double share = double(differing) / (double(actual.width()) * actual.height());
+    if (share <= tolerance.share) return ::testing::AssertionSuccess();
+    writeFile(actualPath, actual.encodePng());
+    writeFile(diffPath, diff.encodePng());
+    return ::testing::AssertionFailure() << differing << " pixels (" << share * 100 << "%) differ from " << ref
+                                         << " by more than " << tolerance.channel << " (worst " << worst
+                                         << "); actual: " << actualPath << ", difference: " << diffPath;
+}
+
+}  // namespace testsupport
