@@ -69,7 +69,7 @@ SdlRenderer::Upload* SdlRenderer::upload(const Texture& texture) {
     if (!pixels) return nullptr;
     auto it = cache_.find(texture.pixelsId());
     if (it != cache_.end()) return &it->second;
-    // For the software renderer one more column and row repeat the last ones (see widenRegions).
+    // For the software renderer one more column and row repeat the last ones (see softwareQuads).
     const int pad = software_ ? 1 : 0;
     const int w = pixels->width(), h = pixels->height(), tw = w + pad, th = h + pad;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
@@ -113,68 +113,73 @@ void SdlRenderer::setClip(const std::optional<Rectangle>& pixels) {
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 
-void SdlRenderer::widenRegions(const Upload& upload, const Vertex*& vertices, int numVertices) {
-    // SDL's software renderer maps a quad's texture region one texel short at its far edges.
-    // The coordinates move into the padded texture and widen by one texel there, so that at
-    // 1:1 each texel is drawn once.
-    if (numVertices % 4 != 0) return;
+namespace {
+Vertex mix(const Vertex& a, const Vertex& b, float t) {
+    auto lerp = [t](float x, float y) { return x + (y - x) * t; };
+    auto lerp8 = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
+    return Vertex{lerp(a.x, b.x), lerp(a.y, b.y), lerp8(a.r, b.r), lerp8(a.g, b.g),
+                  lerp8(a.b, b.b), lerp8(a.a, b.a), lerp(a.u, b.u), lerp(a.v, b.v)};
+}
+}  // namespace
+
+void SdlRenderer::softwareQuads(const Upload& upload, const Vertex*& vertices, int& numVertices, const int*& indices,
+                                int& numIndices) {
+    // SDL's software renderer needs three things worked around, quad by quad:
+    // - it crashes on large textured triangles drawn from a large texture, so a quad longer
+    //   than CELL pixels on a side goes out as a grid of cells;
+    // - it maps a quad's texture region one texel short at its far edges, so each cell's region
+    //   moves into the padded texture (see upload) and widens by one texel there;
+    // - it draws two triangles that form an axis-aligned rectangle as one rectangle copy and gets
+    //   a quarter turn wrong there, of the quad or of its texture region; such quads (the
+    //   painter's corners 0 and 1 one above the other, on the screen or in the texture) go out
+    //   as four triangles around their centre.
+    constexpr float CELL = 256;
+    const int quads = numVertices / 4;
+    if (numVertices % 4 != 0 || numIndices != quads * 6) return;
     const float su = float(upload.width) / float(upload.paddedWidth);
     const float sv = float(upload.height) / float(upload.paddedHeight);
     const float du = 1.0f / float(upload.paddedWidth), dv = 1.0f / float(upload.paddedHeight);
-    widened_.assign(vertices, vertices + numVertices);
-    for (int q = 0; q < numVertices; q += 4) {
-        Vertex* v = widened_.data() + q;
-        float maxU = v[0].u, maxV = v[0].v;
-        for (int i = 1; i < 4; ++i) maxU = std::max(maxU, v[i].u), maxV = std::max(maxV, v[i].v);
+    softVertices_.clear();
+    softIndices_.clear();
+    auto emit = [&](Vertex c[4], bool fan) {
+        float maxU = c[0].u, maxV = c[0].v;
+        for (int i = 1; i < 4; ++i) maxU = std::max(maxU, c[i].u), maxV = std::max(maxV, c[i].v);
         for (int i = 0; i < 4; ++i) {
-            const bool farU = v[i].u == maxU, farV = v[i].v == maxV;
-            v[i].u = v[i].u * su + (farU ? du : 0);
-            v[i].v = v[i].v * sv + (farV ? dv : 0);
+            const bool farU = c[i].u == maxU, farV = c[i].v == maxV;
+            c[i].u = c[i].u * su + (farU ? du : 0);
+            c[i].v = c[i].v * sv + (farV ? dv : 0);
         }
-    }
-    vertices = widened_.data();
-}
-
-void SdlRenderer::splitTurnedQuads(const Vertex*& vertices, int& numVertices, const int*& indices, int& numIndices) {
-    // SDL's software renderer draws two triangles that form an axis-aligned rectangle as one
-    // rectangle copy, and gets a quarter turn wrong there, of the quad or of its texture
-    // region. Such quads (the painter's corners 0 and 1 one above the other on the screen or
-    // in the texture) go out as four triangles around their centre, drawn as triangles.
-    auto turned = [&](int q) {
+        const int b = static_cast<int>(softVertices_.size());
+        softVertices_.insert(softVertices_.end(), c, c + 4);
+        if (!fan) {
+            const int two[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
+            softIndices_.insert(softIndices_.end(), two, two + 6);
+            return;
+        }
+        softVertices_.push_back(mix(mix(c[0], c[1], 0.5f), mix(c[2], c[3], 0.5f), 0.5f));
+        const int four[12] = {b, b + 1, b + 4, b + 1, b + 3, b + 4, b + 3, b + 2, b + 4, b + 2, b, b + 4};
+        softIndices_.insert(softIndices_.end(), four, four + 12);
+    };
+    for (int q = 0; q < quads; ++q) {
         const Vertex* v = vertices + q * 4;
         const bool upright = std::fabs(v[0].x - v[1].x) < 1e-3f && std::fabs(v[0].y - v[2].y) < 1e-3f;
-        return upright || v[0].u == v[1].u;
-    };
-    const int quads = numVertices / 4;
-    if (numVertices % 4 != 0 || numIndices != quads * 6) return;
-    bool any = false;
-    for (int q = 0; q < quads && !any; ++q) any = turned(q);
-    if (!any) return;
-    splitVertices_.assign(vertices, vertices + numVertices);
-    splitIndices_.clear();
-    for (int q = 0; q < quads; ++q) {
-        const int b = q * 4;
-        if (!turned(q)) {
-            splitIndices_.insert(splitIndices_.end(), indices + q * 6, indices + q * 6 + 6);
-            continue;
-        }
-        const Vertex* v = vertices + b;
-        Vertex c;
-        c.x = (v[0].x + v[3].x) / 2, c.y = (v[0].y + v[3].y) / 2;
-        c.u = (v[0].u + v[3].u) / 2, c.v = (v[0].v + v[3].v) / 2;
-        c.r = static_cast<std::uint8_t>((v[0].r + v[1].r + v[2].r + v[3].r) / 4);
-        c.g = static_cast<std::uint8_t>((v[0].g + v[1].g + v[2].g + v[3].g) / 4);
-        c.b = static_cast<std::uint8_t>((v[0].b + v[1].b + v[2].b + v[3].b) / 4);
-        c.a = static_cast<std::uint8_t>((v[0].a + v[1].a + v[2].a + v[3].a) / 4);
-        const int m = static_cast<int>(splitVertices_.size());
-        splitVertices_.push_back(c);
-        const int fan[12] = {b, b + 1, m, b + 1, b + 3, m, b + 3, b + 2, m, b + 2, b, m};
-        splitIndices_.insert(splitIndices_.end(), fan, fan + 12);
+        const bool fan = upright || v[0].u == v[1].u;
+        const int nx = std::max(1, static_cast<int>(std::ceil(std::hypot(v[1].x - v[0].x, v[1].y - v[0].y) / CELL)));
+        const int ny = std::max(1, static_cast<int>(std::ceil(std::hypot(v[2].x - v[0].x, v[2].y - v[0].y) / CELL)));
+        // The quad is a parallelogram, so a grid of blends of its corners is exact.
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const float s0 = float(i) / nx, s1 = float(i + 1) / nx, t0 = float(j) / ny, t1 = float(j + 1) / ny;
+                const Vertex top0 = mix(v[0], v[1], s0), top1 = mix(v[0], v[1], s1);
+                const Vertex bot0 = mix(v[2], v[3], s0), bot1 = mix(v[2], v[3], s1);
+                Vertex c[4] = {mix(top0, bot0, t0), mix(top1, bot1, t0), mix(top0, bot0, t1), mix(top1, bot1, t1)};
+                emit(c, fan);
+            }
     }
-    vertices = splitVertices_.data();
-    numVertices = static_cast<int>(splitVertices_.size());
-    indices = splitIndices_.data();
-    numIndices = static_cast<int>(splitIndices_.size());
+    vertices = softVertices_.data();
+    numVertices = static_cast<int>(softVertices_.size());
+    indices = softIndices_.data();
+    numIndices = static_cast<int>(softIndices_.size());
 }
 
 void SdlRenderer::draw(const Texture* texture, TextureSmoothing smoothing, BlendMode mode, const Vertex* vertices,
@@ -188,8 +193,7 @@ void SdlRenderer::draw(const Texture* texture, TextureSmoothing smoothing, Blend
         SDL_SetTextureScaleMode(t, smoothing == TextureSmoothing::None ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(t, sdlMode(mode, screenBlend_));
         if (software_) {
-            widenRegions(*up, vertices, numVertices);
-            splitTurnedQuads(vertices, numVertices, indices, numIndices);
+            softwareQuads(*up, vertices, numVertices, indices, numIndices);
         }
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlMode(mode, screenBlend_));

@@ -41,12 +41,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool screenBlend_ = false;
     bool software_ = false;
-    std::vector<Vertex> widened_, splitVertices_;
-    std::vector<int> splitIndices_;
+    std::vector<Vertex> softVertices_;
+    std::vector<int> softIndices_;
     std::unordered_map<std::uint64_t, Upload> cache_;
     Upload* upload(const Texture& texture);
-    void widenRegions(const Upload& upload, const Vertex*& vertices, int numVertices);
-    void splitTurnedQuads(const Vertex*& vertices, int& numVertices, const int*& indices, int& numIndices);
+    void softwareQuads(const Upload& upload, const Vertex*& vertices, int& numVertices, const int*& indices, int& numIndices);
     void sweep();
 };
 
