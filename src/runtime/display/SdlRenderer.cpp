@@ -69,7 +69,7 @@ SdlRenderer::Upload* SdlRenderer::upload(const Texture& texture) {
     if (!pixels) return nullptr;
     auto it = cache_.find(texture.pixelsId());
     if (it != cache_.end()) return &it->second;
-    // For the software renderer one more column and row repeat the last ones (see softwareQuads).
+    // For the software renderer one more column and row repeat the last ones (see softwareTriangles).
     const int pad = software_ ? 1 : 0;
     const int w = pixels->width(), h = pixels->height(), tw = w + pad, th = h + pad;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
@@ -122,9 +122,9 @@ Vertex mix(const Vertex& a, const Vertex& b, float t) {
 }
 }  // namespace
 
-void SdlRenderer::softwareQuads(const Upload& upload, const Vertex*& vertices, int& numVertices, const int*& indices,
-                                int& numIndices) {
-    // SDL's software renderer needs three things worked around, quad by quad:
+void SdlRenderer::softwareTriangles(SDL_Texture* texture, const Upload* upload) {
+    if (restVertices_.empty()) return;
+    // SDL's software renderer needs three things worked around for textured quads:
     // - it crashes on large textured triangles drawn from a large texture, so a quad longer
     //   than CELL pixels on a side goes out as a grid of cells;
     // - it maps a quad's texture region one texel short at its far edges, so each cell's region
@@ -134,11 +134,9 @@ void SdlRenderer::softwareQuads(const Upload& upload, const Vertex*& vertices, i
     //   painter's corners 0 and 1 one above the other, on the screen or in the texture) go out
     //   as four triangles around their centre.
     constexpr float CELL = 256;
-    const int quads = numVertices / 4;
-    if (numVertices % 4 != 0 || numIndices != quads * 6) return;
-    const float su = float(upload.width) / float(upload.paddedWidth);
-    const float sv = float(upload.height) / float(upload.paddedHeight);
-    const float du = 1.0f / float(upload.paddedWidth), dv = 1.0f / float(upload.paddedHeight);
+    const float su = upload ? float(upload->width) / float(upload->paddedWidth) : 1;
+    const float sv = upload ? float(upload->height) / float(upload->paddedHeight) : 1;
+    const float du = upload ? 1.0f / float(upload->paddedWidth) : 0, dv = upload ? 1.0f / float(upload->paddedHeight) : 0;
     softVertices_.clear();
     softIndices_.clear();
     auto emit = [&](Vertex c[4], bool fan) {
@@ -160,8 +158,12 @@ void SdlRenderer::softwareQuads(const Upload& upload, const Vertex*& vertices, i
         const int four[12] = {b, b + 1, b + 4, b + 1, b + 3, b + 4, b + 3, b + 2, b + 4, b + 2, b, b + 4};
         softIndices_.insert(softIndices_.end(), four, four + 12);
     };
-    for (int q = 0; q < quads; ++q) {
-        const Vertex* v = vertices + q * 4;
+    for (std::size_t q = 0; q < restVertices_.size(); q += 4) {
+        Vertex* v = restVertices_.data() + q;
+        if (!upload) {
+            emit(v, false);
+            continue;
+        }
         const bool upright = std::fabs(v[0].x - v[1].x) < 1e-3f && std::fabs(v[0].y - v[2].y) < 1e-3f;
         const bool fan = upright || v[0].u == v[1].u;
         const int nx = std::max(1, static_cast<int>(std::ceil(std::hypot(v[1].x - v[0].x, v[1].y - v[0].y) / CELL)));
@@ -176,10 +178,43 @@ void SdlRenderer::softwareQuads(const Upload& upload, const Vertex*& vertices, i
                 emit(c, fan);
             }
     }
-    vertices = softVertices_.data();
-    numVertices = static_cast<int>(softVertices_.size());
-    indices = softIndices_.data();
-    numIndices = static_cast<int>(softIndices_.size());
+    restVertices_.clear();
+    if (SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(softVertices_.data()),
+                           static_cast<int>(softVertices_.size()), softIndices_.data(),
+                           static_cast<int>(softIndices_.size())) != 0)
+        std::cerr << "SdlRenderer: drawing failed: " << SDL_GetError() << "\n";
+}
+
+bool SdlRenderer::isRectangle(bool textured, const Vertex* v) {
+    // An axis-aligned quad of one colour, upright in its texture region.
+    if (v[0].y != v[1].y || v[0].x != v[2].x || v[2].y != v[3].y || v[1].x != v[3].x) return false;
+    for (int i = 1; i < 4; ++i)
+        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+    return !textured || (v[0].v == v[1].v && v[0].u == v[2].u && v[0].u != v[1].u);
+}
+
+void SdlRenderer::copyAsRectangle(SDL_Texture* texture, const Upload* upload, const Vertex* v) {
+    // A rectangle copy (or fill): much faster in SDL's software renderer than its triangles,
+    // with the same pixels.
+    const float l = std::min(v[0].x, v[1].x), r = std::max(v[0].x, v[1].x);
+    const float t = std::min(v[0].y, v[2].y), b = std::max(v[0].y, v[2].y);
+    const SDL_FRect dst{l, t, r - l, b - t};
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, v[0].r, v[0].g, v[0].b, v[0].a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    // The region in texels, and the flips that map it onto the quad.
+    const float u0 = std::min(v[0].u, v[1].u) * upload->width, u1 = std::max(v[0].u, v[1].u) * upload->width;
+    const float w0 = std::min(v[0].v, v[2].v) * upload->height, w1 = std::max(v[0].v, v[2].v) * upload->height;
+    const SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(w0)),
+                       static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(w1 - w0))};
+    const bool flipX = (v[1].x < v[0].x) != (v[1].u < v[0].u);
+    const bool flipY = (v[2].y < v[0].y) != (v[2].v < v[0].v);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(texture, v[0].r, v[0].g, v[0].b);
+    SDL_SetTextureAlphaMod(texture, v[0].a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::draw(const Texture* texture, TextureSmoothing smoothing, BlendMode mode, const Vertex* vertices,
@@ -192,11 +227,23 @@ void SdlRenderer::draw(const Texture* texture, TextureSmoothing smoothing, Blend
         t = up->texture;
         SDL_SetTextureScaleMode(t, smoothing == TextureSmoothing::None ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(t, sdlMode(mode, screenBlend_));
-        if (software_) {
-            softwareQuads(*up, vertices, numVertices, indices, numIndices);
-        }
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlMode(mode, screenBlend_));
+    }
+    if (software_ && numVertices % 4 == 0 && numIndices == numVertices / 4 * 6) {
+        // Rectangle copies where they fit; the other quads, in order, as triangles.
+        const Upload* up = texture ? &cache_.at(texture->pixelsId()) : nullptr;
+        restVertices_.clear();
+        for (int q = 0; q < numVertices; q += 4) {
+            if (!isRectangle(t != nullptr, vertices + q)) {
+                restVertices_.insert(restVertices_.end(), vertices + q, vertices + q + 4);
+                continue;
+            }
+            softwareTriangles(t, up);  // what came before stays below
+            copyAsRectangle(t, up, vertices + q);
+        }
+        softwareTriangles(t, up);
+        return;
     }
     if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), numVertices, indices,
                            numIndices) != 0)

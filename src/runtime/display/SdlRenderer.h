@@ -41,11 +41,14 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool screenBlend_ = false;
     bool software_ = false;
-    std::vector<Vertex> softVertices_;
-    std::vector<int> softIndices_;
+    std::vector<Vertex> softVertices_, restVertices_;
+    std::vector<int> softIndices_, restIndices_;
     std::unordered_map<std::uint64_t, Upload> cache_;
     Upload* upload(const Texture& texture);
-    void softwareQuads(const Upload& upload, const Vertex*& vertices, int& numVertices, const int*& indices, int& numIndices);
+    static bool isRectangle(bool textured, const Vertex* v);
+    void copyAsRectangle(SDL_Texture* texture, const Upload* upload, const Vertex* v);
+    // Draws the quads gathered in restVertices_ and empties it.
+    void softwareTriangles(SDL_Texture* texture, const Upload* upload);
     void sweep();
 };
 
