@@ -57,8 +57,11 @@ TEST(Display, StartMakesTheRootLaterAndFramesRunInOrder) {
     root->on<EnterFrameEvent>(Event::ENTER_FRAME, [&](EnterFrameEvent& e) {
         log.push_back("enterFrame " + std::to_string(int(e.passedTime() * 1000)));
     });
-    double tweened = 0;
-    Tween::to(&tweened, 0.032, TweenVars().prop(fieldProperty("v", tweened), 1).onUpdate([&] {
+    struct Target {
+        double v = 0;
+    };
+    auto tweened = std::make_shared<Target>();
+    Tween::to(tweened, 0.032, TweenVars().prop(fieldProperty("v", tweened, &Target::v), 1).onUpdate([&] {
         log.push_back("tween");
     }));
     loop.advance(16);

@@ -25,11 +25,29 @@ bool writeFile(const fs::path& p, const rt::Bytes& data) {
     return static_cast<bool>(out);
 }
 
-// golden-out/ beside the running test program, inside the build folder.
-fs::path outputDir() {
+fs::path exeDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::current_path() : exe.parent_path()) / "golden-out";
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+// golden-out/ beside the running test program, inside the build folder.
+fs::path outputDir() { return exeDir() / "golden-out"; }
+
+// A source file named relative to where it was compiled (the build folder or above): the first
+// folder up from the test program, or the working folder, in which its folder exists.
+fs::path sourceFolder(const fs::path& file) {
+    if (file.is_absolute()) return file.parent_path();
+    std::error_code ec;
+    for (fs::path dir = exeDir(); !dir.empty(); dir = dir.parent_path()) {
+        const fs::path candidate = (dir / file).parent_path().lexically_normal();
+        if (fs::is_directory(candidate, ec)) return candidate;
+        if (dir == dir.root_path()) break;
+    }
+    fs::path rel;
+    for (const auto& part : file)
+        if (part != "..") rel /= part;
+    return (fs::current_path() / rel).parent_path();
 }
 
 bool updateRequested() {
@@ -39,7 +57,7 @@ bool updateRequested() {
 }  // namespace
 
 std::string goldenPath(const char* testSourceFile, const std::string& name) {
-    return (fs::path(testSourceFile).parent_path() / "golden" / (name + ".png")).string();
+    return (sourceFolder(testSourceFile) / "golden" / (name + ".png")).string();
 }
 
 ::testing::AssertionResult matchesGolden(const rt::Bitmap& actual, const std::string& referencePath,
