@@ -57,11 +57,8 @@ Display::Display(RootFactory makeRoot, std::shared_ptr<Stage> stage, std::unique
 }
 
 Display::~Display() {
-    *alive_ = false;
-    if (Loop::hasCurrent() && &Loop::current() == loop_) {
-        loop_->removeFrameListener(frameSlot_);
-        if (auto* sdl = dynamic_cast<SdlLoop*>(loop_)) sdl->sdlEvent.remove(inputSlot_);
-    }
+    loop_->removeFrameListener(frameSlot_);
+    if (auto* sdl = dynamic_cast<SdlLoop*>(loop_)) sdl->sdlEvent.remove(inputSlot_);
     if (g_current == this) g_current = previous_;
 }
 

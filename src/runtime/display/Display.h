@@ -31,7 +31,8 @@ public:
     // Finger events are read only with this on.
     static bool multiTouchEnabled;
 
-    // The renderer's pixels show the stage's points scaled to fill them (the viewport).
+    // Runs on the current loop, which must outlive it. The renderer's pixels show the stage's
+    // points scaled to fill them (the viewport).
     Display(RootFactory makeRoot, std::shared_ptr<Stage> stage, std::unique_ptr<Renderer> renderer);
     ~Display() override;
     // The display made last that still exists, or none.
