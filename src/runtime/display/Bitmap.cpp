@@ -4,12 +4,20 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace rt {
 
 Bitmap::Bitmap(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+
+Bitmap::Bitmap(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(rgba)) {
+    if (pixels_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4)
+        throw std::invalid_argument("Bitmap: " + std::to_string(pixels_.size()) + " bytes for " +
+                                    std::to_string(width) + "x" + std::to_string(height) + " pixels");
+}
 
 std::uint32_t Bitmap::pixel(int x, int y) const {
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];

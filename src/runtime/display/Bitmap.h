@@ -15,6 +15,8 @@ public:
     Bitmap() = default;
     // Transparent black pixels.
     Bitmap(int width, int height);
+    // Takes rows of RGBA bytes; throws std::invalid_argument when the size does not match.
+    Bitmap(int width, int height, std::vector<std::uint8_t> rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -39,6 +39,13 @@ TEST(Texture, FromPngBytesAndTheirErrors) {
     }
 }
 
+TEST(Texture, FromRgbaBytes) {
+    auto t = Texture::fromBitmap(Bitmap(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(t) << t.error;
+    EXPECT_EQ(t.texture->pixels()->pixel(1, 0), 0x08050607u);
+    EXPECT_THROW(Bitmap(2, 2, {1, 2, 3}), std::invalid_argument);
+}
+
 TEST(Texture, TooLargeIsRefusedWithItsSize) {
     const int saved = Texture::maxSize();
     Texture::setMaxSize(64);
