@@ -24,6 +24,8 @@ struct WindowFixture : ::testing::Test {
     std::vector<std::string> log;
 
     void SetUp() override {
+        // The dummy driver whatever the environment says: no window appears and nothing leaks.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
         std::string error;
         auto window = WindowRenderer::open("test", 200, 100, &error);
