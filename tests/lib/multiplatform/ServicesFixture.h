@@ -1,14 +1,17 @@
 // A virtual loop and the log lines of one test, for the platform services.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "lib/log/Log.h"
 #include "lib/promise/Promise.h"
 #include "runtime/Loop.h"
+#include "runtime/fs/Files.h"
 
 namespace servicestest {
 
@@ -18,8 +21,18 @@ public:
         lib::Log::resetForTests();
         lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_DEBUG;
         lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
+        // The services' local stores live under a storage root of the test's own.
+        storage = std::filesystem::temp_directory_path() /
+                  ("cw-services-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(storage);
+        std::filesystem::create_directories(storage);
+        rt::Files::setStorageRoot(storage.string());
     }
-    void TearDown() override { lib::Log::resetForTests(); }
+    void TearDown() override {
+        lib::Log::resetForTests();
+        std::filesystem::remove_all(storage);
+    }
 
     // The lines holding text.
     std::vector<std::string> linesWith(const std::string& text) const {
@@ -38,6 +51,7 @@ public:
     }
 
     rt::VirtualLoop loop;
+    std::filesystem::path storage;
     std::vector<std::string> lines;
 };
 
