@@ -39,7 +39,8 @@ public:
         external->setAnalytics(analytics);
     }
     std::vector<std::string> events() { return std::exchange(analytics->events, {}); }
-    // The outcome of a promise once the loop is idle: its value (an object as JSON), "rejected <reason>" or "pending".
+    // The outcome of a promise once the loop is idle: its value (an object as JSON), "rejected <reason>" or
+    // "pending".
     std::string outcome(const lib::Promise& p) {
         loop.runUntilIdle();
         if (!p.completed()) return "pending";

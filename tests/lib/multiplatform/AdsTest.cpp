@@ -77,8 +77,10 @@ TEST_F(AdsTest, TheRuleIsChosenByDeviceBuildAndCountry) {
         {byCountry, "FR", 41, 2},
         {byCountry, nullptr, 41, 1},
         {byCountry, "BR", 41, 1},
-        {R"({"rules":[{"frequency":[{"days":0,"minTime":1}]},{"frequency":[{"days":0,"minTime":3}]}]})", "FR", 41, 3},
-        {R"([{"frequency":[{"days":0,"minTime":1}]},{"buildMin":42,"frequency":[{"days":0,"minTime":4}]}])", "FR", 41, 1},
+        {R"({"rules":[{"frequency":[{"days":0,"minTime":1}]},{"frequency":[{"days":0,"minTime":3}]}]})", "FR",
+         41, 3},
+        {R"([{"frequency":[{"days":0,"minTime":1}]},{"buildMin":42,"frequency":[{"days":0,"minTime":4}]}])",
+         "FR", 41, 1},
         {R"([{"buildMax":40,"frequency":[{"days":0,"minTime":4}]}])", "FR", 41, -1},
         {R"([{"devicesExcluded":["playstore"],"frequency":[{"days":0,"minTime":5}]}])", "FR", 41, -1},
         {R"({"frequency":[{"days":0,"minTime":6}]})", "FR", 41, 6},
@@ -116,8 +118,8 @@ TEST_F(AdsTest, TheMinimumTimeGrowsShorterWithTheDaysSinceTheFirstPlay) {
     // An account older than the local first play counts from its registration.
     install();
     ads->addService(a);
-    init(parse(R"({"rates":[{"className":"A","rate":1}],"frequency":[{"days":7,"minTime":300000}]})"), nullptr, 41,
-         8 * DAY);
+    init(parse(R"({"rates":[{"className":"A","rate":1}],"frequency":[{"days":7,"minTime":300000}]})"),
+         nullptr, 41, 8 * DAY);
     EXPECT_EQ(show(), "false");
 }
 
@@ -136,9 +138,12 @@ TEST_F(AdsTest, AMissingProviderLendsItsWeightToItsFallbackInEntryOrder) {
         double rate;
         bool forPayer;
     } cases[] = {
-        {R"([{"className":"AdMob","rate":0.5,"fallback":"IronSource"},{"className":"IronSource","rate":0.5}])", 0.5, false},
-        {R"([{"className":"IronSource","rate":0.5},{"className":"AdMob","rate":0.5,"fallback":"IronSource"}])", 1, false},
-        {R"([{"className":"IronSource","rate":0.5,"forPayer":true},{"className":"AdMob","rate":0.5}])", 0.5, true},
+        {R"([{"className":"AdMob","rate":0.5,"fallback":"IronSource"},{"className":"IronSource","rate":0.5}])",
+         0.5, false},
+        {R"([{"className":"IronSource","rate":0.5},{"className":"AdMob","rate":0.5,"fallback":"IronSource"}])",
+         1, false},
+        {R"([{"className":"IronSource","rate":0.5,"forPayer":true},{"className":"AdMob","rate":0.5}])", 0.5,
+         true},
     };
     for (const auto& c : cases) {
         install();
@@ -255,7 +260,8 @@ TEST_F(MediatedAdsTest, TheMediationStartsOnceWithTheUserAndNeverLogsTheKey) {
     provider->setUserId("12-345");
     IronSourceInstance again(mediation, "1a2b3c4d");
     EXPECT_EQ(again.instance(), mediation);
-    EXPECT_EQ(mediation->calls, (Lines{"user 12-345", "init 1a2b3c4d interstitial,rewardedvideo", "validate"}));
+    EXPECT_EQ(mediation->calls,
+              (Lines{"user 12-345", "init 1a2b3c4d interstitial,rewardedvideo", "validate"}));
     EXPECT_FALSE(logged("1a2b3c4d"));
     EXPECT_EQ(provider->name(), "IronSource");
 }
@@ -286,7 +292,8 @@ TEST_F(MediatedAdsTest, AShowEndsOnClickCloseOrFailure) {
     } cases[] = {
         {[&] { mediation->interstitialClicked.dispatch(); }, "true"},
         {[&] { mediation->interstitialClosed.dispatch(); }, "false"},
-        {[&] { mediation->interstitialShowFailed.dispatch("not json"); }, R"(rejected {"error_code":null,"error_description":"not json"})"},
+        {[&] { mediation->interstitialShowFailed.dispatch("not json"); },
+         R"(rejected {"error_code":null,"error_description":"not json"})"},
     };
     for (const auto& c : cases) {
         provider->ready = true;

@@ -18,7 +18,9 @@ const std::shared_ptr<Log>& logger() {
     static const auto log = Log::usingClass("lib.multiplatform.ads::AdsAPI");
     return log;
 }
-rt::Value currentError() { return rt::valueOfException(std::current_exception()); }
+rt::Value currentError() {
+    return rt::valueOfException(std::current_exception());
+}
 
 bool contains(const rt::Value& list, const rt::Value& item) {
     if (!list.isArray()) return false;
@@ -27,7 +29,9 @@ bool contains(const rt::Value& list, const rt::Value& item) {
     return false;
 }
 // An absent key, or true.
-bool enabledIn(const rt::Value& v) { return !v.isObject() || !v.has("enabled") || v.get("enabled").strictEquals(true); }
+bool enabledIn(const rt::Value& v) {
+    return !v.isObject() || !v.has("enabled") || v.get("enabled").strictEquals(true);
+}
 }  // namespace
 
 AdsAPI::AdsAPI() : _shared(LocalData::create("AdsAPI")), marker_(_shared) {
@@ -45,7 +49,9 @@ AdsAPI::AdsAPI() : _shared(LocalData::create("AdsAPI")), marker_(_shared) {
     }
 }
 
-double AdsAPI::firstDate() const { return _shared->data().get("firstDate").numberOr(0); }
+double AdsAPI::firstDate() const {
+    return _shared->data().get("firstDate").numberOr(0);
+}
 
 void AdsAPI::setExternal(ExternalAPI* value) {
     ExternalBaseAPI::setExternal(value);
@@ -92,10 +98,11 @@ void AdsAPI::init(const rt::Value& json, const rt::Value& serverId, const rt::Va
             const rt::Value rules = json.get("rules");
             rt::Value fallback;
             for (const auto& r : rules.isArray() ? rules.asArray() : rt::Array{}) {
-                const bool applies = (!r.has("devices") || contains(r.get("devices"), deviceType)) &&
-                                     (!r.has("devicesExcluded") || !contains(r.get("devicesExcluded"), deviceType)) &&
-                                     (r.get("buildMin").numberOr(0) == 0 || buildVersion >= r.get("buildMin").asNumber()) &&
-                                     (r.get("buildMax").numberOr(0) == 0 || buildVersion <= r.get("buildMax").asNumber());
+                const bool applies =
+                    (!r.has("devices") || contains(r.get("devices"), deviceType)) &&
+                    (!r.has("devicesExcluded") || !contains(r.get("devicesExcluded"), deviceType)) &&
+                    (r.get("buildMin").numberOr(0) == 0 || buildVersion >= r.get("buildMin").asNumber()) &&
+                    (r.get("buildMax").numberOr(0) == 0 || buildVersion <= r.get("buildMax").asNumber());
                 if (!applies) {
                     logger()->info("init: ignoring", r);
                     continue;
@@ -171,10 +178,12 @@ void AdsAPI::extendService(const rt::Value& json) {
         return;
     }
     if (json.has("rate")) service->rate = json.get("rate").numberOr(0);
-    if (json.has("forPayer")) service->forPayer = json.get("forPayer").strictEquals(true) ||
-                                                  json.get("forPayer").strictEquals("true");
-    if (json.has("showStartUp")) service->showStartUp = json.get("showStartUp").strictEquals(true) ||
-                                                        json.get("showStartUp").strictEquals("true");
+    if (json.has("forPayer"))
+        service->forPayer =
+            json.get("forPayer").strictEquals(true) || json.get("forPayer").strictEquals("true");
+    if (json.has("showStartUp"))
+        service->showStartUp =
+            json.get("showStartUp").strictEquals(true) || json.get("showStartUp").strictEquals("true");
     if (json.has("placementPrefix")) {
         const rt::Value p = json.get("placementPrefix");
         service->placementPrefix = p.isNullish() ? std::nullopt : std::optional<std::string>(p.toString());
@@ -244,7 +253,9 @@ void AdsAPI::securitySave(const std::string& type, const std::string& placement,
     marker_.save(type, placement, name);
 }
 
-void AdsAPI::securityClear() { marker_.clear(); }
+void AdsAPI::securityClear() {
+    marker_.clear();
+}
 
 Promise AdsAPI::getAd(const std::string& placement) {
     logger()->info("getAd:", placement);

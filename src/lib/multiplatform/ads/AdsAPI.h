@@ -46,7 +46,8 @@ public:
     // Applies the configuration value `ads` (an object with `enabled` and `rules`, a list of
     // rules or one rule), then hands the user id to every provider.
     void init(const rt::Value& json, const rt::Value& serverId, const rt::Value& memberId, bool isPayer,
-              const rt::Value& country, double registrationTime, const std::string& deviceType, double buildVersion);
+              const rt::Value& country, double registrationTime, const std::string& deviceType,
+              double buildVersion);
     // Copies the entry's provider fields onto the provider its `className` names.
     void extendService(const rt::Value& json);
     std::shared_ptr<AdsService> getService(const std::string& className) const;

@@ -14,7 +14,9 @@ const std::shared_ptr<Log>& logger() {
     return log;
 }
 
-bool isEmptyId(const rt::Value& id) { return id.isNullish() || id.toString().empty(); }
+bool isEmptyId(const rt::Value& id) {
+    return id.isNullish() || id.toString().empty();
+}
 }  // namespace
 
 AnalyticsAPI::AnalyticsAPI() : _shared(LocalData::create("AnalyticsAPI")) {
@@ -123,7 +125,8 @@ void AnalyticsAPI::dispose() {
         try {
             s->dispose();
         } catch (...) {
-            logger()->error("dispose: couldn't dispose service", rt::valueOfException(std::current_exception()));
+            logger()->error("dispose: couldn't dispose service",
+                            rt::valueOfException(std::current_exception()));
         }
     }
     ExternalBaseAPI::dispose();

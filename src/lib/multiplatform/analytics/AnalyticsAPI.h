@@ -31,10 +31,12 @@ public:
     // "NAU" on the second.
     void login(const rt::Value& serverId, const rt::Value& memberId, const rt::Value& deviceId = nullptr);
     void page(const std::string& page);
-    void event(const std::string& category, const std::string& name, const rt::Value& data = nullptr) override;
+    void event(const std::string& category, const std::string& name,
+               const rt::Value& data = nullptr) override;
     void click(const std::string& type);
     // With isPurchase, counts a purchase: "NAPU" on the first.
-    void revenue(const std::string& type, double cents, const rt::Value& data = nullptr, bool isPurchase = true);
+    void revenue(const std::string& type, double cents, const rt::Value& data = nullptr,
+                 bool isPurchase = true);
     void time(const std::string& type, std::uint32_t time);
     void error(const std::string& type, bool fatal);
     void stop();

@@ -17,7 +17,9 @@ const std::shared_ptr<Log>& logger() {
     static const auto log = Log::usingClass("lib.multiplatform.videos::VideosAPI");
     return log;
 }
-rt::Value currentError() { return rt::valueOfException(std::current_exception()); }
+rt::Value currentError() {
+    return rt::valueOfException(std::current_exception());
+}
 }  // namespace
 
 VideosAPI::VideosAPI() : _shared(LocalData::create("videos")), marker_(_shared) {
@@ -28,7 +30,9 @@ VideosAPI::VideosAPI() : _shared(LocalData::create("videos")), marker_(_shared) 
     }
 }
 
-double VideosAPI::lastCompletion() const { return _shared->data().get("lastCompletion").numberOr(0); }
+double VideosAPI::lastCompletion() const {
+    return _shared->data().get("lastCompletion").numberOr(0);
+}
 
 void VideosAPI::setExternal(ExternalAPI* value) {
     ExternalBaseAPI::setExternal(value);
@@ -76,7 +80,9 @@ std::shared_ptr<VideosService> VideosAPI::getService(const std::string& name) co
     return nullptr;
 }
 
-bool VideosAPI::isReady(const std::string&) const { return lastCompletion() + cooldown < TimeUtils::now(); }
+bool VideosAPI::isReady(const std::string&) const {
+    return lastCompletion() + cooldown < TimeUtils::now();
+}
 
 bool VideosAPI::isPreloaded(const std::string& placement) {
     return _serviceAvailable && _serviceAvailable->isPreloaded(placement);
@@ -90,7 +96,9 @@ void VideosAPI::securitySave(const std::string& type, const std::string& placeme
     marker_.save(type, placement, name);
 }
 
-void VideosAPI::securityClear() { marker_.clear(); }
+void VideosAPI::securityClear() {
+    marker_.clear();
+}
 
 Promise VideosAPI::getVideos(const std::string& placement) {
     logger()->info("getVideos:", placement);
@@ -106,11 +114,10 @@ Promise VideosAPI::getVideos(const std::string& placement) {
             clearVideo();
             securitySave("req", placement, "");
             std::weak_ptr<ExternalBaseAPI> self = weak_from_this();
-            _searchPromise = searchVideos(0, placement)
-                                 .otherwise([](const rt::Value&) { return false; })
-                                 .always([self] {
-                                     if (auto s = self.lock()) static_cast<VideosAPI&>(*s).securityClear();
-                                 });
+            _searchPromise =
+                searchVideos(0, placement).otherwise([](const rt::Value&) { return false; }).always([self] {
+                    if (auto s = self.lock()) static_cast<VideosAPI&>(*s).securityClear();
+                });
         }
         return *_searchPromise;
     } catch (...) {

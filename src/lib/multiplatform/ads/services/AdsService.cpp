@@ -4,8 +4,12 @@
 
 namespace lib {
 
-Promise AdsService::getAd(const std::string&) { return Promise::rejectedWith("abstract"); }
-Promise AdsService::showAd(const std::string&) { return Promise::rejectedWith("abstract"); }
+Promise AdsService::getAd(const std::string&) {
+    return Promise::rejectedWith("abstract");
+}
+Promise AdsService::showAd(const std::string&) {
+    return Promise::rejectedWith("abstract");
+}
 
 std::string AdsService::getPlacement(const std::string& placement) const {
     return placementPrefix ? *placementPrefix + "." + placement : placement;

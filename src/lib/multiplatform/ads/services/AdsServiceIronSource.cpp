@@ -20,14 +20,18 @@ AdsServiceIronSource::AdsServiceIronSource(std::shared_ptr<IronSourceInstance> i
     placementPrefix = ironSource_->placementPrefix;
 }
 
-AdsServiceIronSource::~AdsServiceIronSource() { dispose(); }
+AdsServiceIronSource::~AdsServiceIronSource() {
+    dispose();
+}
 
 void AdsServiceIronSource::dispose() {
     stopLoadListening();
     stopShowListening();
 }
 
-void AdsServiceIronSource::setUserId(const std::string& userId) { ironSource_->setUserId(userId); }
+void AdsServiceIronSource::setUserId(const std::string& userId) {
+    ironSource_->setUserId(userId);
+}
 
 std::string AdsServiceIronSource::getPlacement(const std::string& placement) const {
     return AdsService::getPlacement(placement.empty() ? "DefaultInterstitial" : placement);

@@ -56,7 +56,8 @@ void IronSourceInstance::initialize() {
         if (!mediation_) throw std::runtime_error("no mediation");
         if (!initialized_) {
             initialized_ = true;
-            const auto adUnits = settings_ ? *settings_ : std::vector<std::string>{"interstitial", "rewardedvideo"};
+            const auto adUnits =
+                settings_ ? *settings_ : std::vector<std::string>{"interstitial", "rewardedvideo"};
             if (userId_) mediation_->setDynamicUserId(*userId_);
             mediation_->init(appKey_, adUnits);
             logger()->info("initialize: validation...");

@@ -4,16 +4,34 @@
 
 namespace lib {
 
-void AnalyticsService::addParameter(const std::string& name, const rt::Value& value) { _params.set(name, value); }
-void AnalyticsService::trackLaunch() { trackEvent("launch", "launch"); }
-void AnalyticsService::trackInstall() { trackEvent("install", "install"); }
-void AnalyticsService::trackLogin() { trackEvent("login", "login"); }
-void AnalyticsService::trackNAU() { trackEvent("conversion", "NAU"); }
-void AnalyticsService::trackRegistration() { trackEvent("conversion", "Registration"); }
-void AnalyticsService::trackPage(const std::string& page) { trackEvent("page", page); }
+void AnalyticsService::addParameter(const std::string& name, const rt::Value& value) {
+    _params.set(name, value);
+}
+void AnalyticsService::trackLaunch() {
+    trackEvent("launch", "launch");
+}
+void AnalyticsService::trackInstall() {
+    trackEvent("install", "install");
+}
+void AnalyticsService::trackLogin() {
+    trackEvent("login", "login");
+}
+void AnalyticsService::trackNAU() {
+    trackEvent("conversion", "NAU");
+}
+void AnalyticsService::trackRegistration() {
+    trackEvent("conversion", "Registration");
+}
+void AnalyticsService::trackPage(const std::string& page) {
+    trackEvent("page", page);
+}
 void AnalyticsService::trackEvent(const std::string&, const std::string&, const rt::Value&) {}
-void AnalyticsService::trackClick(const std::string& type) { trackEvent("click", type); }
-void AnalyticsService::trackNAPU() { trackEvent("conversion", "NAPU"); }
+void AnalyticsService::trackClick(const std::string& type) {
+    trackEvent("click", type);
+}
+void AnalyticsService::trackNAPU() {
+    trackEvent("conversion", "NAPU");
+}
 
 rt::Value AnalyticsService::revenueData(double cents, const rt::Value& data) {
     rt::Value merged = ObjectUtils::extend(true, rt::Value::object({{"cents", cents}}), data);

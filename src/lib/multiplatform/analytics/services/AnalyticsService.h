@@ -23,7 +23,8 @@ public:
     virtual void trackRegistration();
     virtual void trackPage(const std::string& page);
     // An empty name is no name. The base does nothing.
-    virtual void trackEvent(const std::string& category, const std::string& name, const rt::Value& data = nullptr);
+    virtual void trackEvent(const std::string& category, const std::string& name,
+                            const rt::Value& data = nullptr);
     virtual void trackClick(const std::string& type);
     // ("revenue", type, {cents} deep-merged with data); the store's raw order data (`rawData`) is
     // left out, so no receipt or signature reaches a provider.

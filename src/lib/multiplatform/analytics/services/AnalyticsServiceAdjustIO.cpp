@@ -13,7 +13,9 @@ const std::shared_ptr<Log>& logger() {
     static const auto log = Log::usingClass("lib.multiplatform.analytics.services::AnalyticsServiceAdjustIO");
     return log;
 }
-rt::Value currentError() { return rt::valueOfException(std::current_exception()); }
+rt::Value currentError() {
+    return rt::valueOfException(std::current_exception());
+}
 }  // namespace
 
 AnalyticsServiceAdjustIO::AnalyticsServiceAdjustIO(std::shared_ptr<rt::AttributionTracker> sdk,
@@ -43,7 +45,8 @@ void AnalyticsServiceAdjustIO::addParameter(const std::string& name, const rt::V
     }
 }
 
-void AnalyticsServiceAdjustIO::trackEvent(const std::string& category, const std::string& name, const rt::Value&) {
+void AnalyticsServiceAdjustIO::trackEvent(const std::string& category, const std::string& name,
+                                          const rt::Value&) {
     try {
         const std::string key = name.empty() ? category : category + "_" + name;
         if (auto token = tokenOf(key); token && sdk_) sdk_->trackEvent({*token, std::nullopt, ""});
@@ -54,7 +57,8 @@ void AnalyticsServiceAdjustIO::trackEvent(const std::string& category, const std
 
 void AnalyticsServiceAdjustIO::trackRevenue(const std::string& type, double cents, const rt::Value&) {
     try {
-        if (auto token = tokenOf("revenue_" + type); token && sdk_) sdk_->trackEvent({*token, cents / 100, "EUR"});
+        if (auto token = tokenOf("revenue_" + type); token && sdk_)
+            sdk_->trackEvent({*token, cents / 100, "EUR"});
     } catch (...) {
         logger()->error("trackRevenue failed", currentError());
     }

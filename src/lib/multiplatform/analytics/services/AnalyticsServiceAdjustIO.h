@@ -20,7 +20,8 @@ public:
                              std::optional<rt::AttributionTracker::Secret> secret = std::nullopt);
 
     void addParameter(const std::string& name, const rt::Value& value) override;
-    void trackEvent(const std::string& category, const std::string& name, const rt::Value& data = nullptr) override;
+    void trackEvent(const std::string& category, const std::string& name,
+                    const rt::Value& data = nullptr) override;
     void trackRevenue(const std::string& type, double cents, const rt::Value& data = nullptr) override;
 
 private:

@@ -9,10 +9,13 @@ namespace lib {
 
 namespace {
 const std::shared_ptr<Log>& logger() {
-    static const auto log = Log::usingClass("lib.multiplatform.analytics.services::AnalyticsServiceGoogleMobile");
+    static const auto log =
+        Log::usingClass("lib.multiplatform.analytics.services::AnalyticsServiceGoogleMobile");
     return log;
 }
-rt::Value currentError() { return rt::valueOfException(std::current_exception()); }
+rt::Value currentError() {
+    return rt::valueOfException(std::current_exception());
+}
 }  // namespace
 
 AnalyticsServiceGoogleMobile::AnalyticsServiceGoogleMobile(const std::shared_ptr<rt::WebAnalytics>& extension,
@@ -27,7 +30,9 @@ AnalyticsServiceGoogleMobile::AnalyticsServiceGoogleMobile(const std::shared_ptr
     }
 }
 
-AnalyticsServiceGoogleMobile::~AnalyticsServiceGoogleMobile() { dispose(); }
+AnalyticsServiceGoogleMobile::~AnalyticsServiceGoogleMobile() {
+    dispose();
+}
 
 void AnalyticsServiceGoogleMobile::dispose() {
     if (loop_)

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "lib/multiplatform/analytics/services/AnalyticsService.h"
 #include "runtime/Loop.h"
@@ -17,7 +17,8 @@ public:
     // The delay of an event hit after its report.
     static constexpr double HIT_DELAY_MS = 50;
 
-    AnalyticsServiceGoogleMobile(const std::shared_ptr<rt::WebAnalytics>& extension, const std::string& propertyId);
+    AnalyticsServiceGoogleMobile(const std::shared_ptr<rt::WebAnalytics>& extension,
+                                 const std::string& propertyId);
     ~AnalyticsServiceGoogleMobile() override;
 
     // The extension's tracker, null when unsupported.
@@ -25,7 +26,8 @@ public:
 
     void trackPage(const std::string& page) override;
     // Category, the name as action when not empty, the data's JSON as label when given.
-    void trackEvent(const std::string& category, const std::string& name, const rt::Value& data = nullptr) override;
+    void trackEvent(const std::string& category, const std::string& name,
+                    const rt::Value& data = nullptr) override;
     void trackTime(const std::string& type, std::uint32_t time) override;
     // ("error", type, data) for fatal errors too.
     void trackError(const std::string& type, bool fatal, const rt::Value& data = nullptr) override;

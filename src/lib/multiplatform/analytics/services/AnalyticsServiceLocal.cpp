@@ -21,7 +21,9 @@ const std::shared_ptr<Log>& logger() {
     return log;
 }
 
-std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string failure(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // Appends text to path, created 0600; the reason on failure, empty on success.
 std::string append(const std::string& path, const std::string& text) {
@@ -43,7 +45,8 @@ std::string append(const std::string& path, const std::string& text) {
 }
 }  // namespace
 
-void AnalyticsServiceLocal::trackEvent(const std::string& category, const std::string& name, const rt::Value& data) {
+void AnalyticsServiceLocal::trackEvent(const std::string& category, const std::string& name,
+                                       const rt::Value& data) {
     const rt::Value record = rt::Value::object({{"time", TimeUtils::now()},
                                                 {"category", category},
                                                 {"name", name.empty() ? rt::Value(nullptr) : rt::Value(name)},

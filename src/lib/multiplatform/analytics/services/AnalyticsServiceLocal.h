@@ -19,7 +19,8 @@ public:
     explicit AnalyticsServiceLocal(std::uint64_t sizeLimit = DEFAULT_LIMIT) : sizeLimit_(sizeLimit) {}
 
     // Appends the line; a failed write is logged and the event dropped.
-    void trackEvent(const std::string& category, const std::string& name, const rt::Value& data = nullptr) override;
+    void trackEvent(const std::string& category, const std::string& name,
+                    const rt::Value& data = nullptr) override;
 
 private:
     std::uint64_t sizeLimit_;

@@ -14,7 +14,9 @@ const std::shared_ptr<Log>& logger() {
 }
 }  // namespace
 
-bool VideosService::isPreloaded(const std::string&) { return true; }
+bool VideosService::isPreloaded(const std::string&) {
+    return true;
+}
 
 Promise VideosService::getVideos(const std::string&, const std::string&) {
     logger()->info("getVideos: abstract");
@@ -22,7 +24,9 @@ Promise VideosService::getVideos(const std::string&, const std::string&) {
     return Promise::resolvedWith(false);
 }
 
-Promise VideosService::showVideo(const std::string&) { return Promise::rejectedWith("notReady"); }
+Promise VideosService::showVideo(const std::string&) {
+    return Promise::rejectedWith("notReady");
+}
 
 std::string VideosService::getPlacement(const std::string& placement) const {
     return placementPrefix ? *placementPrefix + "." + placement : placement;
@@ -35,7 +39,9 @@ std::string VideosService::name() const {
     return n;
 }
 
-double VideosService::playbackDuration() const { return playStart_ ? TimeUtils::now() - *playStart_ : 0; }
+double VideosService::playbackDuration() const {
+    return playStart_ ? TimeUtils::now() - *playStart_ : 0;
+}
 
 Promise VideosService::searchStart() {
     videosAvailable = false;
@@ -58,7 +64,9 @@ Promise VideosService::videoStart() {
     return completion_->promise();
 }
 
-void VideosService::videoPlay() { playStart_ = TimeUtils::now(); }
+void VideosService::videoPlay() {
+    playStart_ = TimeUtils::now();
+}
 
 void VideosService::videoComplete() {
     if (completion_) completion_->resolve(true);

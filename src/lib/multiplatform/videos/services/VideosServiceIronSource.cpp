@@ -14,7 +14,9 @@ const std::shared_ptr<Log>& logger() {
     static const auto log = Log::usingClass("lib.multiplatform.videos.services::VideosServiceIronSource");
     return log;
 }
-rt::Value currentError() { return rt::valueOfException(std::current_exception()); }
+rt::Value currentError() {
+    return rt::valueOfException(std::current_exception());
+}
 }  // namespace
 
 VideosServiceIronSource::VideosServiceIronSource(std::shared_ptr<IronSourceInstance> ironSource)
@@ -22,7 +24,9 @@ VideosServiceIronSource::VideosServiceIronSource(std::shared_ptr<IronSourceInsta
     placementPrefix = ironSource_->placementPrefix;
 }
 
-VideosServiceIronSource::~VideosServiceIronSource() { dispose(); }
+VideosServiceIronSource::~VideosServiceIronSource() {
+    dispose();
+}
 
 void VideosServiceIronSource::dispose() {
     stopListening();
@@ -90,18 +94,18 @@ Promise VideosServiceIronSource::showVideo(const std::string& placement) {
         if (closeTimer_) loop_->clearTimer(closeTimer_);
         closeTimer_ = 0;
         loop_ = &rt::Loop::current();
-        slots_ = {m->rewardedVideoOpened.add([this] { videoPlay(); }),
-                  m->rewardedVideoClosed.add([this] {
+        slots_ = {m->rewardedVideoOpened.add([this] { videoPlay(); }), m->rewardedVideoClosed.add([this] {
                       if (closeTimer_) return;
                       // A reward that arrives during the wait still counts.
-                      closeTimer_ = loop_->setTimeout(rewarded_ ? REWARDED_CLOSE_WAIT_MS : CLOSE_WAIT_MS, [this] {
-                          closeTimer_ = 0;
-                          stopListening();
-                          if (rewarded_)
-                              videoComplete();
-                          else
-                              videoCancelled();
-                      });
+                      closeTimer_ =
+                          loop_->setTimeout(rewarded_ ? REWARDED_CLOSE_WAIT_MS : CLOSE_WAIT_MS, [this] {
+                              closeTimer_ = 0;
+                              stopListening();
+                              if (rewarded_)
+                                  videoComplete();
+                              else
+                                  videoCancelled();
+                          });
                   }),
                   m->rewardedVideoRewarded.add([this] {
                       logger()->info("showVideo: completed");
