@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "ServicesFixture.h"
+#include "lib/multiplatform/ExternalAPI.h"
 #include "lib/multiplatform/analytics/AnalyticsAPI.h"
 #include "lib/multiplatform/analytics/services/AnalyticsService.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceAdjustIO.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceGoogleMobile.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceLocal.h"
+#include "lib/multiplatform/analytics/services/AnalyticsServiceVantorel.h"
+#include "lib/multiplatform/device/DeviceAPI.h"
+#include "lib/multiplatform/device/id/DeviceIDProvider.h"
 #include "lib/utils/LocalData.h"
 
 namespace {
@@ -51,10 +55,12 @@ TEST_F(AnalyticsTest, InstallAndConversionsFollowTheCountersAcrossRestarts) {
     auto api = start();
     EXPECT_TRUE(api->isFirstLaunch());
     api->launch(41);
-    EXPECT_EQ(take(), (Lines{"A launch/launch", "B launch/launch", "A install/install", "B install/install"}));
+    EXPECT_EQ(take(),
+              (Lines{"A launch/launch", "B launch/launch", "A install/install", "B install/install"}));
     EXPECT_EQ(api->services()[0]->params().get("build").toString(), "41");
     api->login(12, 345, "dev");
-    EXPECT_EQ(take(), (Lines{"A login/login", "B login/login", "A conversion/Registration", "B conversion/Registration"}));
+    EXPECT_EQ(take(), (Lines{"A login/login", "B login/login", "A conversion/Registration",
+                             "B conversion/Registration"}));
     api->login("", 345);
     api->login(12, nullptr);
     EXPECT_TRUE(take().empty());
@@ -72,8 +78,8 @@ TEST_F(AnalyticsTest, InstallAndConversionsFollowTheCountersAcrossRestarts) {
     api->login(12, 345);
     EXPECT_EQ(take(), (Lines{"A login/login", "B login/login"}));
     api->revenue("bucks", 199);
-    EXPECT_EQ(take(), (Lines{"A revenue/bucks {\"cents\":199}", "B revenue/bucks {\"cents\":199}", "A conversion/NAPU",
-                             "B conversion/NAPU"}));
+    EXPECT_EQ(take(), (Lines{"A revenue/bucks {\"cents\":199}", "B revenue/bucks {\"cents\":199}",
+                             "A conversion/NAPU", "B conversion/NAPU"}));
     api->revenue("bucks", 99);
     EXPECT_EQ(take().size(), 2u);
 }
@@ -91,7 +97,8 @@ TEST_F(AnalyticsTest, AStoreWithVisitsIsNoFirstLaunch) {
 
 TEST_F(AnalyticsTest, TypedReportsMapOntoEvents) {
     auto api = start();
-    const rt::Value payment = rt::Value::object({{"amount", 50}, {"rawData", rt::Value::object({{"signature", "s"}})}});
+    const rt::Value payment =
+        rt::Value::object({{"amount", 50}, {"rawData", rt::Value::object({{"signature", "s"}})}});
     const struct {
         std::function<void()> report;
         std::string event;
@@ -142,7 +149,8 @@ struct FakeAttribution : rt::AttributionTracker {
         params.push_back(name + "=" + value);
     }
     void trackEvent(const Event& e) override {
-        events.push_back(e.token + (e.revenue ? " " + rt::numberToString(*e.revenue) + " " + e.currency : ""));
+        events.push_back(e.token +
+                         (e.revenue ? " " + rt::numberToString(*e.revenue) + " " + e.currency : ""));
     }
     bool failStart = false;
     Config config;
@@ -233,7 +241,8 @@ TEST_F(AnalyticsTest, WebAnalyticsHitsLeaveLaterAndPagesAlsoAsScreenViews) {
     provider.trackEvent("episodes", "");
     provider.trackTime("loadHome", 20);
     loop.advance(AnalyticsServiceGoogleMobile::HIT_DELAY_MS);
-    EXPECT_EQ(web->hits, (Lines{"event error|crash|{\"at\":3}", "event episodes|-|-", "event time|loadHome|{\"time\":20}"}));
+    EXPECT_EQ(web->hits, (Lines{"event error|crash|{\"at\":3}", "event episodes|-|-",
+                                "event time|loadHome|{\"time\":20}"}));
 
     provider.trackEvent("late", "x");
     provider.dispose();
@@ -268,10 +277,12 @@ TEST_F(LocalLogTest, EventsAreJsonLinesInAPrivateFile) {
     provider.trackEvent("conversion", "");
     const double t0 = loop.wallTime() - 1500;
     EXPECT_EQ(read(AnalyticsServiceLocal::FILE),
-              (Lines{R"({"time":)" + rt::numberToString(t0) + R"(,"category":"launch","name":"launch","data":null})",
+              (Lines{R"({"time":)" + rt::numberToString(t0) +
+                         R"(,"category":"launch","name":"launch","data":null})",
                      R"({"time":)" + rt::numberToString(t0 + 1500) +
                          R"(,"category":"revenue","name":"bucks","data":{"cents":199,"pack":2}})",
-                     R"({"time":)" + rt::numberToString(t0 + 1500) + R"(,"category":"conversion","name":null,"data":null})"}));
+                     R"({"time":)" + rt::numberToString(t0 + 1500) +
+                         R"(,"category":"conversion","name":null,"data":null})"}));
     struct stat st {};
     ASSERT_EQ(::stat(file(AnalyticsServiceLocal::FILE).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -299,6 +310,89 @@ TEST_F(LocalLogTest, AnUnwritableLogIsReportedAndDropsOnlyTheEvent) {
     AnalyticsServiceLocal provider;
     EXPECT_NO_THROW(provider.trackEvent("e", "n"));
     EXPECT_TRUE(logged("trackEvent failed"));
+}
+
+// A device id with characters that would change an address.
+struct OddId : DeviceIDProvider {
+    Promise getId() override { return Promise::resolvedWith("a&os=x d"); }
+    bool isValidId(const rt::Value&) const override { return true; }
+};
+
+struct FakeWebView : rt::NativeWebView {
+    void setViewport(double x, double y, double w, double h) override {
+        viewport = rt::numberToString(x) + "," + rt::numberToString(y) + "," + rt::numberToString(w) + "," +
+                   rt::numberToString(h);
+    }
+    void clearViewport() override { viewport.clear(); }
+    void loadURL(const std::string& u) override { url = u; }
+    std::string title() const override { return pageTitle; }
+    void dispose() override { disposed = true; }
+    std::string viewport, url, pageTitle = "campaign-7";
+    bool disposed = false;
+};
+
+class InstallSourceTest : public AnalyticsTest {
+public:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        external = std::make_unique<ExternalAPI>(nullptr);
+        external->device()->idProvider = DeviceIDProvider::create<OddId>();
+    }
+    // A new run's provider, in the locator's analytics service.
+    std::shared_ptr<AnalyticsServiceVantorel> provider() {
+        loop.advance(LocalData::SAVE_DELAY_MS);
+        auto p =
+            std::make_shared<AnalyticsServiceVantorel>("cb.playstore", "track.example", "Linux 6.1", [this] {
+                views.push_back(std::make_shared<FakeWebView>());
+                return views.back();
+            });
+        external->analytics()->addService(p);
+        return p;
+    }
+    std::unique_ptr<ExternalAPI> external;
+    std::vector<std::shared_ptr<FakeWebView>> views;
+};
+
+TEST_F(InstallSourceTest, TheFirstLaunchDetectsTheSourceOnceFromThePageTitle) {
+    auto source = provider();
+    external->analytics()->launch(41);
+    loop.runUntilIdle();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(
+        views[0]->url,
+        "https://track.example/en/mobile/tracked.php?app=cb.playstore&id=a%26os%3Dx%20d&os=Linux%206.1");
+    EXPECT_EQ(views[0]->viewport, "0,0,1,1");
+    EXPECT_FALSE(logged("a&os=x d"));
+    views[0]->loaded.dispatch();
+    loop.runUntilIdle();
+    EXPECT_TRUE(logged("trackInstall: tracked campaign-7"));
+    EXPECT_TRUE(views[0]->disposed);
+    EXPECT_EQ(views[0]->viewport, "");
+
+    source = provider();
+    Promise again = source->getVantorelSource();
+    loop.runUntilIdle();
+    EXPECT_EQ(again.completionValue().toString(), "campaign-7");
+    EXPECT_EQ(views.size(), 1u);
+}
+
+TEST_F(InstallSourceTest, AFailedOrEmptyDetectionLeavesNoSource) {
+    auto source = provider();
+    Promise failed = source->getVantorelSource();
+    loop.runUntilIdle();
+    ASSERT_EQ(views.size(), 1u);
+    views[0]->failed.dispatch("dns");
+    EXPECT_EQ(rejection(failed), "request.failed");
+
+    auto store = LocalData::create("AnalyticsServiceVantorel");
+    EXPECT_FALSE(store->data().has("source"));
+    store->data().set("source", "");
+    store->save(false);
+    store.reset();
+    source = provider();
+    source->getVantorelSource();
+    loop.runUntilIdle();
+    EXPECT_EQ(views.size(), 2u);
 }
 
 }  // namespace
