@@ -282,6 +282,9 @@ TEST_F(MediatedAdsTest, LoadsWaitTogetherForTheNextAnswer) {
     mediation->interstitialLoadFailed.dispatch(R"({"error_code":509,"error_description":"no fill"})");
     EXPECT_EQ(outcome(failed), "false");
     EXPECT_TRUE(logged("no fill"));
+    // A ready interstitial answers at once, even after a failed load.
+    provider->ready = true;
+    EXPECT_EQ(outcome(provider->getAd("")), "true");
 }
 
 TEST_F(MediatedAdsTest, AShowEndsOnClickCloseOrFailure) {

@@ -94,8 +94,8 @@ void AdsAPI::init(const rt::Value& json, const rt::Value& serverId, const rt::Va
             _shared->save();
         }
         rt::Value rule;
-        if (json.isObject() && json.has("rules")) {
-            const rt::Value rules = json.get("rules");
+        if (json.isArray() || (json.isObject() && json.has("rules"))) {
+            const rt::Value rules = json.isArray() ? json : json.get("rules");
             rt::Value fallback;
             for (const auto& r : rules.isArray() ? rules.asArray() : rt::Array{}) {
                 const bool applies =
@@ -115,11 +115,6 @@ void AdsAPI::init(const rt::Value& json, const rt::Value& serverId, const rt::Va
                 }
             }
             if (rule.isUndefined()) rule = fallback;
-        } else if (json.isArray()) {
-            // A bare list of rules walks the same way.
-            init(rt::Value::object({{"rules", json}}), serverId, memberId, payer, country, registrationTime,
-                 deviceType, buildVersion);
-            return;
         } else {
             rule = json;
         }

@@ -29,7 +29,7 @@ Promise AdsService::searchStart() {
 }
 
 Promise AdsService::searchComplete(bool available) {
-    if (!load_) load_.emplace();
+    if (!load_ || load_->promise().completed()) load_.emplace();
     loaded_ = available;
     load_->resolve(available);
     return load_->promise();
@@ -42,13 +42,13 @@ Promise AdsService::showStart() {
 }
 
 Promise AdsService::showComplete(bool clicked) {
-    if (!show_) show_.emplace();
+    if (!show_ || show_->promise().completed()) show_.emplace();
     show_->resolve(clicked);
     return show_->promise();
 }
 
 Promise AdsService::showFailed(const rt::Value& error) {
-    if (!show_) show_.emplace();
+    if (!show_ || show_->promise().completed()) show_.emplace();
     show_->reject(error);
     return show_->promise();
 }

@@ -41,6 +41,7 @@ public:
 
 protected:
     Promise searchStart();
+    // Settles the load under way, or a new one when none is (also after a settled one).
     Promise searchComplete(bool available);
     Promise showStart();
     Promise showComplete(bool clicked);
