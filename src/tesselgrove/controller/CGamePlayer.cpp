@@ -71,7 +71,7 @@ lib::Promise CGamePlayer::start(const std::shared_ptr<CGameRunnerScreen>& vgame)
     lib::Promise play = CGameRunner::start(vgame);
     if (!_touches && !_ended) {
         std::weak_ptr<CGameRunner> weak = weak_from_this();
-        _touches = _vgame->signalBoardTouch.add([weak](const std::string& phase, double x, double y) {
+        _touches = _vgame->signalBoardTouch.add([weak](rt::TouchPhase phase, double x, double y) {
             if (auto self = std::static_pointer_cast<CGamePlayer>(weak.lock())) self->onTouch(phase, x, y);
         });
     }
@@ -110,14 +110,15 @@ CGamePlayer::Point CGamePlayer::toCells(double x, double y) const {
     return Point{_vgame->toCellsX(x), _vgame->toCellsY(y)};
 }
 
-void CGamePlayer::onTouch(const std::string& phase, double x, double y) {
+void CGamePlayer::onTouch(rt::TouchPhase phase, double x, double y) {
     _touchPoint = Point{x, y};
-    if (phase == "began")
-        onMouseDown(x, y);
-    else if (phase == "moved")
-        onMouseMove(x, y);
-    else if (phase == "ended")
-        onMouseUp(x, y);
+    switch (phase) {
+        case rt::TouchPhase::Began: onMouseDown(x, y); break;
+        case rt::TouchPhase::Moved: onMouseMove(x, y); break;
+        case rt::TouchPhase::Ended: onMouseUp(x, y); break;
+        case rt::TouchPhase::Stationary:
+        case rt::TouchPhase::Hover: break;
+    }
 }
 
 void CGamePlayer::onMouseDown(double x, double y) {

@@ -13,6 +13,7 @@
 
 #include "lib/utils/MathUtils.h"
 #include "runtime/Loop.h"
+#include "runtime/display/TouchPhase.h"
 #include "tesselgrove/controller/CGameRunner.h"
 
 namespace tesselgrove {
@@ -54,7 +55,7 @@ public:
     void removeSuggestedMove();
 
     // A touch of the board in game-screen pixels, by its phase.
-    void onTouch(const std::string& phase, double x, double y);
+    void onTouch(rt::TouchPhase phase, double x, double y);
     void onMouseDown(double x, double y);
     void onMouseMove(double x, double y);
     void onMouseUp(double x, double y);

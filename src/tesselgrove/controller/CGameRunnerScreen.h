@@ -9,6 +9,7 @@
 #include "lib/promise/Promise.h"
 #include "runtime/Signal.h"
 #include "runtime/Value.h"
+#include "runtime/display/TouchPhase.h"
 
 namespace tesselgrove {
 
@@ -30,9 +31,9 @@ public:
     virtual void showBoosterTutorial(const std::string& type) = 0;
     virtual void hideTutorial() = 0;
 
-    // A touch on the board: its phase ("began", "moved", "stationary", "ended", "hover") and its
-    // position in game-screen pixels.
-    rt::Signal<const std::string&, double, double> signalBoardTouch;
+    // A touch on the board view (the one it concerns), by its phase, at its position in
+    // game-screen pixels.
+    rt::Signal<rt::TouchPhase, double, double> signalBoardTouch;
 };
 
 }  // namespace tesselgrove

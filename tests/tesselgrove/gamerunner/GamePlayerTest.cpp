@@ -60,14 +60,14 @@ TEST_P(Gestures, BecomeSlidesAndTaps) {
         player->selectBooster(game->boosters->fork);
         screen->press(g.x0, g.y0, g.x1, g.y1);
     } else {
-        screen->touch("began", g.x0, g.y0);
-        screen->touch("moved", g.x1, g.y1);
+        screen->touch(rt::TouchPhase::Began, g.x0, g.y0);
+        screen->touch(rt::TouchPhase::Moved, g.x1, g.y1);
     }
     settle();
     EXPECT_EQ(seen, g.expected);
     if (!g.tap) {
         // The rest of the touch does nothing: no slide on release, no tap.
-        screen->touch("ended", g.x1, g.y1);
+        screen->touch(rt::TouchPhase::Ended, g.x1, g.y1);
         settle();
         EXPECT_EQ(seen, g.expected);
     }
@@ -94,12 +94,12 @@ TEST_F(GameRunnerFixture, APressOutsideThePlayersTurnDoesNothing) {
     screen->drag(4, 4, 4.6, 4);
     ASSERT_FALSE(player->canMove());
     // Pressed and dragged while the swap goes back.
-    screen->touch("began", 5, 5);
-    screen->touch("moved", 5.6, 5);
+    screen->touch(rt::TouchPhase::Began, 5, 5);
+    screen->touch(rt::TouchPhase::Moved, 5.6, 5);
     EXPECT_EQ(player->phase(), tesselgrove::CGamePlayer::PHASE_WAITING);
     settle();
     ASSERT_TRUE(player->canMove());
-    screen->touch("moved", 5.9, 5);
+    screen->touch(rt::TouchPhase::Moved, 5.9, 5);
     settle();
     EXPECT_EQ(player->save().moves.size(), 1u);
 }

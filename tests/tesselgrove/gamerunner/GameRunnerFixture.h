@@ -61,18 +61,18 @@ public:
     void hideTutorial() override { calls.push_back("hideTutorial"); }
 
     // A touch at a position in cells.
-    void touch(const std::string& phase, double cx, double cy) {
+    void touch(rt::TouchPhase phase, double cx, double cy) {
         signalBoardTouch.dispatch(phase, originX + (cx + 0.5) * 70 * scale, originY + (cy + 0.5) * 70 * scale);
     }
     // A press, a drag to a point and a release.
     void drag(double x0, double y0, double x1, double y1) {
-        touch("began", x0, y0);
-        touch("moved", x1, y1);
-        touch("ended", x1, y1);
+        touch(rt::TouchPhase::Began, x0, y0);
+        touch(rt::TouchPhase::Moved, x1, y1);
+        touch(rt::TouchPhase::Ended, x1, y1);
     }
     void press(double x0, double y0, double x1, double y1) {
-        touch("began", x0, y0);
-        touch("ended", x1, y1);
+        touch(rt::TouchPhase::Began, x0, y0);
+        touch(rt::TouchPhase::Ended, x1, y1);
     }
 
     std::size_t count(const std::string& call) const {
