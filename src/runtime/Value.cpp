@@ -165,9 +165,17 @@ bool Value::has(std::string_view key) const { return isObject() && asObject().ha
 
 void Value::set(std::string_view key, Value v) const { asObject().set(key, std::move(v)); }
 
-Value& Value::operator[](std::string_view key) const { return asObject()[key]; }
+Value& Value::operator[](std::string_view key) { return asObject()[key]; }
 
-Value& Value::operator[](std::size_t i) const { return asArray().at(i); }
+const Value& Value::operator[](std::string_view key) const {
+    static const Value missing;
+    const Value* v = asObject().find(key);
+    return v ? *v : missing;
+}
+
+Value& Value::operator[](std::size_t i) { return asArray().at(i); }
+
+const Value& Value::operator[](std::size_t i) const { return asArray().at(i); }
 
 std::size_t Value::size() const {
     switch (kind()) {

@@ -148,11 +148,16 @@ public:
     // Sets a member; the value must be an object.
     void set(std::string_view key, Value v) const;
     // Member by reference, created as undefined when missing; the value must be an object.
-    Value& operator[](std::string_view key) const;
-    // Array element by reference; the value must be an array and i in range.
-    Value& operator[](std::size_t i) const;
-    Value& operator[](int i) const { return (*this)[static_cast<std::size_t>(i)]; }
-    Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    Value& operator[](std::string_view key);
+    // Member to read, undefined when missing (nothing is created); the value must be an object.
+    const Value& operator[](std::string_view key) const;
+    // Array element; the value must be an array and i in range.
+    Value& operator[](std::size_t i);
+    const Value& operator[](std::size_t i) const;
+    Value& operator[](int i) { return (*this)[static_cast<std::size_t>(i)]; }
+    const Value& operator[](int i) const { return (*this)[static_cast<std::size_t>(i)]; }
+    Value& operator[](const char* key) { return (*this)[std::string_view(key)]; }
+    const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     // Number of elements of an array, members of an object, bytes of a byte array, else 0.
     std::size_t size() const;
     void push(Value v) const { asArray().push_back(std::move(v)); }
@@ -168,12 +173,12 @@ public:
     // is copied once, so the copy shares what the original shares and a cycle stays a cycle.
     Value clone() const;
 
+    // There is no ==: each comparison names the equality it means.
     // Strict equality (===): same kind, same value, containers by identity.
     bool strictEquals(const Value& o) const;
     // Deep structural equality, for tests and comparisons of trees. Each pair of containers is
     // compared once, so shared parts cost no more than once and cycles end.
     bool deepEquals(const Value& o) const;
-    friend bool operator==(const Value& a, const Value& b) { return a.deepEquals(b); }
 
     // Parses JSON text; nullopt (with the reason in error) when it is malformed.
     static std::optional<Value> parseJSON(std::string_view text, std::string* error = nullptr);

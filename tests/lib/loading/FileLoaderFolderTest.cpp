@@ -7,6 +7,7 @@
 #include "lib/loading/StorageFolder.h"
 #include "lib/loading/XmlDocument.h"
 #include "runtime/amf/Amf3Writer.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 

@@ -6,6 +6,7 @@
 #include "lib/loading/LoaderFolder.h"
 #include "lib/loading/StorageFolder.h"
 #include "lib/loading/URLVersionManager.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 

@@ -19,6 +19,7 @@
 #include "lib/loading/LoaderXML.h"
 #include "lib/loading/XmlDocument.h"
 #include "runtime/amf/Amf3Writer.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 

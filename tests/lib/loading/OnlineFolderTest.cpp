@@ -6,6 +6,7 @@
 #include "lib/loading/AssetChain.h"
 #include "lib/loading/OnlineFolder.h"
 #include "lib/loading/StorageFolder.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 

@@ -4,6 +4,7 @@
 #include "ServedFiles.h"
 #include "lib/loading/AssetChain.h"
 #include "lib/loading/VersionedFolder.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "lib/utils/JSONUtils.h"
+#include "support/ValueEquality.h"
 
 namespace jsontest {
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "PromiseFixture.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 namespace {

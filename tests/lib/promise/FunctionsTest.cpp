@@ -5,6 +5,7 @@
 #include "lib/utils/functions/nextTick.h"
 #include "lib/utils/functions/optionally.h"
 #include "lib/utils/functions/spread.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "PromiseFixture.h"
 #include "lib/promise/PromiseGroup.h"
 #include "lib/promise/Resolver.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 namespace {

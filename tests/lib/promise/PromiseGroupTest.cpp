@@ -2,6 +2,7 @@
 
 #include "PromiseFixture.h"
 #include "lib/promise/PromiseGroup.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "lib/log/Log.h"
 #include "lib/promise/CancellationError.h"
 #include "lib/promise/Resolver.h"
+#include "support/ValueEquality.h"
 
 namespace lib::test {
 namespace {

@@ -1,6 +1,7 @@
 #include "lib/utils/LocalDataDisk.h"
 
 #include "StoreFixture.h"
+#include "support/ValueEquality.h"
 
 namespace {
 

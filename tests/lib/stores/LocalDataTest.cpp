@@ -1,6 +1,7 @@
 #include "lib/utils/LocalData.h"
 
 #include "StoreFixture.h"
+#include "support/ValueEquality.h"
 
 namespace {
 

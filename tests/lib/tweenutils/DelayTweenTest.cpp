@@ -6,6 +6,7 @@
 #include "lib/promise/delayTween.h"
 #include "runtime/Loop.h"
 #include "runtime/tween/Tween.h"
+#include "support/ValueEquality.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "lib/utils/TimeListener.h"
 #include "runtime/Loop.h"
+#include "support/ValueEquality.h"
 
 namespace {
 

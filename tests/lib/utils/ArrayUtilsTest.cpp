@@ -11,6 +11,7 @@
 #include "lib/utils/MathPseudoRandom.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Random.h"
+#include "support/ValueEquality.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "lib/utils/ObjectUtils.h"
+#include "support/ValueEquality.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/log/Log.h"
+#include "support/ValueEquality.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include <cmath>
+#include <concepts>
 #include <limits>
+#include <stdexcept>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,34 @@ TEST(Value, ContainersAreSharedByReference) {
     c.set("z", 3);
     EXPECT_FALSE(a.has("z"));
     EXPECT_FALSE(a.strictEquals(c));
+}
+
+// Comparisons name the equality they mean: deepEquals or strictEquals.
+static_assert(!std::equality_comparable<Value>);
+
+TEST(Value, DeepAndStrictEqualityDiffer) {
+    Value a = Value::object({{"x", Value::array({1, "t"})}});
+    Value copy = a.clone();
+    EXPECT_TRUE(a.deepEquals(copy));
+    EXPECT_FALSE(a.strictEquals(copy));
+    EXPECT_TRUE(Value("t").strictEquals(a.get("x")[1]));  // primitives by value
+    EXPECT_FALSE(Value(1).strictEquals("1"));
+}
+
+TEST(Value, ConstAccessOnlyReadsAndMutableAccessCreates) {
+    Value o = Value::object({{"a", 1}});
+    const Value& read = o;
+    static_assert(std::is_same_v<decltype(read["a"]), const Value&>);
+    static_assert(std::is_same_v<decltype(read[0]), const Value&>);
+    EXPECT_EQ(read["a"].asNumber(), 1);
+    EXPECT_TRUE(read["missing"].isUndefined());
+    EXPECT_FALSE(o.has("missing"));
+    o["made"] = 2;
+    EXPECT_EQ(o.get("made").asNumber(), 2);
+    const Value list = Value::array({1, 2});
+    EXPECT_EQ(list[1].asNumber(), 2);
+    EXPECT_THROW(list[2], std::out_of_range);
+    EXPECT_THROW(Value(1)["a"], std::bad_variant_access);
 }
 
 TEST(Value, ObjectKeepsInsertionOrderAcrossErase) {

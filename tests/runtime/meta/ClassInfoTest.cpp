@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runtime/ClassInfo.h"
+#include "support/ValueEquality.h"
 
 namespace regtest {
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "GameRunnerFixture.h"
+#include "support/ValueEquality.h"
 #include "tesselgrove/model/moves/MoveSlide.h"
 #include "tesselgrove/model/moves/PotentialMove.h"
 

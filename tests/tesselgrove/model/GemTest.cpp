@@ -2,6 +2,7 @@
 
 #include "ModelFixtures.h"
 #include "lib/utils/JSONUtils.h"
+#include "support/ValueEquality.h"
 
 using modeltest::ScriptedRules;
 using tesselgrove::Gem;

@@ -3,6 +3,7 @@
 #include "ModelFixtures.h"
 #include "lib/utils/JSONUtils.h"
 #include "runtime/amf/Amf3Reader.h"
+#include "support/ValueEquality.h"
 #include "tesselgrove/model/Grid.h"
 #include "tesselgrove/model/LevelFiles.h"
 

@@ -4,6 +4,7 @@
 
 #include "ModelFixtures.h"
 #include "runtime/Loop.h"
+#include "support/ValueEquality.h"
 #include "tesselgrove/model/LevelFiles.h"
 
 using modeltest::DATA_DIR;

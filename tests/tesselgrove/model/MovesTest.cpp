@@ -2,6 +2,7 @@
 
 #include "ModelFixtures.h"
 #include "runtime/Loop.h"
+#include "support/ValueEquality.h"
 #include "tesselgrove/model/moves/MoveSlide.h"
 #include "tesselgrove/model/moves/MoveTap.h"
 #include "tesselgrove/model/moves/PotentialMove.h"

@@ -3,6 +3,7 @@
 
 #include "PlayerFixture.h"
 #include "lib/utils/JSONUtils.h"
+#include "support/ValueEquality.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PlayerFixture.h"
+#include "support/ValueEquality.h"
 
 namespace tesselgrove::test {
 namespace {
