@@ -11,6 +11,7 @@
 #include "lib/multiplatform/device/id/DeviceIdProviderDesktop.h"
 #include "lib/multiplatform/device/id/DeviceIdProviderPlayStoreAdjust.h"
 #include "lib/utils/LocalData.h"
+#include "support/ValueEquality.h"
 
 namespace devicetest {
 namespace {

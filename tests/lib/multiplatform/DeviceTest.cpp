@@ -14,6 +14,7 @@
 #include "lib/multiplatform/device/DeviceAPIPlayStore.h"
 #include "lib/utils/LocalData.h"
 #include "lib/utils/LocalDataDisk.h"
+#include "support/ValueEquality.h"
 
 namespace devicetest {
 namespace {
