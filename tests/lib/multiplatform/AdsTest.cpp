@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AdsFixture.h"
+#include "DeviceFakes.h"
 #include "FakeMediation.h"
 #include "lib/multiplatform/ads/AdsAPI.h"
 #include "lib/multiplatform/ads/services/AdsService.h"
@@ -251,17 +252,22 @@ public:
         IronSourceInstance::resetForTests();
     }
     std::shared_ptr<FakeMediation> mediation = std::make_shared<FakeMediation>();
-    std::shared_ptr<IronSourceInstance> handle = std::make_shared<IronSourceInstance>(mediation, "1a2b3c4d");
+    std::shared_ptr<devicetest::FakeApplication> application =
+        std::make_shared<devicetest::FakeApplication>();
+    std::shared_ptr<IronSourceInstance> handle =
+        std::make_shared<IronSourceInstance>(mediation, application, "1a2b3c4d");
     std::shared_ptr<AdsServiceIronSource> provider = std::make_shared<AdsServiceIronSource>(handle);
 };
 
 TEST_F(MediatedAdsTest, TheMediationStartsOnceWithTheUserAndNeverLogsTheKey) {
     provider->setUserId("12-345");
     provider->setUserId("12-345");
-    IronSourceInstance again(mediation, "1a2b3c4d");
+    IronSourceInstance again(mediation, application, "1a2b3c4d");
     EXPECT_EQ(again.instance(), mediation);
+    application->deactivate.dispatch();
+    application->activate.dispatch();
     EXPECT_EQ(mediation->calls,
-              (Lines{"user 12-345", "init 1a2b3c4d interstitial,rewardedvideo", "validate"}));
+              (Lines{"user 12-345", "init 1a2b3c4d interstitial,rewardedvideo", "validate", "pause", "resume"}));
     EXPECT_FALSE(logged("1a2b3c4d"));
     EXPECT_EQ(provider->name(), "IronSource");
 }

@@ -16,8 +16,8 @@ struct FakeMediation : rt::AdMediation {
     }
     void setDynamicUserId(const std::string& id) override { calls.push_back("user " + id); }
     void validateIntegration() override { calls.push_back("validate"); }
-    void onResume() override {}
-    void onPause() override {}
+    void onResume() override { calls.push_back("resume"); }
+    void onPause() override { calls.push_back("pause"); }
     void loadInterstitial() override { calls.push_back("load"); }
     void showInterstitial(const std::string& placement) override { calls.push_back("show " + placement); }
     bool isRewardedVideoAvailable() override { return videoAvailable; }

@@ -51,7 +51,8 @@ public:
     }
 
     std::shared_ptr<FakeMediation> mediation = std::make_shared<FakeMediation>();
-    std::shared_ptr<IronSourceInstance> handle = std::make_shared<IronSourceInstance>(mediation, "1a2b3c4d");
+    std::shared_ptr<IronSourceInstance> handle =
+        std::make_shared<IronSourceInstance>(mediation, nullptr, "1a2b3c4d");
     std::shared_ptr<VideosAPI> videos;
     std::shared_ptr<VideosServiceIronSource> provider;
     int credits = 0;

@@ -15,11 +15,13 @@ const std::shared_ptr<Log>& logger() {
 }
 }  // namespace
 
-IronSourceInstance::IronSourceInstance(std::shared_ptr<rt::AdMediation> mediation, std::string appKey,
+IronSourceInstance::IronSourceInstance(std::shared_ptr<rt::AdMediation> mediation,
+                                       std::shared_ptr<rt::Application> application, std::string appKey,
                                        std::optional<std::string> placementPrefix,
                                        std::optional<std::vector<std::string>> settings)
     : placementPrefix(std::move(placementPrefix)),
       mediation_(std::move(mediation)),
+      application_(std::move(application)),
       appKey_(std::move(appKey)),
       settings_(std::move(settings)) {}
 
@@ -60,6 +62,15 @@ void IronSourceInstance::initialize() {
                 settings_ ? *settings_ : std::vector<std::string>{"interstitial", "rewardedvideo"};
             if (userId_) mediation_->setDynamicUserId(*userId_);
             mediation_->init(appKey_, adUnits);
+            if (application_) {
+                std::weak_ptr<rt::AdMediation> weak = mediation_;
+                application_->activate.add([weak] {
+                    if (auto m = weak.lock()) m->onResume();
+                });
+                application_->deactivate.add([weak] {
+                    if (auto m = weak.lock()) m->onPause();
+                });
+            }
             logger()->info("initialize: validation...");
             mediation_->validateIntegration();
             logger()->info("initialize: ok");

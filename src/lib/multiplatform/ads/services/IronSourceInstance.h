@@ -9,13 +9,16 @@
 
 #include "runtime/Value.h"
 #include "runtime/extensions/AdMediation.h"
+#include "runtime/extensions/Application.h"
 
 namespace lib {
 
 class IronSourceInstance {
 public:
-    // The application key is never logged.
-    IronSourceInstance(std::shared_ptr<rt::AdMediation> mediation, std::string appKey,
+    // The application key is never logged. The application's activation resumes the mediation
+    // and its deactivation pauses it.
+    IronSourceInstance(std::shared_ptr<rt::AdMediation> mediation,
+                       std::shared_ptr<rt::Application> application, std::string appKey,
                        std::optional<std::string> placementPrefix = std::nullopt,
                        std::optional<std::vector<std::string>> settings = std::nullopt);
 
@@ -40,6 +43,7 @@ private:
     static inline bool initialized_ = false;
     std::shared_ptr<rt::AdMediation> mediation_;
     std::shared_ptr<rt::AdMediation> initializedMediation_;
+    std::shared_ptr<rt::Application> application_;
     std::string appKey_;
     std::optional<std::vector<std::string>> settings_;
     std::optional<std::string> userId_;
