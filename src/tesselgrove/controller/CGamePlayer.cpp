@@ -49,9 +49,10 @@ const std::shared_ptr<lib::Log>& CGamePlayer::log() {
     return logger;
 }
 
-CGamePlayer::CGamePlayer(std::shared_ptr<Game> game, rt::Value tutorial, std::optional<std::string> tutorialBooster,
-                         std::shared_ptr<CGamePlayerControllers> controllers, std::shared_ptr<TimeSet> timeSet,
-                         std::uint32_t maxMovesWithSpecialMoves)
+CGamePlayer::CGamePlayer(std::shared_ptr<Game> game, rt::Value tutorial,
+                         std::optional<std::string> tutorialBooster,
+                         std::shared_ptr<CGamePlayerControllers> controllers,
+                         std::shared_ptr<TimeSet> timeSet, std::uint32_t maxMovesWithSpecialMoves)
     : CGameRunner(std::move(game), maxMovesWithSpecialMoves),
       _move(std::make_shared<MoveSlide>()),
       _tap(std::make_unique<MoveTap>()),
@@ -67,8 +68,9 @@ CGamePlayer::~CGamePlayer() {
 
 // ---- Start, stop, end ------------------------------------------------------------------------------
 
-lib::Promise CGamePlayer::start(const std::shared_ptr<CGameRunnerScreen>& vgame) {
-    lib::Promise play = CGameRunner::start(vgame);
+lib::Promise CGamePlayer::start(const std::shared_ptr<CGameRunnerScreen>& vgame,
+                                const std::shared_ptr<rt::Stage>& stage) {
+    lib::Promise play = CGameRunner::start(vgame, stage);
     if (!_touches && !_ended) {
         std::weak_ptr<CGameRunner> weak = weak_from_this();
         _touches = _vgame->signalBoardTouch.add([weak](rt::TouchPhase phase, double x, double y) {
@@ -250,7 +252,9 @@ void CGamePlayer::showTutorialStep(const PotentialMoves& potentialMoves) {
         if (all) self->_tutorialSteps = rt::Value::null();
         self->rerunTurn(potentialMoves);
     };
-    if (_vgame) _vgame->showLevelTutorial(_tutorialCurrent, [leave] { leave(true); }, [leave] { leave(false); });
+    if (_vgame)
+        _vgame->showLevelTutorial(
+            _tutorialCurrent, [leave] { leave(true); }, [leave] { leave(false); });
     const rt::Value suggest = _tutorialCurrent.isObject() ? _tutorialCurrent.get("suggest") : rt::Value();
     if (!suggest.isArray()) return;
     std::vector<GemPtr> gems;
@@ -328,7 +332,8 @@ void CGamePlayer::removeSuggestedMove() {
 }
 
 void CGamePlayer::clearSuggestedMoveTimeout() {
-    if (_suggestedMoveTimeout && rt::Loop::hasCurrent()) rt::Loop::current().clearTimer(*_suggestedMoveTimeout);
+    if (_suggestedMoveTimeout && rt::Loop::hasCurrent())
+        rt::Loop::current().clearTimer(*_suggestedMoveTimeout);
     _suggestedMoveTimeout.reset();
 }
 

@@ -40,7 +40,8 @@ public:
                 std::uint32_t maxMovesWithSpecialMoves = MAX_MOVES_WITH_SPECIAL_MOVES);
     ~CGamePlayer() override;
 
-    lib::Promise start(const std::shared_ptr<CGameRunnerScreen>& vgame) override;
+    lib::Promise start(const std::shared_ptr<CGameRunnerScreen>& vgame,
+                       const std::shared_ptr<rt::Stage>& stage) override;
     void stop() override;
     bool canSlide(const MoveSlide& slide) override;
     void doSlide(const std::shared_ptr<MoveSlide>& slide) override;

@@ -2,7 +2,8 @@
 
 #include "lib/log/Log.h"
 #include "lib/utils/MathPseudoRandom.h"
-#include "runtime/Loop.h"
+#include "runtime/display/EnterFrameEvent.h"
+#include "runtime/display/Stage.h"
 #include "tesselgrove/controller/CGameRunnerScreen.h"
 #include "tesselgrove/controller/CGridRunner.h"
 #include "tesselgrove/model/Booster.h"
@@ -35,9 +36,11 @@ bool CGameRunner::resolving() const { return _cgridRunner && _cgridRunner->resol
 
 // ---- Start, clock, end -----------------------------------------------------------------------------
 
-lib::Promise CGameRunner::start(const std::shared_ptr<CGameRunnerScreen>& vgame) {
+lib::Promise CGameRunner::start(const std::shared_ptr<CGameRunnerScreen>& vgame,
+                                const std::shared_ptr<rt::Stage>& stage) {
     log()->debug("start");
     _vgame = vgame;
+    _stage = stage;
     const double card = _game->timeSet->gameStart;
     if (card > 0) {
         std::weak_ptr<CGameRunner> weak = weak_from_this();
@@ -48,10 +51,12 @@ lib::Promise CGameRunner::start(const std::shared_ptr<CGameRunnerScreen>& vgame)
     } else {
         begin();
     }
-    if (!_ended && !_frames) {
+    if (!_ended && !_frames && _stage) {
         std::weak_ptr<CGameRunner> weak = weak_from_this();
-        _frames = rt::Loop::current().addFrameListener([weak](double elapsed) {
-            if (auto self = weak.lock()) self->update(elapsed);
+        _frames = _stage->addEventListener(rt::Event::ENTER_FRAME, [weak](rt::Event& event) {
+            auto self = weak.lock();
+            auto* frame = dynamic_cast<rt::EnterFrameEvent*>(&event);
+            if (self && frame) self->update(frame->passedTime());
         });
     }
     return _deferred.promise();
@@ -126,7 +131,7 @@ void CGameRunner::clearup() {
 }
 
 void CGameRunner::stopFrames() {
-    if (_frames && rt::Loop::hasCurrent()) rt::Loop::current().removeFrameListener(*_frames);
+    if (_frames && _stage) _stage->removeEventListener(rt::Event::ENTER_FRAME, *_frames);
     _frames.reset();
 }
 

@@ -22,6 +22,9 @@
 namespace lib {
 class Log;
 }
+namespace rt {
+class Stage;
+}
 
 namespace tesselgrove {
 
@@ -45,8 +48,10 @@ public:
 
     // Creates the grid runner, which builds the level's first board.
     void setup();
-    // Starts play behind the start card; the promise of the play.
-    virtual lib::Promise start(const std::shared_ptr<CGameRunnerScreen>& vgame);
+    // Starts play behind the start card, with the level clock on the stage's frames; the promise
+    // of the play.
+    virtual lib::Promise start(const std::shared_ptr<CGameRunnerScreen>& vgame,
+                               const std::shared_ptr<rt::Stage>& stage);
     // The player quits.
     virtual void stop();
 
@@ -106,6 +111,7 @@ protected:
     bool resolving() const;
 
     std::shared_ptr<CGameRunnerScreen> _vgame;
+    std::shared_ptr<rt::Stage> _stage;
     std::shared_ptr<CGridRunner> _cgridRunner;
     std::shared_ptr<Game> _game;
     Replay _save{"0"};

@@ -26,7 +26,8 @@ public:
     virtual double toCellsY(double y) const = 0;
 
     // Shows a tutorial step; `skip` and `next` are its skip text and its continue button.
-    virtual void showLevelTutorial(const rt::Value& step, std::function<void()> skip, std::function<void()> next) = 0;
+    virtual void showLevelTutorial(const rt::Value& step, std::function<void()> skip,
+                                   std::function<void()> next) = 0;
     // Points at the button of a booster introduced at this level.
     virtual void showBoosterTutorial(const std::string& type) = 0;
     virtual void hideTutorial() = 0;

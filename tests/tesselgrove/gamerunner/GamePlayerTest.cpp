@@ -39,7 +39,8 @@ struct Screen {
     double originX, originY, scale;
 };
 
-class Gestures : public GameRunnerFixture, public ::testing::WithParamInterface<std::tuple<Gesture, Screen>> {};
+class Gestures : public GameRunnerFixture,
+                 public ::testing::WithParamInterface<std::tuple<Gesture, Screen>> {};
 
 TEST_P(Gestures, BecomeSlidesAndTaps) {
     const auto& [g, s] = GetParam();
@@ -50,8 +51,9 @@ TEST_P(Gestures, BecomeSlidesAndTaps) {
     std::string seen = "none";
     grid().signalSwapUpdated.add([&](std::shared_ptr<tesselgrove::Gem>, std::shared_ptr<tesselgrove::Gem>,
                                      std::shared_ptr<MoveSlide> slide) {
-        seen = "slide " + rt::numberToString(slide->start.x) + "," + rt::numberToString(slide->start.y) + " " +
-               std::to_string(slide->axis) + " " + rt::numberToString(std::round(slide->distance * 1000) / 1000);
+        seen = "slide " + rt::numberToString(slide->start.x) + "," + rt::numberToString(slide->start.y) +
+               " " + std::to_string(slide->axis) + " " +
+               rt::numberToString(std::round(slide->distance * 1000) / 1000);
     });
     game->signalBoosterUse.add([&](std::shared_ptr<Booster>, const rt::Value& data) {
         auto gem = data.get("gem").as<tesselgrove::Gem>();
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Gesture{"ReleaseOffTheBoard", 0, 4, -0.6, 4, true, "none"}),
         ::testing::Values(Screen{45, 210, 1}, Screen{12, 96, 0.7})),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + (std::get<1>(info.param).scale == 1 ? "A" : "B");
+        return std::string(std::get<0>(info.param).name) + "_" +
+               (std::get<1>(info.param).scale == 1 ? "A" : "B");
     });
 
 TEST_F(GameRunnerFixture, APressOutsideThePlayersTurnDoesNothing) {
@@ -116,7 +119,8 @@ struct SlideRule {
 
 TEST_F(GameRunnerFixture, OnlyAllowsItsSwapBothWays) {
     build(fiveMoves());
-    makePlayer(rt::Value::array({rt::Value::object({{"only", rt::Value::array({3, 4, 4, 4})}})}), std::nullopt);
+    makePlayer(rt::Value::array({rt::Value::object({{"only", rt::Value::array({3, 4, 4, 4})}})}),
+               std::nullopt);
     play();
     const SlideRule rules[] = {
         {3, 4, 0, 0.5, true},   {4, 4, 0, -0.5, true},  {4, 4, 0, 0.5, false},
@@ -197,7 +201,8 @@ TEST_F(GameRunnerFixture, TheHintLightsAfterFiveSecondsOrOneAndAHalfForASingleMo
         std::vector<std::string> gems;
         double ms;
     };
-    const Case cases[] = {{background(), 1500}, {backgroundWith({{6, 8, 'r'}, {7, 8, 'r'}, {8, 7, 'r'}}), 5000}};
+    const Case cases[] = {{background(), 1500},
+                          {backgroundWith({{6, 8, 'r'}, {7, 8, 'r'}, {8, 7, 'r'}}), 5000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);
         build(fiveMoves(c.gems));
@@ -280,7 +285,8 @@ TEST_P(Continue, OffersTheBoosterAndItsPack) {
                                                       rejected = true;
                                                   });
     settle();
-    EXPECT_EQ(controllers->calls, c.offer[0] ? std::vector<std::string>{c.offer} : std::vector<std::string>{});
+    EXPECT_EQ(controllers->calls,
+              c.offer[0] ? std::vector<std::string>{c.offer} : std::vector<std::string>{});
     EXPECT_EQ(used, c.used);
     const bool continued = c.used[0] != 0;
     EXPECT_EQ(rejected, !continued);
@@ -293,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"moves", false, "continueLevel moves moves moves_1", ""},
                       ContinueCase{"bomb", true, "continueLevel bomb defuse defuse_1", "defuse"},
                       ContinueCase{"bubbles", true, "", ""}),
-    [](const auto& info) { return std::string(info.param.reason) + (info.param.take ? "Taken" : "Declined"); });
+    [](const auto& info) {
+        return std::string(info.param.reason) + (info.param.take ? "Taken" : "Declined");
+    });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Loop.h"
 #include "runtime/Random.h"
+#include "runtime/display/Stage.h"
 #include "support/headless/RunnerFixture.h"
 #include "support/headless/TestBoard.h"
 #include "tesselgrove/controller/CGamePlayer.h"
@@ -49,7 +50,8 @@ public:
     lib::Promise end(double seconds) override { return card("end", seconds); }
     double toCellsX(double x) const override { return (x - originX) / (70 * scale) - 0.5; }
     double toCellsY(double y) const override { return (y - originY) / (70 * scale) - 0.5; }
-    void showLevelTutorial(const rt::Value& step, std::function<void()> skipFn, std::function<void()> nextFn) override {
+    void showLevelTutorial(const rt::Value& step, std::function<void()> skipFn,
+                           std::function<void()> nextFn) override {
         calls.push_back("showLevelTutorial " + step.get("key").stringOr("-"));
         _skip = std::move(skipFn);
         _next = std::move(nextFn);
@@ -57,12 +59,15 @@ public:
     // The overlay's skip text and continue button (a copy runs: the step shown next replaces them).
     void skip() { run(_skip); }
     void next() { run(_next); }
-    void showBoosterTutorial(const std::string& type) override { calls.push_back("showBoosterTutorial " + type); }
+    void showBoosterTutorial(const std::string& type) override {
+        calls.push_back("showBoosterTutorial " + type);
+    }
     void hideTutorial() override { calls.push_back("hideTutorial"); }
 
     // A touch at a position in cells.
     void touch(rt::TouchPhase phase, double cx, double cy) {
-        signalBoardTouch.dispatch(phase, originX + (cx + 0.5) * 70 * scale, originY + (cy + 0.5) * 70 * scale);
+        signalBoardTouch.dispatch(phase, originX + (cx + 0.5) * 70 * scale,
+                                  originY + (cy + 0.5) * 70 * scale);
     }
     // A press, a drag to a point and a release.
     void drag(double x0, double y0, double x1, double y1) {
@@ -107,8 +112,8 @@ public:
     lib::Promise continueLevel(const std::shared_ptr<tesselgrove::Game>&, const std::string& reason,
                                const std::shared_ptr<tesselgrove::Booster>& booster,
                                const std::shared_ptr<tesselgrove::BoosterPack>& pack) override {
-        calls.push_back("continueLevel " + reason + " " + (booster ? booster->type.value_or("?") : "null") + " " +
-                        (pack ? pack->id : "null"));
+        calls.push_back("continueLevel " + reason + " " + (booster ? booster->type.value_or("?") : "null") +
+                        " " + (pack ? pack->id : "null"));
         const bool take = !answers.empty() && answers.front();
         if (!answers.empty()) answers.pop_front();
         if (take) return lib::Promise::resolvedWith(rt::Value(booster));
@@ -134,8 +139,10 @@ protected:
     void SetUp() override {
         rt::setRandom(std::make_shared<rt::SeededRandom>(7));
         lib::Log::logListener = [this](const std::string& line) { logLines.push_back(line); };
+        frames = loop.addFrameListener([this](double seconds) { stage->advanceTime(seconds); });
     }
     void TearDown() override {
+        loop.removeFrameListener(frames);
         lib::Log::logListener = nullptr;
         player.reset();
         game.reset();
@@ -169,15 +176,15 @@ protected:
         makePlayer(rt::Value::null(), std::nullopt);
     }
     void makePlayer(rt::Value tutorial, std::optional<std::string> tutorialBooster) {
-        player = std::make_shared<tesselgrove::CGamePlayer>(game, std::move(tutorial), std::move(tutorialBooster),
-                                                            controllers, game->timeSet, MAX_MOVES);
+        player = std::make_shared<tesselgrove::CGamePlayer>(
+            game, std::move(tutorial), std::move(tutorialBooster), controllers, game->timeSet, MAX_MOVES);
         player->setup();
     }
     // Starts play and follows its promise.
     void start() {
         outcome = std::make_shared<Outcome>();
         auto out = outcome;
-        player->start(screen).then(
+        player->start(screen, stage).then(
             [out](const rt::Value& v) {
                 out->settled = true;
                 out->value = v;
@@ -224,6 +231,9 @@ protected:
     rt::VirtualLoop loop;
     std::shared_ptr<tesselgrove::Game> game;
     std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
+    // The stage's frames follow the loop's.
+    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>(720, 1280);
+    rt::SlotId frames = 0;
     std::shared_ptr<FakeControllers> controllers;
     std::shared_ptr<tesselgrove::CGamePlayer> player;
     std::shared_ptr<Outcome> outcome;

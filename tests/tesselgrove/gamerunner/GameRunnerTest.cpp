@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A pick level that the orange line wins, with moves left for the bonus.
 TestBoard pickLevel(std::int32_t moves, rt::Value extra = rt::Value::object()) {
-    TestBoard board = level(rt::Value::object({{"moves", moves}, {"picks", rt::Value::object({{"orange", 3}})}}));
+    TestBoard board =
+        level(rt::Value::object({{"moves", moves}, {"picks", rt::Value::object({{"orange", 3}})}}));
     for (const auto& [key, v] : extra.asObject()) board.extra.set(key, v);
     return board;
 }
@@ -222,7 +223,8 @@ TEST_F(GameRunnerFixture, QuittingOnceAWonLevelIsClosingChangesNothing) {
         build(pickLevel(moves));
         play();
         bool bonus = false;
-        game->signalMessage.add([&](const std::string& name, double) { bonus = bonus || name == "bonappetit"; });
+        game->signalMessage.add(
+            [&](const std::string& name, double) { bonus = bonus || name == "bonappetit"; });
         playOrangeLine(*screen);
         const double deadline = loop.now() + 60000;
         while (!bonus && screen->count("end 4") == 0 && loop.now() < deadline) loop.advance(10);
@@ -259,10 +261,13 @@ struct BoosterTrace {
     std::vector<std::string> lines;
     void attach(tesselgrove::Game& g) {
         auto name = [](const std::shared_ptr<Booster>& b) { return b->type.value_or("?"); };
-        g.signalBoosterSelect.add([this, name](std::shared_ptr<Booster> b) { lines.push_back("select " + name(b)); });
-        g.signalBoosterCancel.add([this, name](std::shared_ptr<Booster> b) { lines.push_back("cancel " + name(b)); });
-        g.signalBoosterUse.add(
-            [this, name](std::shared_ptr<Booster> b, const rt::Value&) { lines.push_back("use " + name(b)); });
+        g.signalBoosterSelect.add(
+            [this, name](std::shared_ptr<Booster> b) { lines.push_back("select " + name(b)); });
+        g.signalBoosterCancel.add(
+            [this, name](std::shared_ptr<Booster> b) { lines.push_back("cancel " + name(b)); });
+        g.signalBoosterUse.add([this, name](std::shared_ptr<Booster> b, const rt::Value&) {
+            lines.push_back("use " + name(b));
+        });
     }
 };
 
@@ -275,7 +280,8 @@ TEST_F(GameRunnerFixture, ChoosingTheKnifeWhileTheForkWaitsCancelsTheFork) {
     EXPECT_TRUE(engine().isSelectingGem());
     player->selectBooster(game->boosters->knife);
     EXPECT_FALSE(engine().isSelectingGem());
-    EXPECT_EQ(trace.lines, (std::vector<std::string>{"select fork", "cancel fork", "select knife", "use knife"}));
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"select fork", "cancel fork", "select knife", "use knife"}));
     EXPECT_EQ(player->selectedBooster(), nullptr);
     settle();
     EXPECT_EQ(game->boosters->fork->quantity(), 3u);
