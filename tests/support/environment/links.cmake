@@ -1,0 +1,2 @@
+# Linked by every test program; needs nothing.
+set(links "")
