@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libssl-dev
   libcpp-httplib-dev libfontconfig-dev fonts-dejavu-core unicode-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev libstb-dev libfreetype-dev lame
+  librsvg2-dev libcairo2-dev libstb-dev libfreetype-dev lame sox
 )
 missing=()
 for p in "${packages[@]}"; do

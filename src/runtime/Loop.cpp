@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -14,6 +15,8 @@ namespace rt {
 
 namespace {
 Loop* g_current = nullptr;
+// Guards g_current against other threads' post() and every loop's posted_.
+std::mutex g_postMutex;
 // Every living loop: a loop's predecessor is always one of them.
 std::vector<Loop*>& liveLoops() {
     static std::vector<Loop*> loops;
@@ -56,6 +59,7 @@ double localTime(int year, int month, int day, int hours, int minutes, int secon
 
 Loop::Loop() : previous_(g_current) {
     liveLoops().push_back(this);
+    std::lock_guard<std::mutex> lock(g_postMutex);
     g_current = this;
 }
 
@@ -64,6 +68,7 @@ Loop::~Loop() {
     // A loop made after this one hands the current one back to this one's predecessor instead.
     for (Loop* loop : liveLoops())
         if (loop->previous_ == this) loop->previous_ = previous_;
+    std::lock_guard<std::mutex> lock(g_postMutex);
     if (g_current == this) g_current = previous_;
 }
 
@@ -77,7 +82,10 @@ Loop& Loop::current() {
 
 bool Loop::hasCurrent() { return g_current != nullptr; }
 
-void Loop::setCurrent(Loop* loop) { g_current = loop; }
+void Loop::setCurrent(Loop* loop) {
+    std::lock_guard<std::mutex> lock(g_postMutex);
+    g_current = loop;
+}
 
 Loop::TimerId Loop::schedule(double due, TimerId id) {
     auto key = std::make_pair(due, seq_++);
@@ -114,6 +122,11 @@ bool Loop::hasTimer(TimerId id) const { return timers_.count(id) != 0; }
 
 void Loop::nextTick(std::function<void()> fn) { ticks_.push_back(std::move(fn)); }
 
+void Loop::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(g_postMutex);
+    if (g_current) g_current->posted_.push_back(std::move(fn));
+}
+
 void Loop::reportUncaught(const Value& thrown) {
     if (uncaughtError.numListeners() == 0) {
         std::cerr << "Uncaught " << thrown.toString() << "\n";
@@ -135,6 +148,11 @@ void Loop::guarded(const std::function<void()>& fn) {
 }
 
 bool Loop::runTicks() {
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        for (auto& fn : posted_) ticks_.push_back(std::move(fn));
+        posted_.clear();
+    }
     bool ran = false;
     std::size_t i = 0;
     while (i < ticks_.size()) {

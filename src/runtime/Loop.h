@@ -69,6 +69,9 @@ public:
 
     // Runs fn on the next turn, before any timer of that turn.
     void nextTick(std::function<void()> fn);
+    // nextTick on the current loop, from any thread (the audio thread); dropped when no loop is
+    // current.
+    static void post(std::function<void()> fn);
 
     // Frame listeners get the seconds elapsed since the previous frame, at most MAX_FRAME_MS,
     // times the time scale.
@@ -116,6 +119,7 @@ private:
     // Ids are unique across loops, so a stale id from an earlier loop never cancels another timer.
     static inline TimerId nextId_ = 1;
     std::vector<std::function<void()>> ticks_;
+    std::vector<std::function<void()>> posted_;  // guarded by the mutex of post()
     Signal<double> frame_;
     double lastFrame_ = 0;
     double frameLag_ = 0;  // what the frames so far have not passed on

@@ -1,11 +1,12 @@
-#include "lib/loading/FileLoaderFolder.h"
 
 #include "lib/Err.h"
+#include "lib/loading/FileLoaderFolder.h"
 #include "lib/loading/LoaderBitmapdata.h"
 #include "lib/loading/LoaderFileAMF.h"
 #include "lib/loading/LoaderFileATF.h"
 #include "lib/loading/LoaderFileBinary.h"
 #include "lib/loading/LoaderFileJSON.h"
+#include "lib/loading/LoaderFileMP3.h"
 #include "lib/loading/LoaderFileText.h"
 #include "lib/loading/LoaderFileXML.h"
 #include "lib/log/Log.h"
@@ -91,7 +92,8 @@ std::shared_ptr<LoaderBase> FileLoaderFolder::createLoader(const std::string& ur
 
 std::shared_ptr<LoaderBase> FileLoaderFolder::createFileLoader(const std::string& url,
                                                                const std::string& ext) const {
-    if (ext == "jpg" || ext == "png" || ext == MOVIE_EXTENSION || ext == "mp3") return nullptr;
+    if (ext == "jpg" || ext == "png" || ext == MOVIE_EXTENSION) return nullptr;
+    if (ext == "mp3") return std::make_shared<LoaderFileMP3>(directory, url);
     if (ext == "fnt" || ext == "xml") return std::make_shared<LoaderFileXML>(directory, url);
     if (ext == "atf") return std::make_shared<LoaderFileATF>(directory, url);
     if (ext == "amf") return std::make_shared<LoaderFileAMF>(directory, url);

@@ -5,7 +5,7 @@
 namespace lib {
 
 rt::Value LoaderATF::getContent() {
-    LoaderDecoders::checkATF(body, url);
+    LoaderDecoders::checkTexture(body, url);
     return LoaderBinary::getContent();
 }
 

@@ -1,4 +1,4 @@
-// Loads a URL as bytes that pass the ATF check.
+// Loads a URL as the bytes of a texture file (a PNG image), refusing any other bytes.
 #pragma once
 
 #include "lib/loading/LoaderBinary.h"

@@ -1,10 +1,13 @@
 #include "lib/loading/LoaderDecoders.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "lib/Err.h"
 #include "runtime/amf/Amf3Reader.h"
 #include "runtime/amf/Amf3Writer.h"
+#include "runtime/sound/Sound.h"
 
 namespace lib {
 
@@ -37,9 +40,16 @@ rt::Bytes LoaderDecoders::encodeAMF(const rt::Value& value) {
     return std::move(*bytes);
 }
 
-void LoaderDecoders::checkATF(const rt::Bytes& bytes, const std::string& url) {
-    if (bytes.size() < 3 || bytes[0] != 'A' || bytes[1] != 'T' || bytes[2] != 'F')
+void LoaderDecoders::checkTexture(const rt::Bytes& bytes, const std::string& url) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < sizeof signature || !std::equal(signature, signature + sizeof signature, bytes.begin()))
         Err::raise(Err::LOAD_FILE_INVALID_DATA, url);
+}
+
+rt::Value LoaderDecoders::decodeSound(const rt::Bytes& bytes, const std::string& url) {
+    rt::SoundResult r = rt::Sound::fromBytes(bytes, url);
+    if (!r) fail(r.error);
+    return rt::Value(r.sound);
 }
 
 rt::Bytes LoaderDecoders::bytesOf(const rt::Value& value) {

@@ -1,5 +1,5 @@
 // The decoders and encoders the loaders share. Each throws rt::Thrown on bad input: an rt::Error
-// for data that does not decode, an Err "load.fileInvalidData" for bytes that fail the ATF check.
+// for data that does not decode, an Err "load.fileInvalidData" for texture bytes that are no PNG.
 #pragma once
 
 #include <string>
@@ -17,8 +17,10 @@ public:
     // One AMF3 value read from the start of the bytes.
     static rt::Value decodeAMF(const rt::Bytes& bytes);
     static rt::Bytes encodeAMF(const rt::Value& value);
-    // Passes when the bytes begin with the signature "ATF".
-    static void checkATF(const rt::Bytes& bytes, const std::string& url);
+    // Texture files are PNG images: passes when the bytes begin with the PNG signature.
+    static void checkTexture(const rt::Bytes& bytes, const std::string& url);
+    // A sound decoded whole from MP3 (or OGG) bytes.
+    static rt::Value decodeSound(const rt::Bytes& bytes, const std::string& url);
     // The bytes of a byte array, or of a text; anything else is refused.
     static rt::Bytes bytesOf(const rt::Value& value);
 };

@@ -5,7 +5,7 @@
 namespace lib {
 
 rt::Value LoaderFileATF::getContent() {
-    LoaderDecoders::checkATF(bytes, url);
+    LoaderDecoders::checkTexture(bytes, url);
     return LoaderFileBinary::getContent();
 }
 

@@ -1,4 +1,4 @@
-// Reads a file's bytes once they pass the ATF check; saves the given bytes.
+// Reads the bytes of a texture file (a PNG image), refusing any other bytes; saves the given bytes.
 #pragma once
 
 #include "lib/loading/LoaderFileBinary.h"

@@ -1,11 +1,12 @@
-#include "lib/loading/LoaderFolder.h"
 
 #include "lib/Err.h"
 #include "lib/loading/LoaderAMF.h"
 #include "lib/loading/LoaderATF.h"
 #include "lib/loading/LoaderBinary.h"
 #include "lib/loading/LoaderBitmapdata.h"
+#include "lib/loading/LoaderFolder.h"
 #include "lib/loading/LoaderJSON.h"
+#include "lib/loading/LoaderMP3Streamed.h"
 #include "lib/loading/LoaderText.h"
 #include "lib/loading/LoaderXML.h"
 #include "lib/log/Log.h"
@@ -97,7 +98,8 @@ void LoaderFolder::settle(const std::string& url, const std::shared_ptr<Entry>& 
 
 std::shared_ptr<LoaderBase> LoaderFolder::createLoader(const std::string& url, const std::string& ext) {
     if (ext == "jpg" || ext == "png") return std::make_shared<LoaderBitmapdata>(url);
-    if (ext == MOVIE_EXTENSION || ext == "mp3") return nullptr;
+    if (ext == MOVIE_EXTENSION) return nullptr;
+    if (ext == "mp3") return std::make_shared<LoaderMP3Streamed>(url);
     if (ext == "fnt" || ext == "xml") return std::make_shared<LoaderXML>(url);
     if (ext == "atf") return std::make_shared<LoaderATF>(url);
     if (ext == "amf") return std::make_shared<LoaderAMF>(url);

@@ -147,7 +147,7 @@ TEST_F(LoaderTest, UrlLoadersDecodeByKind) {
     auto amf = rt::Amf3Writer::encode(rt::Value::object({{"k", "v"}}));
     server.serve("/a.amf", std::string(amf->begin(), amf->end()));
     server.serve("/a.bin", std::string("\x00\x7f", 2));
-    server.serve("/a.atf", "ATF\x01\x02");
+    server.serve("/a.atf", png2x1());
     server.serve("/a.png", png2x1());
 
     auto text = std::make_shared<LoaderText>(server.url("/a.txt"));
@@ -168,7 +168,7 @@ TEST_F(LoaderTest, UrlLoadersDecodeByKind) {
     EXPECT_EQ(doc->root().child("b").attribute("c").as_int(), 2);
     EXPECT_EQ(amfL->promise().completionValue().get("k"), rt::Value("v"));
     EXPECT_EQ(bin->promise().completionValue().asBytes(), rt::Bytes({0, 0x7f}));
-    EXPECT_EQ(atf->promise().completionValue().asBytes().size(), 5u);
+    EXPECT_EQ(atf->promise().completionValue().asBytes().size(), png2x1().size());
     auto image = png->promise().completionValue().as<BitmapData>();
     ASSERT_TRUE(image) << code(png->promise());
     EXPECT_EQ(image->width, 2);
@@ -223,9 +223,9 @@ TEST_F(LoaderTest, ACancelledTransferDeliversNothingLater) {
 }
 
 TEST_F(LoaderTest, FileKindsCheckTheirContent) {
-    putStorage("bad.atf", "XYZ...");
+    putStorage("bad.atf", "ATF!");  // the old compressed format is no texture file any more
     putStorage("bad.xml", "<a><b></a>");
-    putStorage("ok.atf", "ATF!");
+    putStorage("ok.atf", png2x1());
     auto badAtf = std::make_shared<LoaderFileATF>(rt::Root::Storage, "bad.atf");
     auto badXml = std::make_shared<LoaderFileXML>(rt::Root::Storage, "bad.xml");
     auto okAtf = std::make_shared<LoaderFileATF>(rt::Root::Storage, "ok.atf");
@@ -236,7 +236,7 @@ TEST_F(LoaderTest, FileKindsCheckTheirContent) {
     flush();
     EXPECT_EQ(code(badAtf->promise()), Err::LOAD_FILE_INVALID_DATA);
     EXPECT_EQ(code(badXml->promise()), Err::LOAD_FILE_FAILED);
-    EXPECT_EQ(okAtf->promise().completionValue().asBytes().size(), 4u);
+    EXPECT_EQ(okAtf->promise().completionValue().asBytes().size(), png2x1().size());
 }
 
 TEST_F(LoaderTest, APackageReadThatFailsIsCopiedToStorageAndReadThere) {
