@@ -22,7 +22,7 @@ public:
     // The first name of `fonts` that hasFont accepts; else the last name; none for an empty list.
     static std::optional<std::string> getFirstSupported(const std::vector<std::string>& fonts);
 
-    // The family names fontconfig knows, each once, in the order it lists them.
+    // The runtime's font list: its embedded fonts, then the family names fontconfig knows.
     static std::vector<std::string> deviceFonts();
 
     // Replaces the source of the font list (nullptr: deviceFonts) and forgets the list read so
