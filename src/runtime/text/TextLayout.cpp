@@ -109,7 +109,12 @@ private:
 
     void word(const std::vector<char32_t>& text, std::size_t begin, std::size_t end) {
         const Mark start = mark();
-        if (!wordWrap_ || placeRun(text, begin, end) <= maxWidth_) return;
+        const double right = placeRun(text, begin, end);
+        if (right <= maxWidth_) return;
+        if (!wordWrap_) {
+            overflow = true;
+            return;
+        }
         undo(start);
         if (line().ink) {
             // The word goes to the next line, without the spaces before it.

@@ -135,6 +135,17 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksLongWords) {
     }
 }
 
+TEST(TextLayout, WithoutWordWrapEveryLineStaysWhole) {
+    TextLayoutOptions o = topLeft();
+    o.wordWrap = false;
+    auto r = TextLayout::arrange(*fixture(), "AA AA\nA", 20, TextLayout::UNBOUNDED, o);
+    EXPECT_EQ(r.lines, 2);
+    ASSERT_EQ(r.chars.size(), 5u);
+    EXPECT_DOUBLE_EQ(r.right, 39);
+    EXPECT_FALSE(r.fits);
+    EXPECT_TRUE(TextLayout::arrange(*fixture(), "AA AA", TextLayout::UNBOUNDED, 12, o).fits);
+}
+
 TEST(TextLayout, AlignsEachLineByItsDrawnWidth) {
     // Lines "AV" (15 wide) and "i" (drawn from 1 to 3) in a box 40 by 30; the block is 24 high.
     const struct {
