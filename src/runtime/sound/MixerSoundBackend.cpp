@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,8 @@ namespace rt {
 namespace {
 
 MixerSoundBackend* g_backend = nullptr;  // the one that receives the mixer's reports
+// Counts the backends made, so a report posted for an earlier one is not taken by a later one.
+std::atomic<std::uint64_t> g_generation{0};
 int g_rate = 0;
 int g_channels = 0;
 
@@ -81,6 +84,7 @@ SoundResult MixerSoundBackend::decode(const Bytes& bytes, std::string url) {
 MixerSoundBackend::MixerSoundBackend() : started_(CHANNELS) {
     open();
     g_backend = this;
+    generation_ = ++g_generation;
 }
 
 MixerSoundBackend::~MixerSoundBackend() {
@@ -93,8 +97,8 @@ MixerSoundBackend::~MixerSoundBackend() {
 
 void MixerSoundBackend::onChannelFinished(int channel) {
     // On the audio thread (or inside Mix_HaltChannel): only hand the report to the loop.
-    Loop::post([channel] {
-        if (g_backend) g_backend->finished(channel);
+    Loop::post([channel, generation = g_generation.load()] {
+        if (g_backend && g_backend->generation_ == generation) g_backend->finished(channel);
     });
 }
 

@@ -43,6 +43,7 @@ private:
         bool stopped = false;
     };
     VoiceId next_ = 1;
+    std::uint64_t generation_ = 0;
     std::map<VoiceId, Playing> voices_;
     std::vector<std::deque<VoiceId>> started_;  // per channel, in the order played
 
