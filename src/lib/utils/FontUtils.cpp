@@ -1,8 +1,6 @@
 #include "lib/utils/FontUtils.h"
 
 #include <algorithm>
-#include <memory>
-#include <set>
 #include <utility>
 
 #include "runtime/text/DeviceFonts.h"
