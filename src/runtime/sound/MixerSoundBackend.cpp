@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/Loop.h"
@@ -17,6 +18,7 @@ namespace {
 MixerSoundBackend* g_backend = nullptr;  // the one that receives the mixer's reports
 // Counts the backends made, so a report posted for an earlier one is not taken by a later one.
 std::atomic<std::uint64_t> g_generation{0};
+bool g_closed = false;  // at exit
 int g_rate = 0;
 int g_channels = 0;
 
@@ -48,11 +50,20 @@ const std::string& MixerSoundBackend::open() {
         static const bool allocated = [] {
             Mix_AllocateChannels(CHANNELS);
             Mix_ChannelFinished(&MixerSoundBackend::onChannelFinished);
+            // Closed at exit, before the statics that still hold a backend go.
+            std::atexit([] {
+                g_closed = true;
+                Mix_ChannelFinished(nullptr);
+                Mix_CloseAudio();
+                while (Mix_Init(0)) Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            });
             return true;
         }();
         (void)allocated;
     }
-    return error;
+    static const std::string closed = "audio device closed";
+    return g_closed ? closed : error;
 }
 
 bool MixerSoundBackend::deviceFormat(int& rate, int& channels) {
@@ -74,10 +85,13 @@ SoundResult MixerSoundBackend::decode(const Bytes& bytes, std::string url) {
     samples.channels = g_channels;
     const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(g_channels);
     const std::size_t frames = chunk->alen / frameBytes;
+    if (frames == 0) {
+        Mix_FreeChunk(chunk);
+        return {nullptr, "sound data holds no samples"};
+    }
     samples.data.resize(frames * static_cast<std::size_t>(g_channels));
     std::memcpy(samples.data.data(), chunk->abuf, frames * frameBytes);
     Mix_FreeChunk(chunk);
-    if (frames == 0) return {nullptr, "sound data holds no samples"};
     return {Sound::fromSamples(std::move(samples), std::move(url)), ""};
 }
 

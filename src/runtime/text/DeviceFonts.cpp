@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,9 @@ using Owned = std::unique_ptr<T, decltype([](T* p) { Free(p); })>;
 
 // The file fontconfig picks for the family and style, and whether it is of that family.
 std::optional<DeviceFonts::Match> match(const std::string& family, bool bold, bool italic) {
+    // The default configuration that matching loads is released at exit.
+    static const bool released = (std::atexit(FcFini), true);
+    (void)released;
     Owned<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -10,31 +10,47 @@
 
 namespace rt {
 
-// Open fonts by file and pixel size, closed with the cache.
+// The font renderer and its open fonts by file and pixel size, shared by every cache and closed
+// at exit.
 struct DeviceTextCache::Fonts {
+    std::string error;  // why the renderer could not start
     std::map<std::pair<std::string, int>, TTF_Font*> open;
-    ~Fonts() {
-        for (auto& [key, font] : open) TTF_CloseFont(font);
+
+    static Fonts& get() {
+        static Fonts fonts;
+        return fonts;
     }
-    TTF_Font* get(const std::string& file, int size, std::string& error) {
-        auto key = std::make_pair(file, size);
-        if (auto it = open.find(key); it != open.end()) return it->second;
-        if (open.size() >= 64) {
-            for (auto& [k, f] : open) TTF_CloseFont(f);
-            open.clear();
-        }
-        TTF_Font* font = TTF_OpenFont(file.c_str(), size);
-        if (!font) {
-            error = "cannot open font " + file + ": " + TTF_GetError();
+    Fonts() {
+        if (TTF_Init() != 0) error = std::string("font renderer unavailable: ") + TTF_GetError();
+    }
+    ~Fonts() {
+        closeAll();
+        if (error.empty()) TTF_Quit();
+    }
+    void closeAll() {
+        for (auto& [key, font] : open) TTF_CloseFont(font);
+        open.clear();
+    }
+    TTF_Font* font(const std::string& file, int size, std::string& why) {
+        if (!error.empty()) {
+            why = error;
             return nullptr;
         }
-        open[key] = font;
-        return font;
+        auto key = std::make_pair(file, size);
+        if (auto it = open.find(key); it != open.end()) return it->second;
+        if (open.size() >= 64) closeAll();
+        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+        if (!f) {
+            why = "cannot open font " + file + ": " + TTF_GetError();
+            return nullptr;
+        }
+        open[key] = f;
+        return f;
     }
 };
 
 DeviceTextCache::DeviceTextCache(std::size_t maxEntries, std::size_t maxBytes)
-    : maxEntries_(std::max<std::size_t>(1, maxEntries)), maxBytes_(maxBytes), fonts_(std::make_unique<Fonts>()) {}
+    : maxEntries_(std::max<std::size_t>(1, maxEntries)), maxBytes_(maxBytes) {}
 
 DeviceTextCache::~DeviceTextCache() = default;
 
@@ -78,12 +94,11 @@ void DeviceTextCache::evict() {
 
 DeviceTextResult DeviceTextCache::draw(const std::string& text, const DeviceTextStyle& style) {
     if (text.empty() || !(style.size >= 1)) return {std::make_shared<const DeviceTextImage>(), ""};
-    if (!TTF_WasInit() && TTF_Init() != 0) return {nullptr, std::string("font renderer unavailable: ") + TTF_GetError()};
     auto match = DeviceFonts::resolve(style.font, style.bold, style.italic);
     if (!match) return {nullptr, "no font for \"" + style.font + "\" and no fallback font installed"};
     std::string error;
     const int size = static_cast<int>(std::lround(std::min(style.size, 2048.0)));
-    TTF_Font* font = fonts_->get(match->file, size, error);
+    TTF_Font* font = Fonts::get().font(match->file, size, error);
     if (!font) return {nullptr, error};
     int flags = style.underline ? TTF_STYLE_UNDERLINE : 0;
     if (!match->faceBold) flags |= TTF_STYLE_BOLD;

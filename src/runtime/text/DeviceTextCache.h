@@ -70,7 +70,6 @@ private:
     std::size_t bytes_ = 0;
     std::size_t renders_ = 0, hits_ = 0;
     struct Fonts;
-    std::unique_ptr<Fonts> fonts_;
 
     DeviceTextResult draw(const std::string& text, const DeviceTextStyle& style);
     void evict();
