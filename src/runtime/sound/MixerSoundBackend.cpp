@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -76,9 +77,12 @@ bool MixerSoundBackend::deviceFormat(int& rate, int& channels) {
 SoundResult MixerSoundBackend::decode(const Bytes& bytes, std::string url) {
     if (bytes.empty()) return {nullptr, "empty sound data"};
     if (const std::string& error = open(); !error.empty()) return {nullptr, error};
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return {nullptr, "sound data too large"};
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return {nullptr, SDL_GetError()};
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    // Closed here: the mixer leaves it open on some refusals.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) return {nullptr, std::string("undecodable sound data: ") + Mix_GetError()};
     Sound::Samples samples;
     samples.rate = g_rate;
