@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "runtime/display/Texture.h"
+
 namespace rt {
 
 namespace {
@@ -83,6 +85,20 @@ BitmapFontResult BitmapFont::parse(std::string_view xml, double textureWidth, do
         if (it != font->chars_.end()) it->second.kernings[static_cast<char32_t>(*first)] = *amount;
     }
     return {font, ""};
+}
+
+BitmapFontResult BitmapFont::fromTexture(const std::shared_ptr<Texture>& texture, std::string_view xml) {
+    if (!texture) return {nullptr, "font texture is missing"};
+    BitmapFontResult r = parse(xml, texture->width(), texture->height());
+    if (!r) return r;
+    r.font->texture_ = texture;
+    for (auto& [id, ch] : r.font->chars_) {
+        if (ch.width <= 0 || ch.height <= 0) continue;
+        TextureResult glyph = Texture::fromTexture(texture, Rectangle(ch.x, ch.y, ch.width, ch.height));
+        if (!glyph) return {nullptr, "char " + std::to_string(id) + ": " + glyph.error};
+        ch.texture = std::move(glyph.texture);
+    }
+    return r;
 }
 
 const BitmapChar* BitmapFont::getChar(char32_t id) const {

@@ -6,9 +6,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Texture.h"
 #include "runtime/text/DeviceFonts.h"
 
 namespace rt {
+
+namespace {
+
+std::size_t bytesOf(const DeviceTextImage& image) {
+    return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+}
+
+}  // namespace
 
 // The font renderer and its open fonts by file and pixel size, shared by every cache and closed
 // at exit.
@@ -76,7 +86,7 @@ DeviceTextResult DeviceTextCache::render(const std::string& text, const DeviceTe
     if (!r) return r;
     ++renders_;
     ages_.push_front(key);
-    bytes_ += r.image->pixels.size();
+    bytes_ += bytesOf(*r.image);
     entries_.emplace(std::move(key), Entry{r.image, ages_.begin()});
     evict();
     return r;
@@ -86,7 +96,7 @@ void DeviceTextCache::evict() {
     // The newest entry stays even when it alone is over the budget: its caller holds it anyway.
     while (entries_.size() > 1 && (entries_.size() > maxEntries_ || bytes_ > maxBytes_)) {
         auto it = entries_.find(ages_.back());
-        bytes_ -= it->second.image->pixels.size();
+        bytes_ -= bytesOf(*it->second.image);
         entries_.erase(it);
         ages_.pop_back();
     }
@@ -115,15 +125,18 @@ DeviceTextResult DeviceTextCache::draw(const std::string& text, const DeviceText
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(drawn);
     if (!rgba) return {nullptr, std::string("cannot convert text pixels: ") + SDL_GetError()};
-    auto image = std::make_shared<DeviceTextImage>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    Bitmap pixels(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image->pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
                     static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
+    TextureResult texture = Texture::fromBitmap(std::move(pixels));
+    if (!texture) return {nullptr, texture.error};
+    auto image = std::make_shared<DeviceTextImage>();
+    image->width = static_cast<int>(texture.texture->nativeWidth());
+    image->height = static_cast<int>(texture.texture->nativeHeight());
+    image->texture = std::move(texture.texture);
     return {image, ""};
 }
 

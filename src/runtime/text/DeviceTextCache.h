@@ -1,6 +1,6 @@
-// Texts in device or embedded fonts rendered to pixels through SDL2_ttf, kept in a bounded cache
-// keyed by everything that changes the pixels, so a text drawn again costs a lookup and a text
-// that changes costs one render per change.
+// Texts in device or embedded fonts rendered once to a texture through SDL2_ttf, kept in a bounded
+// cache keyed by everything that changes the pixels, so a text drawn again costs a lookup and a
+// text that changes costs one render per change.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "runtime/text/TextLayout.h"
 
@@ -27,10 +26,12 @@ struct DeviceTextStyle {
     auto key() const { return std::tie(font, size, color, bold, italic, underline, hAlign, wrapWidth); }
 };
 
-// Straight-alpha RGBA rows, top row first; 0 by 0 for an empty text.
+class Texture;
+
+// A rendered text in pixels; an empty text is 0 by 0 and has no texture.
 struct DeviceTextImage {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
+    std::shared_ptr<Texture> texture;
 };
 
 // An image, or the reason why none could be rendered.

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "runtime/Loop.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Texture.h"
 #include "runtime/text/DeviceFonts.h"
 #include "runtime/text/DeviceTextCache.h"
 
@@ -65,13 +67,16 @@ TEST(DeviceTextCache, RendersInTheColourAndHitsOnTheSecondCall) {
     ASSERT_TRUE(first) << first.error;
     EXPECT_GT(first.image->width, 20);
     EXPECT_GE(first.image->height, 20);
+    const rt::Bitmap* pixels = first.image->texture->pixels();
+    ASSERT_TRUE(pixels);
     int inked = 0;
-    for (std::size_t i = 0; i < first.image->pixels.size(); i += 4) {
-        if (first.image->pixels[i + 3] == 0) continue;
-        ++inked;
-        EXPECT_EQ(first.image->pixels[i], 255);
-        EXPECT_EQ(first.image->pixels[i + 1], 0);
-    }
+    for (int y = 0; y < pixels->height(); ++y)
+        for (int x = 0; x < pixels->width(); ++x) {
+            const std::uint32_t argb = pixels->pixel(x, y);
+            if ((argb >> 24) == 0) continue;
+            ++inked;
+            EXPECT_EQ(argb & 0xFFFFFF, 0xFF0000u);
+        }
     EXPECT_GT(inked, 50);
     auto second = cache.render("Hello", style);
     EXPECT_EQ(second.image, first.image);
