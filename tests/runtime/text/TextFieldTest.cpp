@@ -4,11 +4,14 @@
 
 #include "FixtureFont.h"
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/Image.h"
+#include "runtime/display/NullRenderer.h"
 #include "runtime/display/Painter.h"
 #include "runtime/display/Quad.h"
 #include "runtime/display/SoftwareRenderer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/Texture.h"
+#include "runtime/display/TextureAtlas.h"
 #include "runtime/text/BitmapFont.h"
 #include "runtime/text/DeviceTextCache.h"
 #include "runtime/text/TextField.h"
@@ -74,6 +77,41 @@ TEST_F(TextFieldTest, MultiLineCentredTextLooksRight) {
     stage->addChild(plain);
     stage->addChild(tinted);
     EXPECT_TRUE(testsupport::matchesGolden(snapshot(*stage), testsupport::goldenPath(__FILE__, "centred")));
+}
+
+TEST_F(TextFieldTest, BitmapTextGoesOutInTheCallOfTheImagesOfItsAtlas) {
+    // The font's glyphs and a square share one atlas page.
+    rt::Bitmap page(64, 48);
+    const rt::Bitmap glyphs = glyphBitmap();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) page.setPixel(x, y, y < 32 ? glyphs.pixel(x, y) : 0xFF805030);
+    auto atlas = rt::TextureAtlas::fromXml(rt::Texture::fromBitmap(std::move(page)).texture,
+                                           R"(<TextureAtlas imagePath="page.png">
+                                                <SubTexture name="Paged" x="0" y="0" width="64" height="32"/>
+                                                <SubTexture name="square" x="0" y="32" width="16" height="16"/>
+                                              </TextureAtlas>)");
+    ASSERT_TRUE(atlas) << atlas.error;
+    auto font = rt::BitmapFont::fromTexture(atlas.atlas->getTexture("Paged"), rt::test::fixtureFontXml());
+    ASSERT_TRUE(font) << font.error;
+    TextField::registerBitmapFont(font.font, "Paged");
+    auto stage = std::make_shared<rt::Stage>(200, 100);
+    stage->addChild(std::make_shared<rt::Image>(atlas.atlas->getTexture("square")));
+    stage->addChild(std::make_shared<TextField>(100, 30, "AV iA", "Paged", -1, 0xFFCC00));
+    stage->addChild(std::make_shared<rt::Image>(atlas.atlas->getTexture("square")))->setX(150);
+    rt::NullRenderer renderer(200, 100);
+    auto draw = [&] {
+        renderer.beginFrame(0);
+        {
+            rt::Painter p(renderer, rt::Matrix());
+            p.renderObject(*stage);
+        }
+        return renderer.drawCalls();
+    };
+    EXPECT_EQ(draw(), 1);
+    // A device-font text has a texture of its own: the run is cut around it.
+    stage->addChildAt(std::make_shared<TextField>(100, 30, "AV", "Arial", 12), 2);
+    EXPECT_EQ(draw(), 3);
+    TextField::unregisterBitmapFont("Paged");
 }
 
 TEST_F(TextFieldTest, TextBoundsAndAutoSize) {
