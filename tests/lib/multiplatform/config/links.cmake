@@ -1,0 +1,2 @@
+# The configuration tests serve files over loopback HTTP.
+list(APPEND links cw_support)
