@@ -84,6 +84,10 @@ public:
                             const std::string&, const std::optional<std::string>&) override {
         return pending();
     }
+    lib::Promise showLinks(double, double, const std::string&, const std::string&, const std::vector<Link>&,
+                           std::function<void()>, const std::string&) override {
+        return pending();
+    }
     lib::Promise showBanner(const std::string& text, double duration, bool clickToHide) override {
         banners.push_back(text);
         lastClickToHide = clickToHide;

@@ -21,6 +21,11 @@ public:
         std::function<bool(const std::string&)> validate;
     };
 
+    struct Link {
+        std::string text;
+        std::function<void()> open;
+    };
+
     virtual ~DeviceDialogs() = default;
 
     // Resolves with true once the button is pressed and the dialog has hidden.
@@ -36,6 +41,12 @@ public:
     virtual Promise showPrompt(double width, double height, const std::vector<PromptField>& fields,
                                const std::string& text, const std::string& title, const std::string& caption,
                                const std::optional<std::string>& cancel) = 0;
+    // Stays until the button is pressed, with no way to refuse. Each link is a button above it
+    // that runs its action and leaves the dialog open; `textLink`, when given, runs on a tap on
+    // the text. Resolves with true once the button is pressed and the dialog has hidden.
+    virtual Promise showLinks(double width, double height, const std::string& text, const std::string& title,
+                              const std::vector<Link>& links, std::function<void()> textLink,
+                              const std::string& button) = 0;
     // Shows for `duration` seconds (below 0: until tapped); resolves with true once hidden.
     virtual Promise showBanner(const std::string& text, double duration, bool clickToHide) = 0;
 };
