@@ -6,7 +6,9 @@
 #include "lib/promise/Promise.h"
 #include "lib/ui/DisplayUtils.h"
 #include "lib/ui/IButtonBackground.h"
+#include "lib/ui/IconLabel.h"
 #include "lib/ui/Image.h"
+#include "lib/ui/Text.h"
 #include "runtime/display/MouseCursor.h"
 #include "runtime/display/TouchEvent.h"
 
@@ -28,7 +30,7 @@ void Button::addBackground(std::shared_ptr<IButtonBackground> face) {
 
 void Button::addIcon(std::shared_ptr<rt::DisplayObject> icon) {
     icon_ = std::move(icon);
-    if (icon_) addChild(icon_);
+    if (icon_) addChildAt(icon_, label_ ? getChildIndex(label_.get()) : numChildren());
     updateIconPosition();
 }
 
@@ -53,6 +55,41 @@ void Button::centerIcon() {
     iconCentered_ = true;
     iconInLayout = false;
     updateIconPosition();
+}
+
+void Button::addLabel(std::shared_ptr<Text> label) {
+    label_ = std::move(label);
+    if (!label_) return;
+    label_->setX(innerL());
+    label_->setY(offsetY + DisplayUtils::half(h() - Container::getHeight(*label_)));
+    addChild(label_);
+}
+
+void Button::addLabelText(const std::string& text) { addLabel(std::make_shared<Text>(200, 20, text)); }
+
+void Button::addTag(std::shared_ptr<IconLabel> tag) {
+    tag_ = std::move(tag);
+    if (!tag_) return;
+    tag_->setX(innerR() - tag_->w());
+    tag_->setY(DisplayUtils::half(h() - tag_->h()) + offsetY);
+    addChild(tag_);
+}
+
+std::optional<std::string> Button::textLabel() const {
+    if (!label_) return std::nullopt;
+    return label_->text();
+}
+
+void Button::setTextLabel(const std::string& text) {
+    if (label_) label_->setText(text);
+}
+
+std::optional<std::string> Button::textTag() const { return tag_ ? tag_->text() : std::nullopt; }
+
+void Button::setTextTag(const std::string& text) {
+    if (!tag_) return;
+    tag_->setText(text);
+    tag_->setX(innerR() - tag_->w());
 }
 
 double Button::iconWidth() const { return icon_ ? Container::getWidth(*icon_) : 0; }
@@ -97,12 +134,19 @@ void Button::setW(double value) {
     Container::setW(value);
     if (background_) background_->setWidth(value);
     updateIconPosition(1);
+    if (label_) {
+        label_->setWidth(innerW());
+        label_->setX(innerL());
+    }
+    if (tag_) tag_->setX(innerR() - tag_->w());
 }
 
 void Button::setH(double value) {
     Container::setH(value);
     if (background_) background_->setHeight(value);
+    if (label_) label_->setY(innerT() + DisplayUtils::half(innerH() - Container::getHeight(*label_)) + offsetY);
     updateIconPosition(2);
+    if (tag_) tag_->setY(innerT() + DisplayUtils::half(innerH() - tag_->h()) + offsetY);
 }
 
 void Button::updateIconPosition(int restrict) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lib/ui/Container.h"
@@ -19,7 +20,9 @@ class Texture;
 namespace lib {
 
 class IButtonBackground;
+class IconLabel;
 class Image;
+class Text;
 
 class Button : public Container {
 public:
@@ -47,6 +50,18 @@ public:
     void setIconTexture(std::shared_ptr<rt::Texture> texture);
     // Centres the icon on the whole button and takes it out of the inner box.
     void centerIcon();
+    // At the inner box's left, centred on the whole height.
+    void addLabel(std::shared_ptr<Text> label);
+    void addLabelText(const std::string& text);
+    const std::shared_ptr<Text>& label() const { return label_; }
+    // At the inner box's right.
+    void addTag(std::shared_ptr<IconLabel> tag);
+    const std::shared_ptr<IconLabel>& tag() const { return tag_; }
+    // None without a label or tag; setting is then ignored. Setting the tag's text right-aligns it again.
+    std::optional<std::string> textLabel() const;
+    void setTextLabel(const std::string& text);
+    std::optional<std::string> textTag() const;
+    void setTextTag(const std::string& text);
 
     void setPadding(int v) { paddingL = paddingR = paddingT = paddingB = v; }
     double innerL() const;
@@ -74,7 +89,7 @@ public:
 
     int paddingL = 6, paddingR = 6, paddingT = 6, paddingB = 6;
     int gap = 6;
-    // offsetY shifts icon (and label) down; offsetX shifts only a centred icon.
+    // offsetY shifts icon, label and tag down; offsetX shifts only a centred icon.
     int offsetX = 0, offsetY = 0;
     bool iconInLayout = true;
     int iconOffsetX = 0, iconOffsetY = 0;
@@ -99,6 +114,8 @@ private:
     bool enabled_ = true, selected_ = false, iconCentered_ = false;
     std::shared_ptr<IButtonBackground> background_;
     std::shared_ptr<rt::DisplayObject> icon_;
+    std::shared_ptr<Text> label_;
+    std::shared_ptr<IconLabel> tag_;
     TouchListener touch_;
     // Counts locks; a lock re-enables only while it is still the latest one.
     std::shared_ptr<std::uint64_t> lock_ = std::make_shared<std::uint64_t>(0);

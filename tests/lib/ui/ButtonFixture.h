@@ -8,6 +8,7 @@
 
 #include "runtime/Loop.h"
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/Image.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/Texture.h"
 #include "runtime/display/TouchPhase.h"
@@ -40,6 +41,10 @@ inline std::shared_ptr<rt::Texture> disc(int size, std::uint32_t argb) {
         for (int x = 0; x < size; ++x)
             if ((x - c) * (x - c) + (y - c) * (y - c) <= c * c) b.setPixel(x, y, argb);
     return rt::Texture::fromBitmap(std::move(b)).texture;
+}
+
+inline std::shared_ptr<rt::Image> discImage(int size, std::uint32_t argb) {
+    return std::make_shared<rt::Image>(disc(size, argb));
 }
 
 struct StageFixture : ::testing::Test {

@@ -9,7 +9,9 @@
 #include "lib/promise/Promise.h"
 #include "lib/ui/Button.h"
 #include "lib/ui/ButtonBackgroundImage.h"
+#include "lib/ui/IconLabel.h"
 #include "lib/ui/Image.h"
+#include "lib/ui/Text.h"
 #include "runtime/display/Painter.h"
 #include "runtime/display/Quad.h"
 #include "runtime/display/SoftwareRenderer.h"
@@ -188,6 +190,38 @@ TEST_F(ButtonTest, InnerBoxAndIconPlacement) {
     EXPECT_EQ(button->innerH(), 1);
 }
 
+TEST_F(ButtonTest, LabelAndTagInTheInnerBox) {
+    EXPECT_FALSE(button->textLabel().has_value());
+    button->setTextTag("ignored");
+    EXPECT_FALSE(button->textTag().has_value());
+
+    button->addLabelText("Go");
+    auto tag = std::make_shared<lib::IconLabel>();
+    auto count = std::make_shared<lib::Text>(10, 10, "", "Arial", 10);
+    count->setAutoSizeH(true);
+    tag->addLabel(count);
+    tag->resize(-1, 10);
+    tag->setText("1");
+    button->addTag(tag);
+    auto icon = std::make_shared<rt::Quad>(20, 10);
+    button->addIcon(icon);
+    EXPECT_LT(button->getChildIndex(icon.get()), button->getChildIndex(button->label().get()));
+
+    button->offsetY = 2;
+    button->resize(200, 50);
+    EXPECT_EQ(button->label()->x(), 32);
+    EXPECT_EQ(button->label()->boxWidth(), 200 - 6 - 32);
+    EXPECT_EQ(button->label()->y(), 6 + 9 + 2);  // half of (38 - 20)
+    EXPECT_EQ(tag->x(), 194 - tag->w());
+    EXPECT_EQ(tag->y(), 6 + 14 + 2);
+    const double narrow = tag->w();
+    button->setTextTag("1000");
+    EXPECT_GT(tag->w(), narrow);
+    EXPECT_EQ(tag->x(), 194 - tag->w());
+    button->setTextLabel("Went");
+    EXPECT_EQ(button->textLabel(), "Went");
+}
+
 TEST_F(ButtonTest, IconTextureChangesOnlyAnImageIcon) {
     button->addIcon(std::make_shared<rt::Quad>(5, 5));
     button->setIconTexture(uitest::disc(8, 0xFFFFFFFF));
@@ -257,7 +291,7 @@ rt::Bitmap render(rt::Stage& stage) {
     return r.snapshot();
 }
 
-TEST(ButtonPictureTest, FourStatesWithIcon) {
+TEST(ButtonPictureTest, FourStatesWithIconLabelAndTag) {
     rt::Stage stage(4 * 130 + 10, 60, 0xE8DCC4);
     const char* states[] = {"up", "down", "disabled", "selected"};
     for (int i = 0; i < 4; ++i) {
@@ -268,6 +302,18 @@ TEST(ButtonPictureTest, FourStatesWithIcon) {
                                                                  nullptr,
                                                                  uitest::face(120, 44, 0xFFFFB300, 0xFFB26A00)));
         b->addIconImage(uitest::disc(24, 0xFFFFF8E1));
+        b->addLabelText("Play");
+        b->label()->setColor(0xFFFFFF);
+        b->label()->setHAlign(rt::HAlign::Left);
+        auto tag = std::make_shared<lib::IconLabel>();
+        tag->gap = 2;
+        tag->addIcon(uitest::discImage(14, 0xFFE53935));
+        auto count = std::make_shared<lib::Text>(10, 16, "", "DejaVu Sans", 12, 0xFFFFFF, true);
+        count->setAutoSizeH(true);
+        tag->addLabel(count);
+        tag->setText("x3");
+        tag->resize(-1, 16);  // lays the label out after the icon
+        b->addTag(tag);
         b->resize(120, 44);
         b->setPosition(10 + i * 130, 8);
         b->setState(states[i]);
