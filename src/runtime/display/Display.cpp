@@ -118,6 +118,7 @@ void Display::render() {
         Painter painter(*renderer_, Matrix(sx, 0, 0, sy, viewport_.x, viewport_.y));
         painter.renderObject(*stage_);
     }
+    if (overlay_.draw) overlay_.draw(*renderer_);
     renderer_->present();
 }
 
@@ -140,32 +141,46 @@ void Display::handleSdlEvent(const void* sdlEvent) {
     switch (e.type) {
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const TouchPhase phase = (e.motion.state & SDL_BUTTON_LMASK) ? TouchPhase::Moved : TouchPhase::Hover;
+        if (overlay_.pointer && overlay_.pointer(false, phase, e.motion.x * px, e.motion.y * py)) break;
         const Point p = toStage(e.motion.x * px, e.motion.y * py);
-        touches.update(0, (e.motion.state & SDL_BUTTON_LMASK) ? TouchPhase::Moved : TouchPhase::Hover, p.x, p.y, shift,
-                       ctrl);
+        touches.update(0, phase, p.x, p.y, shift, ctrl);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const TouchPhase phase = e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended;
+        if (overlay_.pointer && overlay_.pointer(false, phase, e.button.x * px, e.button.y * py)) break;
         const Point p = toStage(e.button.x * px, e.button.y * py);
-        touches.update(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, p.x, p.y, shift, ctrl);
+        touches.update(0, phase, p.x, p.y, shift, ctrl);
         break;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (!multiTouchEnabled || !renderer_) break;
-        const int id = touchIdOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        const Point p = toStage(e.tfinger.x * renderer_->pixelWidth(), e.tfinger.y * renderer_->pixelHeight());
         const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
                                  : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
+        const double fx = e.tfinger.x * renderer_->pixelWidth(), fy = e.tfinger.y * renderer_->pixelHeight();
+        if (overlay_.pointer && overlay_.pointer(true, phase, fx, fy)) {
+            if (phase == TouchPhase::Ended) releaseTouchId(e.tfinger.fingerId);
+            break;
+        }
+        const int id = touchIdOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        const Point p = toStage(fx, fy);
         touches.update(id, phase, p.x, p.y, shift, ctrl);
         if (phase == TouchPhase::Ended) releaseTouchId(e.tfinger.fingerId);
         break;
     }
+    case SDL_TEXTINPUT:
+        if (overlay_.text) overlay_.text(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE && overlay_.backspace) overlay_.backspace();
+        break;
     case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);

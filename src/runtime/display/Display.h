@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "runtime/Signal.h"
 #include "runtime/display/AnimationClock.h"
@@ -16,6 +17,7 @@
 #include "runtime/display/Rectangle.h"
 #include "runtime/display/Renderer.h"
 #include "runtime/display/Stage.h"
+#include "runtime/display/TouchPhase.h"
 
 namespace rt {
 
@@ -70,6 +72,17 @@ public:
     // One SDL_Event (as the SDL loop hands it over).
     void handleSdlEvent(const void* sdlEvent);
 
+    // A layer drawn over the stage's tree, in pixels, that sees pointer events first: one for
+    // which `pointer` (touch or mouse, phase, pixel position) returns true does not reach the
+    // stage. It also gets typed text and backspaces. An empty overlay removes it.
+    struct Overlay {
+        std::function<void(Renderer&)> draw;
+        std::function<bool(bool touch, TouchPhase phase, double x, double y)> pointer;
+        std::function<void(const std::string& utf8)> text;
+        std::function<void()> backspace;
+    };
+    void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
 private:
     RootFactory makeRoot_;
     std::shared_ptr<Stage> stage_;
@@ -77,6 +90,7 @@ private:
     std::shared_ptr<DisplayObject> root_;
     AnimationClock clock_;
     Rectangle viewport_;
+    Overlay overlay_;
     bool started_ = false, rendering_ = false, disposed_ = false, rootPending_ = false;
     SlotId frameSlot_ = 0, inputSlot_ = 0;
     Loop* loop_ = nullptr;

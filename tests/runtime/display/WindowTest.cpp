@@ -112,3 +112,26 @@ TEST_F(WindowFixture, WheelResizeAndAFrame) {
     display->render();
     EXPECT_EQ(display->renderer()->drawCalls(), 1);
 }
+
+TEST_F(WindowFixture, AnOverlayDrawsLastAndTakesThePointerEventsItStops) {
+    std::vector<std::string> seen;
+    bool stop = true;
+    int draws = 0;
+    display->setOverlay({[&](Renderer&) { ++draws; },
+                         [&](bool touch, TouchPhase, double x, double y) {
+                             seen.push_back((touch ? "touch@" : "mouse@") + std::to_string(int(x)) + "," +
+                                            std::to_string(int(y)));
+                             return stop;
+                         },
+                         nullptr, nullptr});
+    // The overlay gets window pixels; what it stops never reaches the stage.
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 20, true));
+    send(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+    EXPECT_TRUE(log.empty());
+    stop = false;
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 20, true));
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouse@20,20", "touch@100,50", "mouse@20,20"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"0began@10,10"}));
+    display->render();
+    EXPECT_EQ(draws, 1);
+}
