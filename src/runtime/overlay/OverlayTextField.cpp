@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,31 +10,12 @@
 
 #include "runtime/display/Renderer.h"
 #include "runtime/display/Texture.h"
+#include "runtime/text/DeviceFonts.h"
 
 namespace rt {
 namespace {
 
 constexpr double kGutter = 2;
-
-// The file fontconfig matches for a family and style (its nearest when the family is missing).
-std::string fontFile(const std::string& family, bool bold, bool italic) {
-    static bool ready = FcInit();
-    if (!ready) return {};
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string file;
-    FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return file;
-}
 
 // Fonts opened once per family, size and style, for the process.
 TTF_Font* openFont(const std::string& family, int size, bool bold, bool italic) {
@@ -44,8 +24,12 @@ TTF_Font* openFont(const std::string& family, int size, bool bold, bool italic) 
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     TTF_Font* font = nullptr;
-    const std::string file = fontFile(family, bold, italic);
-    if (!file.empty()) font = TTF_OpenFont(file.c_str(), std::max(1, size));
+    if (auto match = DeviceFonts::resolve(family, bold, italic)) {
+        font = TTF_OpenFont(match->file.c_str(), std::max(1, size));
+        // A face that lacks the style is made so by the renderer.
+        if (font) TTF_SetFontStyle(font, (bold && !match->faceBold ? TTF_STYLE_BOLD : 0) |
+                                             (italic && !match->faceItalic ? TTF_STYLE_ITALIC : 0));
+    }
     fonts[key] = font;
     return font;
 }
@@ -365,10 +349,11 @@ void OverlayTextField::render(Renderer& renderer, double ox, double oy, double p
             if (p.text.find_first_not_of(' ') == std::string::npos) continue;
             TTF_Font* font = openFont(format_.font, format_.size, run.bold, run.italic);
             if (!font) continue;
-            TTF_SetFontStyle(font, run.href.empty() ? TTF_STYLE_NORMAL : TTF_STYLE_UNDERLINE);
+            const int style = TTF_GetFontStyle(font);
+            TTF_SetFontStyle(font, style | (run.href.empty() ? 0 : TTF_STYLE_UNDERLINE));
             const SDL_Color color{Uint8(run.color >> 16), Uint8(run.color >> 8), Uint8(run.color), 255};
             SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, p.text.c_str(), color);
-            TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+            TTF_SetFontStyle(font, style);
             if (!drawn) continue;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(drawn);
