@@ -1,13 +1,15 @@
 #include "runtime/overlay/OverlayStage.h"
 
+#include <SDL.h>
+
 #include "runtime/display/Display.h"
 #include "runtime/overlay/OverlayTextField.h"
 
 namespace rt {
 
-OverlayStage::OverlayStage(int width, int height) : width_(width), height_(height) {
-    screenResolutionX = width, screenResolutionY = height;
-}
+OverlayStage::Screen OverlayStage::screen;
+
+OverlayStage::OverlayStage(int width, int height) : width_(width), height_(height) {}
 
 OverlayStage::~OverlayStage() { detach(); }
 
@@ -19,6 +21,11 @@ void OverlayStage::resize(int width, int height) {
 void OverlayStage::attach(Display& display) {
     detach();
     display_ = &display;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        screen.resolutionX = mode.w, screen.resolutionY = mode.h;
+    float dpi = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) screen.dpi = dpi;
     display.setOverlay({[this](Renderer& r) { render(r); },
                         [this](bool touch, TouchPhase phase, double px, double py) {
                             return pointer(touch ? Pointer::Touch : Pointer::Mouse, phase, px, py);

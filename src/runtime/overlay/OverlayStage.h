@@ -29,10 +29,14 @@ public:
     void resize(int width, int height);
     Signal<> resized;
 
-    // Screen facts for density scaling; this build is the desktop runtime.
-    double screenDpi = 96;
-    int screenResolutionX = 0, screenResolutionY = 0;
-    PlayerType playerType = PlayerType::Desktop;
+    // Screen facts for density scaling, process-wide (attach reads the display's); this build
+    // is the desktop runtime.
+    struct Screen {
+        double dpi = 96;
+        int resolutionX = 1000, resolutionY = 1000;
+        PlayerType playerType = PlayerType::Desktop;
+    };
+    static Screen screen;
 
     // Draws the layer over the display's stage and takes its pointer events first; detaching
     // (or destroying the overlay stage) gives them back.

@@ -19,7 +19,15 @@ constexpr double kGutter = 2;
 
 // Fonts opened once per family, size and style, for the process.
 TTF_Font* openFont(const std::string& family, int size, bool bold, bool italic) {
-    static std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> fonts;
+    struct Fonts {
+        std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> open;
+        ~Fonts() {
+            for (auto& [key, font] : open)
+                if (font) TTF_CloseFont(font);
+        }
+    };
+    static Fonts cache;
+    auto& fonts = cache.open;
     auto key = std::make_tuple(family, size, bold, italic);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
