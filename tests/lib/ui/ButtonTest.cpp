@@ -12,9 +12,11 @@
 #include "lib/ui/IconLabel.h"
 #include "lib/ui/Image.h"
 #include "lib/ui/Text.h"
+#include "runtime/display/MouseCursor.h"
 #include "runtime/display/Painter.h"
 #include "runtime/display/Quad.h"
 #include "runtime/display/SoftwareRenderer.h"
+#include "runtime/display/Sprite.h"
 #include "support/golden/GoldenImage.h"
 
 using lib::Button;
@@ -188,6 +190,47 @@ TEST_F(ButtonTest, InnerBoxAndIconPlacement) {
     button->setPadding(30);
     button->setH(40);
     EXPECT_EQ(button->innerH(), 1);
+}
+
+TEST_F(ButtonTest, ScaledButtonDragsAfterHalfTheScreenDistance) {
+    button->setScale(0.5);
+    button->click = [this] {
+        ++clicks;
+        return rt::Value();
+    };
+    button->minClickDisabledTime = 0;
+    const struct { double screenPath; int clicks; } cases[] = {{15, 1}, {16, 0}};
+    for (const auto& c : cases) {
+        clicks = 0;
+        touch(rt::TouchPhase::Began, 10, 10);
+        touch(rt::TouchPhase::Moved, 10 + c.screenPath, 10);
+        touch(rt::TouchPhase::Ended, 10 + c.screenPath, 10);
+        EXPECT_EQ(clicks, c.clicks) << c.screenPath;
+    }
+}
+
+TEST_F(ButtonTest, PointerShapeAndStopPropagation) {
+    auto behind = std::make_shared<rt::Sprite>();
+    stage->addChild(behind);
+    behind->addChild(button);
+    int behindEvents = 0;
+    behind->addEventListener(rt::Event::TOUCH, [&](rt::Event&) { ++behindEvents; });
+
+    touch(rt::TouchPhase::Hover, 50, 20);
+    EXPECT_EQ(rt::MouseCursor::current(), rt::CursorShape::Hand);
+    EXPECT_EQ(behindEvents, 1);
+    button->setEnabled(false);
+    touch(rt::TouchPhase::Hover, 51, 20);
+    EXPECT_EQ(rt::MouseCursor::current(), rt::CursorShape::Arrow);
+
+    button->setEnabled(true);
+    button->click = [this] {
+        button->stopPropagation();
+        return rt::Value();
+    };
+    behindEvents = 0;
+    tapButton();
+    EXPECT_EQ(behindEvents, 1);  // the beginning reaches it, the clicking end does not
 }
 
 TEST_F(ButtonTest, LabelAndTagInTheInnerBox) {
