@@ -38,13 +38,16 @@ const Key KEYS[] = {
     {"boosterLevels", Kind::Record},
     {"boosterLevels2", Kind::Record},
     {"boosterLevels3", Kind::Record},
-    {"boosterSuggestObjectives", Kind::Bool},
+    {"boosterSuggestObjectives.fork", Kind::List},
+    {"boosterSuggestObjectives.knife", Kind::List},
+    {"boosterSuggestObjectives.sieve", Kind::List},
     {"boosterValues", Kind::Record},
-    {"boosterPacks", Kind::List},
     {"tutorial", Kind::Record},
     {"clientLevels", Kind::List},
     {"episodes.requirements", Kind::Record},
-    {"episodes.requiredVersion", Kind::Number},
+    {"episodes.requiredVersion", Kind::Record},
+    {"episodes.event", Kind::List},
+    {"eventMinLevel", Kind::Number},
     {"episodes.maxEpisodeId", Kind::Number},
     {"episodes.maxLevelsExtendedFixed", Kind::Number},
     {"episodes.unlockStarRate", Kind::Number},
@@ -52,6 +55,7 @@ const Key KEYS[] = {
     {"facebook.freeEpisodeMinFriends", Kind::Number},
     {"items.prices.linux", Kind::List},
     {"items.packs", Kind::List},
+    {"items.boosters", Kind::List},
     {"items.episode.price", Kind::Number},
     {"ads", Kind::Record},
     {"adsMinLevel", Kind::Number},
@@ -141,6 +145,15 @@ TEST_F(ConfigContentTest, EveryKeyTheGameReadsIsThereWithItsKind) {
     for (const auto& key : KEYS) {
         const rt::Value v = at(config, key.path);
         EXPECT_TRUE(isKind(v, key.kind)) << key.path << " is " << v.toJSON();
+    }
+    // A pair of clientLevels is a level id and a list of client types.
+    for (const auto& pair : at(config, "clientLevels").asArray())
+        EXPECT_TRUE(pair[0].isNumber() && pair[1].isArray()) << pair.toJSON();
+    // The continue offer's packs.
+    for (const char* id : {"moves_1", "defuse_1"}) {
+        bool found = false;
+        for (const auto& pack : at(config, "items.boosters").asArray()) found = found || pack.get("id").stringOr("") == id;
+        EXPECT_TRUE(found) << id;
     }
     // Documents are only opened over https.
     for (const char* doc : {"both", "tou", "pp"})
