@@ -76,9 +76,11 @@ void DeviceAPI::goToStore() { logger()->warn("goToStore: abstract"); }
 
 Promise DeviceAPI::showWebView(const std::string& url, double, double, JsCallback) {
     logger()->error("showWebView: default, navigateToURL");
-    if (app_) app_->navigateToURL(url);
+    navigateToURL(url);
     return Promise::resolvedWith(true);
 }
+
+bool DeviceAPI::navigateToURL(const std::string& url) { return app_ && app_->navigateToURL(url); }
 
 Promise DeviceAPI::showAlert(const std::string& text, const std::string& title, const std::string& button, bool) {
     logger()->info("showAlert:", text, title, button);

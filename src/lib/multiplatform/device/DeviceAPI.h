@@ -94,6 +94,9 @@ public:
     virtual bool canExit() const { return false; }
     virtual void exit() {}
     virtual void goToStore();
+    // Opens the address in a new window of the system browser; false without an application or
+    // when the browser refuses it.
+    bool navigateToURL(const std::string& url);
     // Opens the address in the browser and resolves with true at once.
     virtual Promise showWebView(const std::string& url, double width = 0, double height = 0,
                                 JsCallback jsCallback = nullptr);
