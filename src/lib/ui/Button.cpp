@@ -8,6 +8,7 @@
 #include "lib/ui/IButtonBackground.h"
 #include "lib/ui/IconLabel.h"
 #include "lib/ui/Image.h"
+#include "lib/ui/SyncClickListener.h"
 #include "lib/ui/Text.h"
 #include "runtime/display/MouseCursor.h"
 #include "runtime/display/TouchEvent.h"
@@ -162,6 +163,22 @@ void Button::updateIconPosition(int restrict) {
     }
     if (restrict != 2) icon_->setX(x);
     if (restrict != 1) icon_->setY(y);
+}
+
+void Button::enableSecureClick() {
+    if (!secureClicksEnabled) return;
+    if (!syncClickListener) {
+        auto stage = nativeStage.lock();
+        if (!stage) return;
+        syncClickListener = std::make_shared<SyncClickListener>(stage);
+    }
+    syncClickListener->addListener(self(), [this] { onClick(); });
+    touch_.click = nullptr;
+}
+
+void Button::disableSecureClick() {
+    if (secureClicksEnabled && syncClickListener) syncClickListener->removeListener(this);
+    touch_.click = [this] { onClick(); };
 }
 
 void Button::stopPropagation() {

@@ -14,6 +14,7 @@
 #include "runtime/Value.h"
 
 namespace rt {
+class OverlayStage;
 class Texture;
 }
 
@@ -21,6 +22,7 @@ namespace lib {
 
 class IButtonBackground;
 class IconLabel;
+class SyncClickListener;
 class Image;
 class Text;
 
@@ -33,6 +35,11 @@ public:
     // Copied by every button at construction.
     static inline std::uint32_t MIN_CLICK_DISABLED_TIME = 500;
     static inline std::uint32_t MAX_CLICK_DISABLED_TIME = 5000;
+    // Secure clicks come from the native click of the overlay stage set here, through one
+    // shared listener made on first use; off in this build.
+    static inline bool secureClicksEnabled = false;
+    static inline std::weak_ptr<rt::OverlayStage> nativeStage;
+    static inline std::shared_ptr<SyncClickListener> syncClickListener;
 
     Button();
     ~Button() override;
@@ -82,6 +89,10 @@ public:
     void setW(double value) override;
     void setH(double value) override;
 
+    // With secure clicks on, the button clicks only through the shared listener; taps no longer do.
+    void enableSecureClick();
+    // Taps click again.
+    void disableSecureClick();
     // Keeps the touch event being handled from reaching the button's ancestors.
     void stopPropagation();
     TouchListener& touchListener() { return touch_; }
