@@ -240,8 +240,8 @@ std::vector<OverlayTextField::Run> OverlayTextField::shownRuns() const {
 }
 
 void OverlayTextField::layout() {
-    if (!dirty_ && laidWidth_ == width) return;
-    dirty_ = false, laidWidth_ = width;
+    if (!dirty_ && laidWidth_ == width && laidHeight_ == height) return;
+    dirty_ = false, laidWidth_ = width, laidHeight_ = height;
     texture_.reset();
     pieces_.clear();
     textW_ = textH_ = 0;
@@ -249,7 +249,7 @@ void OverlayTextField::layout() {
     TTF_Font* base = openFont(format_.font, format_.size, false, false);
     if (!base) return;
     const double lineHeight = TTF_FontLineSkip(base);
-    const double avail = std::max(0.0, width - 2 * kGutter);
+    const double avail = std::max(0.0, width - 2 * kGutter - (border ? 4 : 0));
     const bool wrap = multiline && wordWrap;
     std::vector<std::vector<Piece>> lines(1);
     std::vector<double> lineWidths(1, 0);
@@ -290,7 +290,7 @@ void OverlayTextField::layout() {
         if (format_.align == OverlayTextFormat::Align::Center) shift = std::floor((avail - lineWidths[l]) / 2);
         if (format_.align == OverlayTextFormat::Align::Right) shift = avail - lineWidths[l];
         for (Piece& p : lines[l]) {
-            p.x += kGutter + shift;
+            p.x += kGutter + (border ? 2 : 0) + shift;
             p.y = kGutter + l * lineHeight;
             pieces_.push_back(p);
         }
@@ -298,6 +298,10 @@ void OverlayTextField::layout() {
     }
     const bool anyText = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return !r.text.empty(); });
     textH_ = anyText || lines.size() > 1 ? lines.size() * lineHeight : 0;
+    if (centerVertically) {
+        const double down = std::floor((height - lines.size() * lineHeight) / 2) - kGutter;
+        for (Piece& p : pieces_) p.y += down;
+    }
 }
 
 double OverlayTextField::textWidth() {

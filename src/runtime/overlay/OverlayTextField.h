@@ -44,6 +44,8 @@ public:
     bool background = false, border = false;
     std::uint32_t backgroundColor = 0xFFFFFF, borderColor = 0;
     bool displayAsPassword = false;
+    // The text's lines centred in the field's height instead of at its top.
+    bool centerVertically = false;
 
     void setDefaultFormat(const OverlayTextFormat& format);
     const OverlayTextFormat& defaultFormat() const { return format_; }
@@ -82,7 +84,7 @@ private:
     std::string plain_;
     bool editable_ = false, allSelected_ = false;
     bool dirty_ = true;
-    double laidWidth_ = -1;
+    double laidWidth_ = -1, laidHeight_ = -1;
     std::vector<Piece> pieces_;
     double textW_ = 0, textH_ = 0;
     std::shared_ptr<Texture> texture_;
