@@ -5,7 +5,7 @@ file(GLOB levelc_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/levelc/*.cp
 list(FILTER levelc_sources EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(cw_levelc STATIC ${levelc_sources})
 target_include_directories(cw_levelc PUBLIC ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(cw_levelc PUBLIC cw_runtime)
+target_link_libraries(cw_levelc PUBLIC cw_tesselgrove)
 
 add_executable(levelc ${CMAKE_SOURCE_DIR}/tools/levelc/main.cpp)
 target_link_libraries(levelc PRIVATE cw_levelc)
@@ -38,3 +38,10 @@ if(TARGET test_tools_levelc)
                                                        LEVELC_PATH="$<TARGET_FILE:levelc>")
   add_dependencies(test_tools_levelc package_levels)
 endif()
+
+# Tests that play sources of the pack find them by the source tree's path, wherever they run.
+foreach(target test_tesselgrove_hazards test_tesselgrove_hints)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE LEVELS_SOURCE_DIR="${CMAKE_SOURCE_DIR}/content/levels")
+  endif()
+endforeach()

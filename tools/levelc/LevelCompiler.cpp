@@ -20,6 +20,12 @@ LevelCompiler::Result LevelCompiler::compileTexts(const std::vector<std::string>
     rt::Value records = rt::Value::array();
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string& label = i < labels.size() ? labels[i] : "record " + std::to_string(i);
+        // The JSON reader stops at a NUL byte, which it would report as an early end of the text.
+        if (const auto nul = texts[i].find('\0'); nul != std::string::npos) {
+            result.errors.push_back(label + ": not JSON: a NUL byte at offset " + std::to_string(nul) +
+                                    "; a source is a JSON text");
+            continue;
+        }
         std::string reason;
         std::optional<rt::Value> record = rt::Value::parseJSON(texts[i], &reason);
         if (!record) {

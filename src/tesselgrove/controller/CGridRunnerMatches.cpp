@@ -27,7 +27,7 @@ std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::
 }  // namespace
 
 std::uint32_t CGridRunner::findTriggeredGems() {
-    const bool squares = Gem::ENABLE_4_SQUARE;
+    const bool squares = _game->ENABLE_4_SQUARE;
     _squareOrigins.clear();
     std::uint32_t count = 0;
     _grid->createCache();

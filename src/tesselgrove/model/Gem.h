@@ -19,9 +19,6 @@ namespace tesselgrove {
 class Gem : public rt::Instance {
     RT_CLASS(Gem, "tesselgrove.model")
 
-    // Two-by-two squares count as matches (set by the game's settings at start).
-    static inline bool ENABLE_4_SQUARE = false;
-
     Gem();
     // Signals are per gem: a gem is never copied, only cloned.
     Gem(const Gem&) = delete;
@@ -90,7 +87,7 @@ class Gem : public rt::Instance {
     bool isNormal() const;
     bool isEndGameEmpowerable() const;
     bool triggeredByLineUp() const {
-        return triggersH >= 2 || triggersV >= 2 || (ENABLE_4_SQUARE && triggeredDiagonal);
+        return triggersH >= 2 || triggersV >= 2 || (triggeredDiagonal && squaresMatch());
     }
     bool triggered() const { return triggeredByLineUp() || triggeredSpecial; }
     std::uint32_t totalH() const { return triggeredE + 1 + triggeredW; }
@@ -121,6 +118,11 @@ class Gem : public rt::Instance {
     bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
 
 private:
+    // The rule book's ENABLE_4_SQUARE; false without one.
+    bool squaresMatch() const {
+        auto g = game.lock();
+        return g && g->ENABLE_4_SQUARE;
+    }
     bool ask(bool (GemRules::*predicate)(const Gem&) const) const {
         auto g = game.lock();
         return g && ((*g).*predicate)(*this);

@@ -185,7 +185,6 @@ PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayO
     PlayResult result;
     rt::VirtualLoop loop;
     rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
-    Gem::ENABLE_4_SQUARE = true;
 
     auto level = std::make_shared<tesselgrove::Level>(levelId);
     if (auto err = level->levelData->read(record, levelId)) {
@@ -204,6 +203,7 @@ PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayO
     }
     auto game = std::make_shared<cobblewick::GameCB>(level, boosters, nullptr,
                                                      std::make_shared<lib::MathPseudoRandom>(options.seed));
+    game->ENABLE_4_SQUARE = true;
     auto runner = headless::HeadlessGameRunner::create(game);
     std::unique_ptr<headless::SignalRecorder> recorder;
     if (options.record) recorder = std::make_unique<headless::SignalRecorder>(game);

@@ -102,14 +102,16 @@ std::shared_ptr<tesselgrove::Level> makeLevel(const TestBoard& board, std::uint3
     auto level = std::make_shared<tesselgrove::Level>(id);
     if (auto err = level->levelData->read(levelRecord(board), id))
         throw std::invalid_argument("bad test board: " + err->toString());
+    if (!board.colours.empty()) level->levelData->gemsAvailable = board.colours;
     return level;
 }
 
 std::shared_ptr<cobblewick::GameCB> makeGame(const TestBoard& board, std::uint32_t seed,
                                              std::shared_ptr<tesselgrove::BoosterSet> boosters) {
-    tesselgrove::Gem::ENABLE_4_SQUARE = true;
-    return std::make_shared<cobblewick::GameCB>(makeLevel(board), std::move(boosters), nullptr,
-                                                std::make_shared<lib::MathPseudoRandom>(seed));
+    auto game = std::make_shared<cobblewick::GameCB>(makeLevel(board), std::move(boosters), nullptr,
+                                                     std::make_shared<lib::MathPseudoRandom>(seed));
+    game->ENABLE_4_SQUARE = true;
+    return game;
 }
 
 std::vector<std::string> picture(const tesselgrove::Grid& grid) {

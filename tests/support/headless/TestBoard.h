@@ -40,6 +40,9 @@ struct TestBoard {
     std::vector<std::string> cells;  // 9 rows of 9, or none for plain cells
     std::vector<Portal> portals;
     rt::Value extra = rt::Value::object();  // level-record members set over the defaults
+    // When set, the colours drawn instead of gemsAvailable, put past the reader: fewer colours than a
+    // level may have, for the runner's own bounds.
+    std::vector<std::string> colours;
 };
 
 rt::Value levelRecord(const TestBoard& board);

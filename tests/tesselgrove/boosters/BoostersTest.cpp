@@ -32,9 +32,9 @@ protected:
     }
     // The level with its id, the player's boosters, and the runner's action queue recorded.
     void buildLevel(const TestBoard& board, std::uint32_t id = 7, std::uint32_t seed = 0) {
-        tesselgrove::Gem::ENABLE_4_SQUARE = true;
         game = std::make_shared<cobblewick::GameCB>(makeLevel(board, id), boosters, nullptr,
                                                     std::make_shared<lib::MathPseudoRandom>(seed));
+        game->ENABLE_4_SQUARE = true;
         runner = HeadlessGameRunner::create(game);
         recorder = std::make_unique<SignalRecorder>(game);
         runner->note = [r = recorder.get()](const std::string& s) { r->note(s); };

@@ -166,9 +166,10 @@ protected:
         auto level = std::make_shared<tesselgrove::Level>(1);
         auto err = level->levelData->read(*record, 1);
         ASSERT_EQ(err, nullptr) << err->toString();
-        tesselgrove::Gem::ENABLE_4_SQUARE = true;
-        use(std::make_shared<cobblewick::GameCB>(level, std::move(boosters), nullptr,
-                                                 std::make_shared<lib::MathPseudoRandom>(seed)));
+        auto g = std::make_shared<cobblewick::GameCB>(level, std::move(boosters), nullptr,
+                                                      std::make_shared<lib::MathPseudoRandom>(seed));
+        g->ENABLE_4_SQUARE = true;
+        use(std::move(g));
     }
     void use(std::shared_ptr<tesselgrove::Game> g) {
         game = std::move(g);

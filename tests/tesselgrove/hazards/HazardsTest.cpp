@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <set>
 
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Bubbles, BubblesFailTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HazardsFixture, TheDoomedBubblesLevelFailsAtItsFirstMove) {
-    buildRecord(levelFile("content/levels/levels_1/04-bubbles-doomed.json"), 2);
+    buildRecord(levelFile("levels_1/04-bubbles-doomed.json"), 2);
     play();
     ASSERT_TRUE(runner->hasTurn());
     EXPECT_LT(runPhase(&CGridRunner::handleFloating), 0);
@@ -374,7 +375,12 @@ TEST_P(StrangerLivesTest, RipensBackToTheLivesItStartedWith) {
 
 INSTANTIATE_TEST_SUITE_P(Lives, StrangerLivesTest,
                          ::testing::Values(LivesCase{"soap", 2, 2}, LivesCase{"soap", 0, 1},
-                                           LivesCase{"bush", 3, 3}, LivesCase{"bush", -1, 1}));
+                                           LivesCase{"bush", 3, 3}, LivesCase{"bush", -1, 1}),
+                         [](const ::testing::TestParamInfo<LivesCase>& info) {
+                             const auto& c = info.param;
+                             return std::string(c.type) + "_seen_with_" +
+                                    (c.firstSeen < 0 ? "minus_" : "") + std::to_string(std::abs(c.firstSeen));
+                         });
 
 // ---- Spreaders ------------------------------------------------------------------------------------
 

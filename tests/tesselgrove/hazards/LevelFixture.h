@@ -1,5 +1,5 @@
 // A headless level built from a whole level record: a drawn board with extra gem fields, or a level
-// of the pack in content/levels.
+// of the pack's sources.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,8 +41,11 @@ protected:
         return record;
     }
 
-    static rt::Value levelFile(const std::string& path) {
+    // A source of the pack by its path under content/levels ("levels_1/02-flames.json").
+    static rt::Value levelFile(const std::string& name) {
+        const std::string path = std::string(LEVELS_SOURCE_DIR) + "/" + name;
         std::ifstream in(path);
+        if (!in) throw std::runtime_error(path + ": cannot be read");
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
@@ -56,9 +59,9 @@ protected:
         auto level = std::make_shared<tesselgrove::Level>(7);
         auto err = level->levelData->read(record, 7);
         ASSERT_EQ(err, nullptr) << err->toString();
-        tesselgrove::Gem::ENABLE_4_SQUARE = true;
         game = std::make_shared<cobblewick::GameCB>(level, std::move(boosters), nullptr,
                                                     std::make_shared<lib::MathPseudoRandom>(seed));
+        game->ENABLE_4_SQUARE = true;
         runner = HeadlessGameRunner::create(game);
         recorder = std::make_unique<SignalRecorder>(game);
         runner->note = [r = recorder.get()](const std::string& s) { r->note(s); };

@@ -269,7 +269,7 @@ TEST_F(RealMovesTest, EveryListedLineIsMadeWhenPlayedOnDrawnBoards) {
 }
 
 TEST_F(RealMovesTest, EveryListedLineIsMadeWhenPlayedOnTheHolesAndBoxesLevel) {
-    const rt::Value record = levelFile("content/levels/levels_0/03-holes-boxes.json");
+    const rt::Value record = levelFile("levels_0/03-holes-boxes.json");
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         buildRecord(record, seed);
         play();
@@ -282,8 +282,8 @@ TEST_F(RealMovesTest, EveryListedLineIsMadeWhenPlayedOnTheHolesAndBoxesLevel) {
 
 class HintsFixture : public LevelFixture {
 protected:
-    static constexpr const char* NO_MOVES = "content/levels/levels_10000/02-no-moves.json";
-    static constexpr const char* SPECIAL_CORNER = "content/levels/levels_10000/03-special-corner.json";
+    static constexpr const char* NO_MOVES = "levels_10000/02-no-moves.json";
+    static constexpr const char* SPECIAL_CORNER = "levels_10000/03-special-corner.json";
 
     std::vector<double> timesOf(const std::string& name) const {
         std::vector<double> out;
@@ -355,7 +355,10 @@ TEST_P(SpecialOnlyTest, OnlySpecialMovesKeepTheTurnUpToTwoPlayedMovesAndSpecials
 }
 
 INSTANTIATE_TEST_SUITE_P(Played, SpecialOnlyTest,
-                         ::testing::Values(PlayedCase{0, false}, PlayedCase{2, false}, PlayedCase{3, true}));
+                         ::testing::Values(PlayedCase{0, false}, PlayedCase{2, false}, PlayedCase{3, true}),
+                         [](const ::testing::TestParamInfo<PlayedCase>& info) {
+                             return "after_" + std::to_string(info.param.movesPlayed) + "_moves";
+                         });
 
 // Gems of two kinds on cells that holes keep apart: no exchange can ever make a line.
 TestBoard isolatedTwoColours() {
@@ -365,7 +368,7 @@ TestBoard isolatedTwoColours() {
         for (std::int32_t x = 0; x < 9; x += 2)
             board.gems[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
                 (x + y) % 4 == 0 ? 'r' : 'b';
-    board.extra.set("gemsAvailable", rt::Value::array({"red", "blue"}));
+    board.colours = {"red", "blue"};
     return board;
 }
 
@@ -410,7 +413,7 @@ TEST_F(HintsFixture, AFallbackWithoutShuffleableGemsChangesNothing) {
     TestBoard board{std::vector<std::string>(9, std::string(9, 'X'))};
     board.gems[4][4] = 'r';
     // The fallback can only draw blue.
-    board.extra.set("gemsAvailable", rt::Value::array({"blue"}));
+    board.colours = {"blue"};
     board.extra.set("gemsGenerated", rt::Value::array({"red"}));
     build(board, 1);
     play();

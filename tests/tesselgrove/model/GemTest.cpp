@@ -202,9 +202,17 @@ TEST(Gem, LineUpTriggersAndLineLengths) {
     gem.triggeredSpecial = false;
 
     gem.triggeredDiagonal = true;
-    EXPECT_FALSE(gem.triggered()) << "a square counts only when four-squares are on";
-    Gem::ENABLE_4_SQUARE = true;
+    EXPECT_FALSE(gem.triggered()) << "a square counts only when its game has four-squares on";
+    // The setting belongs to each game: a gem of another game is not affected.
+    auto squares = std::make_shared<ScriptedRules>(), lines = std::make_shared<ScriptedRules>();
+    squares->ENABLE_4_SQUARE = true;
+    Gem other;
+    other.triggeredDiagonal = true;
+    gem.game = squares;
+    other.game = lines;
     EXPECT_TRUE(gem.triggeredByLineUp());
+    EXPECT_FALSE(other.triggeredByLineUp());
+    gem.game.reset();
 
     gem.triggeredE = 1, gem.triggeredW = 2, gem.triggeredN = 2;
     EXPECT_EQ(gem.totalH(), 4u);

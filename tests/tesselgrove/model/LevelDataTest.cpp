@@ -146,26 +146,45 @@ TEST(LevelData, InvalidRecordsAreRefusedWithTheLevelAndTheField) {
         {"cells as a number", [](Value& r) { r["gridCells"] = 81; }, "gridCells", "not a list"},
         {"a cell that is a number", [](Value& r) { r["gridCells"][5] = 3; }, "gridCells", "gridCells[5]"},
         {"a null gem", [](Value& r) { r["gems"].push(Value::null()); }, "gems", "gems[2] is not a gem record"},
-        {"a gem off the board", [](Value& r) { r["gems"].push(gemRecord(9, 3)); }, "gems", "off the board at (9, 3)"},
-        {"a gem above the board", [](Value& r) { r["gems"].push(gemRecord(3, -1)); }, "gems", "(3, -1)"},
-        {"a gem on a hole", [](Value& r) { r["gems"].push(gemRecord(8, 0)); }, "gems", "on a hole at (8, 0)"},
-        {"two gems on a cell", [](Value& r) { r["gems"].push(gemRecord(4, 4, "blue")); }, "gems",
-         "gems[2] stands at (4, 4) like gems[1]"},
-        {"an unknown kind", [](Value& r) { r["gems"].push(gemRecord(2, 2, "purple")); }, "gems",
-         "unknown kind \"purple\""},
-        {"an empty kind", [](Value& r) { r["gems"].push(gemRecord(2, 2, "")); }, "gems", "unknown kind \"\""},
-        {"an unknown power", [](Value& r) { r["gems"][0]["power"] = "diagonal"; }, "gems",
-         "unknown power \"diagonal\""},
-        {"an unknown bush kind", [](Value& r) { r["gems"][0]["bushType"] = "mauve"; }, "gems", "bushType"},
+        {"a gem off the board", [](Value& r) { r["gems"].push(gemRecord(9, 3)); }, "gems[2].gridX", "0 to 8, not 9"},
+        {"a gem above the board", [](Value& r) { r["gems"].push(gemRecord(3, -1)); }, "gems[2].gridY", "not -1"},
+        {"a gem on a hole", [](Value& r) { r["gems"].push(gemRecord(8, 0)); }, "gems[2]", "on the hole at (8, 0)"},
+        {"two gems on a cell", [](Value& r) { r["gems"].push(gemRecord(4, 4, "blue")); }, "gems[2]",
+         "gems[2]: stands at (4, 4) like gems[1]"},
+        {"an unknown kind", [](Value& r) { r["gems"].push(gemRecord(2, 2, "purple")); }, "gems[2].type",
+         "\"purple\" is no kind"},
+        {"an empty kind", [](Value& r) { r["gems"].push(gemRecord(2, 2, "")); }, "gems[2].type", "\"\" is no kind"},
+        {"an unknown power", [](Value& r) { r["gems"][0]["power"] = "diagonal"; }, "gems[0].power",
+         "not \"diagonal\""},
+        {"an unknown bush kind", [](Value& r) { r["gems"][0]["bushType"] = "mauve"; }, "gems[0].bushType",
+         "only a bush"},
+        {"a box whose next stage is no kind",
+         [](Value& r) {
+             r["gems"][1]["type"] = "box_3";
+             r["gems"][1]["lives"] = 10;
+         },
+         "gems[1].lives", "at most 5 lives"},
+        {"a portal from far below the board",
+         [](Value& r) {
+             r["gridCells"][40]["pX"] = 4;
+             r["gridCells"][40]["pY"] = 2000000000;
+         },
+         "gridCells[40]", "off the board"},
         {"two scores", [](Value& r) { r["scores"] = Value::array({100, 200}); }, "scores", "2 thresholds"},
         {"no scores", [](Value& r) { r.asObject().erase("scores"); }, "scores", "0 thresholds"},
-        {"flat scores", [](Value& r) { r["scores"] = Value::array({100, 100, 300}); }, "scores",
-         "scores[1] is 100 after 100"},
-        {"falling scores", [](Value& r) { r["scores"] = Value::array({300, 200, 100}); }, "scores", "do not rise"},
+        {"flat scores", [](Value& r) { r["scores"] = Value::array({100, 100, 300}); }, "scores[1]",
+         "must rise: 100 follows 100"},
+        {"falling scores", [](Value& r) { r["scores"] = Value::array({300, 200, 100}); }, "scores[1]", "must rise"},
         {"no colours", [](Value& r) { r["gemsAvailable"] = Value::array(); }, "gemsAvailable", "empty"},
         {"colours missing", [](Value& r) { r.asObject().erase("gemsAvailable"); }, "gemsAvailable", "empty"},
-        {"a placeholder colour", [](Value& r) { r["gemsAvailable"].push("any"); }, "gemsAvailable",
-         "gemsAvailable[3]"},
+        {"a placeholder colour", [](Value& r) { r["gemsAvailable"].push("any"); }, "gemsAvailable[3]", "\"any\""},
+        {"two colours", [](Value& r) { r["gemsAvailable"] = Value::array({"red", "blue"}); }, "gemsAvailable",
+         "has 2 colours that match; at least 3"},
+        {"one colour five times",
+         [](Value& r) { r["gemsAvailable"] = Value::array({"red", "red", "red", "red", "red"}); },
+         "gemsAvailable[1]", "listed twice"},
+        {"a bomb as a colour", [](Value& r) { r["gemsAvailable"].push("bomb"); }, "gemsAvailable[3]",
+         "cannot be matched"},
         {"picks as a list", [](Value& r) { r["picks"] = Value::array({"red"}); }, "picks", "not a keyed object"},
         {"drops as a number", [](Value& r) { r["drops"] = 2; }, "drops", "not a keyed object"},
     };
@@ -190,6 +209,7 @@ TEST(LevelData, KindsNamedByTheLevelAreKnown) {
     Value record = validRecord();
     record["picks"] = Value::object({{"pearl", 3}});
     record["drops"] = Value::object({{"oldshoes", 2}});
+    record["gridCells"][80] = Value::object({{"drop", true}});
     record["gemsGenerated"] = Value::array({"opal"});
     Value gems = record["gems"];
     gems.push(gemRecord(2, 2, "pearl"));

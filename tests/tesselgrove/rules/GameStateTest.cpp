@@ -57,8 +57,8 @@ TEST_F(EaseDraw, NeverAPickKindNorAKindThatCannotBeEased) {
 }
 
 TEST_F(EaseDraw, WhenNoKindQualifiesEasingStaysNeutral) {
-    Value extra = Value::object({{"gemsAvailable", Value::array({"red", "ice", "shoe_red"})},
-                                 {"picks", Value::object({{"red", 5}})}});
+    Value extra = Value::object({{"gemsAvailable", Value::array({"red", "ice", "shoe_red", "blue"})},
+                                 {"picks", Value::object({{"red", 5}, {"blue", 5}})}});
     auto game = makeGame(levelRecord(redBoard(), extra));
     game->ease(10);
     EXPECT_EQ(game->easeIndex, 0u);

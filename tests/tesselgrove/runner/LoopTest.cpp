@@ -4,7 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
+#include "lib/utils/MathPseudoRandom.h"
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
@@ -45,10 +47,28 @@ TEST_F(RunnerFixture, FixedGemsInALineKeepTheirTypesAndTheSetUpEnds) {
     EXPECT_GE(game->pickedByType["red"], 3u);
 }
 
+// Counts the match tests and gives up far past the settle bound, so that a set-up that lost its
+// bound fails here instead of hanging.
+class BoundedGame : public cobblewick::GameCB {
+public:
+    using GameCB::GameCB;
+    static constexpr std::uint64_t TESTS_MAX = 10 * 1000 * 1000;
+    bool chainsWith(const tesselgrove::Gem& a, const tesselgrove::Gem& b) const override {
+        if (++_tests > TESTS_MAX) throw std::runtime_error("the set-up never stops settling");
+        return GameCB::chainsWith(a, b);
+    }
+
+private:
+    mutable std::uint64_t _tests = 0;
+};
+
 TEST_F(RunnerFixture, TooFewTypesToAvoidAMatchEndAfterTheBound) {
     TestBoard board{std::vector<std::string>(9, std::string(9, '?'))};
-    board.extra.set("gemsAvailable", rt::Value::array({"red"}));
-    build(board);
+    board.colours = {"red"};
+    game = std::make_shared<BoundedGame>(makeLevel(board), nullptr, nullptr,
+                                         std::make_shared<lib::MathPseudoRandom>(0));
+    game->ENABLE_4_SQUARE = true;
+    ASSERT_NO_THROW(runner = HeadlessGameRunner::create(game));
     EXPECT_EQ(grunner().settlePasses(), CGridRunner::SETTLE_PASSES_MAX);
     EXPECT_TRUE(logged("settle: matches left after 100 passes, board kept"));
 }

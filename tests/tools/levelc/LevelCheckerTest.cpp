@@ -148,6 +148,12 @@ const BadCase BAD_CASES[] = {
     {"cell_drop_text", [](Value& r) { cells(r)[4].set("drop", "true"); }, "gridCells[4].drop",
      "true or false"},
     {"portal_half", [](Value& r) { cells(r)[40].set("pX", 3); }, "gridCells[40]", "only one of pX and pY"},
+    {"portal_far_below",
+     [](Value& r) {
+         cells(r)[40].set("pX", 4);
+         cells(r)[40].set("pY", 2000000000);
+     },
+     "gridCells[40]", "from (4, 2000000000), off the board"},
     {"portal_from_hole",
      [](Value& r) {
          cells(r)[40].set("pX", 8);
@@ -217,6 +223,12 @@ const BadCase BAD_CASES[] = {
     {"colour_any", [](Value& r) { r["gemsAvailable"].push("any"); }, "gemsAvailable[3]",
      "other than \"any\""},
     {"colour_twice", [](Value& r) { r["gemsAvailable"].push("red"); }, "gemsAvailable[3]", "listed twice"},
+    {"colours_two", [](Value& r) { r["gemsAvailable"].asArray().pop_back(); }, "gemsAvailable",
+     "has 2 colours that match; at least 3"},
+    {"colours_one_five_times",
+     [](Value& r) { r.set("gemsAvailable", Value::array({"red", "red", "red", "red", "red"})); }, "gemsAvailable",
+     "has 1 colours"},
+    {"colour_bomb", [](Value& r) { r["gemsAvailable"].push("bomb"); }, "gemsAvailable[3]", "cannot be matched"},
     {"colour_plate", [](Value& r) { r["gemsAvailable"].push("plate"); }, "gemsAvailable[3]",
      "cannot be matched"},
     {"colours_all_picked",
@@ -240,6 +252,7 @@ const BadCase BAD_CASES[] = {
     {"drops_not_droppable",
      [](Value& r) {
          r.set("drops", Value::object({{"fly", 2}}));
+         cells(r)[4].set("drop", true);
      },
      "drops.fly", "not a droppable kind"},
     {"drops_without_drop_cell",
@@ -248,10 +261,10 @@ const BadCase BAD_CASES[] = {
      },
      "drops", "no cell is a drop cell"},
     {"moves_zero", [](Value& r) { r.set("moves", 0); }, "moves", "-1 (no limit)"},
-    {"moves_text", [](Value& r) { r.set("moves", "20"); }, "moves", "-1 (no limit)"},
+    {"moves_text", [](Value& r) { r.set("moves", "20"); }, "moves", "a number"},
     {"time_negative", [](Value& r) { r.set("time", -5); }, "time", "-1 (no limit)"},
     {"plates_chance", [](Value& r) { r.set("gemsPlates", 1.5); }, "gemsPlates", "0 to 1"},
-    {"flames_rate_text", [](Value& r) { r.set("flamesRate", "0.1"); }, "flamesRate", "0 to 1"},
+    {"flames_rate_text", [](Value& r) { r.set("flamesRate", "0.1"); }, "flamesRate", "a number"},
     {"flames_fraction", [](Value& r) { r.set("flames", 2.5); }, "flames", "whole number"},
     {"drops_same_zero", [](Value& r) { r.set("dropsSameGems", 0); }, "dropsSameGems", "1 to"},
 };

@@ -24,7 +24,7 @@ std::string recordText(const std::string& mission, const std::string& scores = "
     for (int i = 0; i < 81; ++i)
         cells += std::string(i ? "," : "") + (i < 9 ? "{\"generator\":1}" : i == 40 ? "null" : "{\"ice\":2}");
     return "{\"mission\":\"" + mission + "\",\"moves\":20,\"time\":90.5,\"scores\":" + scores +
-           ",\"picks\":{\"red\":-1},\"gemsPlates\":0.25,\"gemsAvailable\":[\"red\",\"blue\"],\"gridCells\":"
+           ",\"picks\":{\"red\":-1},\"gemsPlates\":0.25,\"gemsAvailable\":[\"red\",\"blue\",\"green\"],\"gridCells\":"
            "[" +
            cells +
            "],\"gems\":[{\"gridX\":0,\"gridY\":0,\"type\":\"red\",\"power\":\"zone\",\"lives\":1,"
@@ -70,13 +70,15 @@ TEST(LevelCompilerTest, GoodRecordsDecodeBackToTheSameTree) {
 
 TEST(LevelCompilerTest, BadRecordIsRefusedNamingSourceAndField) {
     auto result = LevelCompiler::compileTexts(
-        {recordText("muffin"), recordText("cake", "[300, 200, 400]"), "{\"mission\":"},
-        {"levels_1/01-good.json", "levels_1/02-bad.json", "levels_1/03-cut.json"});
+        {recordText("muffin"), recordText("cake", "[300, 200, 400]"), "{\"mission\":",
+         std::string("\0{}", 3)},
+        {"levels_1/01-good.json", "levels_1/02-bad.json", "levels_1/03-cut.json", "levels_1/04-nul.json"});
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.records.isUndefined() || result.records.isNull());
-    ASSERT_EQ(result.errors.size(), 2u) << testing::PrintToString(result.errors);
+    ASSERT_EQ(result.errors.size(), 3u) << testing::PrintToString(result.errors);
     EXPECT_EQ(result.errors[0], "levels_1/02-bad.json: scores[1]: must rise: 200 follows 300");
     EXPECT_EQ(result.errors[1].rfind("levels_1/03-cut.json: not JSON: ", 0), 0u) << result.errors[1];
+    EXPECT_EQ(result.errors[2], "levels_1/04-nul.json: not JSON: a NUL byte at offset 0; a source is a JSON text");
 }
 
 TEST(LevelCompilerTest, FilesAreLabelledByFolderAndName) {

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using levelc::LevelChecker;
+using tesselgrove::LevelRules;
 using rt::Value;
 using tesselgrove::Gem;
 using tesselgrove::LevelData;
@@ -167,7 +168,7 @@ bool isSpecial(const Gem& g) {
 std::string swapClass(const Gem& g) {
     if (g.type == "bomb") return "bomb";
     if (g.power) return *g.power == "row" || *g.power == "col" || *g.power == "zone" ? *g.power : "other";
-    return LevelChecker::isMatchableKind(g.type) ? "plain" : "";
+    return LevelRules::isMatchableKind(g.type) ? "plain" : "";
 }
 
 // The kinds of pairs of neighbouring placed gems that a swap sets off together.
@@ -197,7 +198,7 @@ std::vector<std::pair<const Gem*, const Gem*>> lineMoves(const LevelData& d) {
     auto kindAt = [&](int x, int y, const std::map<std::pair<int, int>, const Gem*>& board) -> std::string {
         auto it = board.find({x, y});
         if (it == board.end() || it->second->type == "any" ||
-            !LevelChecker::isMatchableKind(it->second->type))
+            !LevelRules::isMatchableKind(it->second->type))
             return "";
         return it->second->type;
     };

@@ -29,6 +29,9 @@ public:
     virtual bool isDeadGem(const Gem& gem) const = 0;
     virtual bool chainsWith(const Gem& a, const Gem& b) const = 0;
     virtual bool triggersWithCombo(const Gem& gem) const = 0;
+
+    // Two-by-two squares count as matches: a setting of the game, which this game turns on at start.
+    bool ENABLE_4_SQUARE = false;
 };
 
 }  // namespace tesselgrove

@@ -1,9 +1,8 @@
 #include "tesselgrove/model/levels/LevelData.h"
 
-#include <set>
-
 #include "lib/utils/JSONUtils.h"
 #include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/levels/LevelRules.h"
 
 namespace tesselgrove {
 
@@ -71,12 +70,6 @@ std::uint32_t LevelData::ice() const {
 
 namespace {
 
-std::string quoted(const std::string& s) { return rt::Value(s).toJSON(); }
-
-std::string at(std::int32_t x, std::int32_t y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
 std::string entry(const char* field, std::size_t i) { return std::string(field) + "[" + std::to_string(i) + "]"; }
 
 }  // namespace
@@ -114,72 +107,32 @@ std::shared_ptr<lib::Err> LevelData::checkRecord(const rt::Value& record, std::u
     return nullptr;
 }
 
-std::shared_ptr<lib::Err> LevelData::read(const rt::Value& record, std::uint32_t levelId) {
-    if (auto err = checkRecord(record, levelId)) return err;
+std::shared_ptr<LevelData> LevelData::map(const rt::Value& record, std::uint32_t levelId,
+                                          std::shared_ptr<lib::Err>& error) {
+    if ((error = checkRecord(record, levelId))) return nullptr;
     auto fresh = std::make_shared<LevelData>();
     try {
         lib::JSONUtils::fromJSON(fresh, record);
     } catch (const rt::Thrown& e) {
-        return fault(levelId, "record", "the record cannot be read: " + e.value.toString());
+        error = fault(levelId, "record", "the record cannot be read: " + e.value.toString());
+        return nullptr;
     }
-    if (auto err = fresh->validate(levelId)) return err;
+    return fresh;
+}
+
+std::shared_ptr<lib::Err> LevelData::read(const rt::Value& record, std::uint32_t levelId) {
+    std::shared_ptr<lib::Err> error;
+    auto fresh = map(record, levelId, error);
+    if (!fresh) return error;
+    if ((error = fresh->validate(levelId))) return error;
     *this = *fresh;
     return nullptr;
 }
 
 std::shared_ptr<lib::Err> LevelData::validate(std::uint32_t levelId) const {
-    if (gridCells.size() != Grid::CELL_COUNT)
-        return fault(levelId, "gridCells",
-                     "gridCells has " + std::to_string(gridCells.size()) + " entries instead of " +
-                         std::to_string(Grid::CELL_COUNT));
-
-    if (scores.size() < MIN_SCORES)
-        return fault(levelId, "scores",
-                     "scores has " + std::to_string(scores.size()) + " thresholds, at least " +
-                         std::to_string(MIN_SCORES) + " are needed");
-    for (std::size_t i = 1; i < scores.size(); ++i)
-        if (scores[i] <= scores[i - 1])
-            return fault(levelId, "scores",
-                         "scores do not rise: " + entry("scores", i) + " is " + std::to_string(scores[i]) +
-                             " after " + std::to_string(scores[i - 1]));
-
-    if (gemsAvailable.empty()) return fault(levelId, "gemsAvailable", "gemsAvailable is empty");
-    for (std::size_t i = 0; i < gemsAvailable.size(); ++i)
-        if (gemsAvailable[i].empty() || gemsAvailable[i] == GameVocabulary::GEM_TYPE_ANY)
-            return fault(levelId, "gemsAvailable",
-                         entry("gemsAvailable", i) + " is not a colour: " + quoted(gemsAvailable[i]));
-    for (std::size_t i = 0; i < gemsGenerated.size(); ++i)
-        if (gemsGenerated[i].empty())
-            return fault(levelId, "gemsGenerated", entry("gemsGenerated", i) + " is an empty kind");
-
-    std::set<std::string, std::less<>> named(gemsAvailable.begin(), gemsAvailable.end());
-    named.insert(gemsGenerated.begin(), gemsGenerated.end());
-    for (const rt::Value* objective : {&picks, &drops})
-        if (objective->isObject())
-            for (const auto& [kind, count] : objective->asObject()) named.insert(kind);
-    auto known = [&](const std::string& kind) { return GameVocabulary::isFixedKind(kind) || named.count(kind) > 0; };
-
-    std::vector<int> standing(Grid::CELL_COUNT, -1);
-    for (std::size_t i = 0; i < gems.size(); ++i) {
-        const auto& g = gems[i];
-        std::string name = entry("gems", i);
-        if (!g) return fault(levelId, "gems", name + " is not a gem record");
-        if (!Grid::inBounds(g->gridX, g->gridY))
-            return fault(levelId, "gems", name + " stands off the board at " + at(g->gridX, g->gridY));
-        std::size_t cell = static_cast<std::size_t>(Grid::CELLS * g->gridY + g->gridX);
-        if (!gridCells[cell]) return fault(levelId, "gems", name + " stands on a hole at " + at(g->gridX, g->gridY));
-        if (standing[cell] >= 0)
-            return fault(levelId, "gems",
-                         name + " stands at " + at(g->gridX, g->gridY) + " like " +
-                             entry("gems", static_cast<std::size_t>(standing[cell])));
-        standing[cell] = static_cast<int>(i);
-        if (!known(g->type)) return fault(levelId, "gems", name + " has the unknown kind " + quoted(g->type));
-        if (g->power && !GameVocabulary::isPower(*g->power))
-            return fault(levelId, "gems", name + " has the unknown power " + quoted(*g->power));
-        if (g->bushType && !known(*g->bushType))
-            return fault(levelId, "gems", name + " has the unknown bushType " + quoted(*g->bushType));
-    }
-    return nullptr;
+    const auto problems = LevelRules::check(*this);
+    if (problems.empty()) return nullptr;
+    return fault(levelId, problems.front().field, problems.front().field + ": " + problems.front().reason);
 }
 
 }  // namespace tesselgrove

@@ -18,8 +18,6 @@ namespace tesselgrove {
 class LevelData : public rt::Instance {
     RT_CLASS(LevelData, "tesselgrove.model.levels")
 
-    static constexpr std::size_t MIN_SCORES = 3;
-
     std::string mission{GameVocabulary::MISSION_DEFAULT};
     std::vector<std::shared_ptr<GridCell>> gridCells;  // index 9*y + x; null is a hole
     std::vector<std::shared_ptr<Gem>> gems;            // the placed gems, in file order
@@ -50,16 +48,18 @@ class LevelData : public rt::Instance {
     std::uint32_t ice() const;
 
     // Reads a whole level record (a plain object from a level file) into this definition. The record
-    // is read into a fresh definition and checked first; a record that breaks the format leaves this
-    // definition as it was and gives an Err "invalidData" whose data holds `level`, `field` and a
-    // `reason` text naming both. Null on success.
+    // is read into a fresh definition and checked against the level rules (LevelRules) first; a
+    // record that breaks one leaves this definition as it was and gives an Err "invalidData" whose
+    // data holds `level`, `field` and a `reason` text naming both. Null on success.
     std::shared_ptr<lib::Err> read(const rt::Value& record, std::uint32_t levelId);
 
-    // The first limit of the format that the definition breaks, as read() reports it; null when it
-    // keeps them all: exactly 81 cells; placed gems on the board, none on a hole, none doubled, of
-    // known kinds and powers; at least three rising scores; a non-empty gemsAvailable (read() also
-    // refuses lists, keyed objects and records given as another kind). A known kind is a fixed kind of the vocabulary or one the level
-    // names in gemsAvailable, gemsGenerated, picks or drops.
+    // A fresh definition mapped from a record, before the level rules: null with `error` set when
+    // the record is no object, holds a list, keyed object or record as another kind, or cannot be
+    // mapped.
+    static std::shared_ptr<LevelData> map(const rt::Value& record, std::uint32_t levelId,
+                                          std::shared_ptr<lib::Err>& error);
+
+    // The first level rule the definition breaks, as read() reports it; null when it keeps them all.
     std::shared_ptr<lib::Err> validate(std::uint32_t levelId) const;
 
 private:
