@@ -32,13 +32,15 @@ std::vector<std::size_t> packIndices() {
     return out;
 }
 
-// Odd seeds own two of each booster and use one on a turn in ten; one seed in four takes a continue.
+// Odd seeds own two of each booster and use one on a turn in ten; one seed in four takes a continue;
+// one in three comes after failures, so the level is eased.
 bot::PlayOptions optionsFor(std::uint32_t seed) {
     bot::PlayOptions options;
     options.seed = seed;
     options.boosters = seed % 2 == 1 ? 2 : 0;
     options.boosterRate = 0.1;
     options.continues = seed % 4 == 0 ? 1 : 0;
+    options.fails = seed % 3 == 2 ? 5 + seed % 15 : 0;
     return options;
 }
 

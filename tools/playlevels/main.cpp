@@ -1,8 +1,8 @@
 // Plays every level of the packaged level files with the headless bot, for N seeds each, and prints
-// one JSON line per attempt: level, seed, won, score, stars, moves, failure reason.
+// one JSON line per attempt: level, seed, won, score, stars, moves played, failure reason.
 //
 //   playlevels [--seeds N] [--first-seed S] [--level ID] [--boosters Q] [--booster-rate R]
-//              [--continues C] [--pack DIR]
+//              [--continues C] [--fails F] [--pack DIR]
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,7 +16,7 @@ namespace {
 int usage() {
     std::cerr
         << "usage: playlevels [--seeds N] [--first-seed S] [--level ID] [--boosters Q] [--booster-rate R]"
-           " [--continues C] [--pack DIR]\n";
+           " [--continues C] [--fails F] [--pack DIR]\n";
     return 2;
 }
 
@@ -29,7 +29,7 @@ bool number(const char* text, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seeds = 10, firstSeed = 0, onlyLevel = 0, boosters = 0, boosterRate = 0.1, continues = 0;
+    double seeds = 10, firstSeed = 0, onlyLevel = 0, boosters = 0, boosterRate = 0.1, continues = 0, fails = 0;
     std::string packDir = LEVELS_PACKAGE_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
                          : arg == "--boosters"     ? &boosters
                          : arg == "--booster-rate" ? &boosterRate
                          : arg == "--continues"    ? &continues
+                         : arg == "--fails"        ? &fails
                                                    : nullptr;
         if (arg == "--pack") {
             packDir = value;
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
             options.boosters = static_cast<std::uint32_t>(boosters);
             options.boosterRate = boosterRate;
             options.continues = static_cast<std::uint32_t>(continues);
+            options.fails = static_cast<std::uint32_t>(fails);
             const bot::PlayResult r = bot::playLevel(level.record, level.id, options);
             rt::Value line = rt::Value::object({{"level", level.id}, {"seed", options.seed}});
             const rt::Value fields = r.toValue();

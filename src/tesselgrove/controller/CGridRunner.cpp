@@ -254,6 +254,12 @@ CGridRunner::GemPtr CGridRunner::getSwappedGem(const MoveSlide& slide) const {
 // ---- The step loop ---------------------------------------------------------------------------------
 
 void CGridRunner::process() {
+    if (++_cascadePasses > CASCADE_PASSES_MAX) {
+        log()->warn("process: cascade stopped after", CASCADE_PASSES_MAX, "passes, matches left standing");
+        _endMovePending = false;
+        getNextMove();
+        return;
+    }
     const double chain = _chainMultiplier->multiplier += 1;
     if (!levelComplete()) {
         if (chain == 5)
@@ -307,6 +313,7 @@ void CGridRunner::onHazardsComplete() {
 void CGridRunner::beginResolution() {
     ++_resolution;
     _resolving = true;
+    _cascadePasses = 0;
 }
 
 void CGridRunner::getNextMove() {

@@ -68,6 +68,8 @@ public:
                                                                     DIRECTION_W};
     // Settling passes of the initial board before it is kept as it stands.
     static constexpr std::uint32_t SETTLE_PASSES_MAX = 100;
+    // Match passes of one resolution after which it hands back with the matches left standing.
+    static constexpr std::uint32_t CASCADE_PASSES_MAX = 200;
     // Draws of a placeholder's type before the eased type is accepted for a ticking gem.
     static constexpr std::uint32_t TYPE_DRAWS_MAX = 100;
     static constexpr std::uint32_t POOL_SIZE = Grid::CELL_COUNT;
@@ -119,6 +121,11 @@ public:
     static constexpr std::uint32_t BOOSTER_MOVES_ADDED = 5;
     static constexpr std::int32_t BOOSTER_DEFUSE_LIVES = 5;
     static constexpr std::uint32_t END_GAME_SPECIALS_MAX = 10;
+    // Rounds of the end bonus (endSuccess calls) an attempt runs at most.
+    static constexpr std::uint32_t END_SUCCESS_ROUNDS_MAX = 20;
+    // The end bonus has run its last round: the game runner's end step closes the attempt, whatever
+    // specials or moves are left.
+    bool endSuccessOver() const { return _endSuccessRounds >= END_SUCCESS_ROUNDS_MAX; }
     // Pairs drawn by the duo booster before it gives up on a board with a single candidate.
     static constexpr std::uint32_t DUO_DRAWS_MAX = 100;
     // The asset helper's sound setting played for each end-bonus power.
@@ -296,6 +303,9 @@ protected:
     // Resolutions: the id of the latest one and whether it still holds the turn.
     std::uint64_t _resolution = 0;
     bool _resolving = false;
+    // Match passes of the running resolution, and end-bonus rounds of the attempt.
+    std::uint32_t _cascadePasses = 0;
+    std::uint32_t _endSuccessRounds = 0;
     // The booster being applied came inside a running resolution (a continue offer).
     bool _boosterInResolution = false;
     // Booster handlers: the data of the use in, the data of the booster-use signal out.

@@ -225,6 +225,8 @@ rt::Value CGridRunner::useBooster_sieve(const rt::Value& data, const std::shared
 
 void CGridRunner::endSuccess(bool first) {
     log()->info("endSuccess:", first);
+    if (++_endSuccessRounds == END_SUCCESS_ROUNDS_MAX)
+        log()->warn("endSuccess: the end bonus ends with this round,", END_SUCCESS_ROUNDS_MAX);
     beginResolution();
     if (!first) {
         addEndGamePowers();

@@ -77,6 +77,7 @@ struct GameVocabulary {
     static constexpr std::string_view FAIL_REASON_MOVES = "moves";
     static constexpr std::string_view FAIL_REASON_BOMB = "bomb";
     static constexpr std::string_view FAIL_REASON_BUBBLES = "bubbles";
+    static constexpr std::string_view FAIL_REASON_TIME = "time";
     static constexpr std::string_view FAIL_REASON_USER_STOPPED = "user_stopped";
 
     // Booster types.

@@ -184,6 +184,7 @@ rt::Value PlayResult::toValue() const {
 PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options) {
     PlayResult result;
     rt::VirtualLoop loop;
+    loop.setFrameInterval(1000 * headless::HeadlessGameRunner::FRAME_SECONDS);
     rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
 
     auto level = std::make_shared<tesselgrove::Level>(levelId);
@@ -204,6 +205,7 @@ PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayO
     auto game = std::make_shared<cobblewick::GameCB>(level, boosters, nullptr,
                                                      std::make_shared<lib::MathPseudoRandom>(options.seed));
     game->ENABLE_4_SQUARE = true;
+    if (options.fails > 0) game->ease(options.fails);
     auto runner = headless::HeadlessGameRunner::create(game);
     std::unique_ptr<headless::SignalRecorder> recorder;
     if (options.record) recorder = std::make_unique<headless::SignalRecorder>(game);
@@ -243,7 +245,7 @@ PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayO
     result.won = runner->ended() && game->levelComplete();
     result.score = game->score();
     result.stars = game->stars();
-    result.moves = game->movesPlayed;
+    result.moves = static_cast<std::uint32_t>(game->stats.get("moves").numberOr(game->movesPlayed));
     result.failureReason = game->failureReason.value_or("");
     result.handBacks = runner->handBacks();
     result.virtualMs = loop.now();

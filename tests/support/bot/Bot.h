@@ -65,6 +65,9 @@ struct PlayOptions {
     double boosterRate = 0;
     // Continue offers taken before they are declined.
     std::uint32_t continues = 0;
+    // The player's consecutive failures, which ease the level (with the game's default start, rate
+    // and floor).
+    std::uint32_t fails = 0;
     // Record every signal and hash the record.
     bool record = false;
     // Bounds of one attempt: virtual time and the player's turns.
@@ -77,6 +80,7 @@ struct PlayResult {
     bool won = false;
     std::int32_t score = 0;
     std::uint32_t stars = 0;
+    // Moves the player played, not those the end bonus spent.
     std::uint32_t moves = 0;
     std::string failureReason;
     std::uint32_t handBacks = 0;
@@ -90,8 +94,9 @@ struct PlayResult {
     rt::Value toValue() const;
 };
 
-// Plays one level record to its end with the bot, on a virtual loop of its own, with the seeded
-// gameplay source and the system's random source both seeded at `options.seed`.
+// Plays one level record to its end with the bot, on a virtual loop of its own that runs frames at
+// 60 per second (the level clock), with the seeded gameplay source and the system's random source
+// both seeded at `options.seed`.
 PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options);
 
 struct PackLevel {

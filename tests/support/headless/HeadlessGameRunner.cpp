@@ -68,7 +68,17 @@ void HeadlessGameRunner::begin() {
 void HeadlessGameRunner::frame(double elapsedSeconds) {
     if (!_running) return;
     _game->timePassed += elapsedSeconds;
-    if (_game->isTimeOver()) end();
+    if (_timeOver || !_game->isTimeOver()) return;
+    _timeOver = true;
+    // A running resolution (the end bonus included) goes on to its hand-back, which ends the level.
+    if (!gridRunner->resolving()) timeOver();
+}
+
+void HeadlessGameRunner::timeOver() {
+    say("timeOver");
+    _turn = false;
+    if (!_game->levelComplete()) _game->failureReason = std::string(tesselgrove::GameVocabulary::FAIL_REASON_TIME);
+    end();
 }
 
 void HeadlessGameRunner::stopClock() {
@@ -83,6 +93,10 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     if (!_running) return;
     if (_game->levelComplete()) {
         end();
+        return;
+    }
+    if (_game->isTimeOver()) {
+        timeOver();
         return;
     }
     if (_game->areMovesOver()) {
@@ -140,7 +154,8 @@ void HeadlessGameRunner::gameOver(const std::string& reason) {
 void HeadlessGameRunner::end() {
     if (!_running) return;
     _game->saveLastMoveStats();
-    if (_game->levelComplete() && (_game->grid->hasSpecialGems() || _game->movesLeft() > 0)) {
+    if (_game->levelComplete() && (_game->grid->hasSpecialGems() || _game->movesLeft() > 0) &&
+        !gridRunner->endSuccessOver()) {
         showMessage("bonappetit");
         say(std::string("endSuccess ") + (_firstBonus ? "true" : "false"));
         const bool first = _firstBonus;

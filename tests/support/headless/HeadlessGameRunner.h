@@ -61,7 +61,8 @@ public:
     void stop();
     // The end step.
     void end();
-    // One frame of the level clock.
+    // One frame of the level clock. The first frame past the time limit ends the level, at once on
+    // the player's turn, else at the hand-back of the running resolution; later frames never again.
     void frame(double elapsedSeconds);
 
     // ---- The player's side -------------------------------------------------------------------------
@@ -92,6 +93,8 @@ public:
 
 private:
     void giveTurn();
+    // The time is over: a complete level gets its end bonus, any other is lost on time.
+    void timeOver();
     void say(const std::string& what);
     void stopClock();
 
@@ -100,6 +103,7 @@ private:
     bool _turn = false;
     bool _ended = false;
     bool _firstBonus = true;
+    bool _timeOver = false;
     std::uint32_t _handBacks = 0;
     PotentialMoves _potentialMoves;
     std::shared_ptr<tesselgrove::Booster> _selectedBooster;

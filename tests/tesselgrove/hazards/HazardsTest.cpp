@@ -109,11 +109,14 @@ TEST_F(HazardsFixture, AcceptingTheContinueDefusesAndTheOtherHazardsStillAct) {
     play();
     gemAt(4, 5).lives = 0;
     runner->continueAnswers = {true};
+    const auto handBacks = runner->handBacks();
     ASSERT_TRUE(runner->slide(2, 1, 1, -1));
     settle();
 
     EXPECT_FALSE(runner->ended());
     EXPECT_TRUE(runner->hasTurn());
+    // The defuse came inside the move's resolution, which hands back once, by itself.
+    EXPECT_EQ(runner->handBacks(), handBacks + 1);
     EXPECT_EQ(gemAt(6, 6).lives, 5);
     EXPECT_EQ(gemAt(4, 5).lives, 2);
     EXPECT_EQ(payloads("runner.continue"), std::vector<std::string>{"bomb taken"});

@@ -177,8 +177,10 @@ bool Game::goalsReached() const {
 }
 
 bool Game::levelComplete() const {
+    // A score level is played to its limit: its moves, or its time when it has one.
     if (level->type() == Level::TYPE_SCORE)
-        return goalsReached() && areMovesOver() && score() >= static_cast<std::int64_t>(level->minScore());
+        return goalsReached() && (areMovesOver() || isTimeOver()) &&
+               score() >= static_cast<std::int64_t>(level->minScore());
     return goalsReached();
 }
 
@@ -233,6 +235,14 @@ std::shared_ptr<Multiplier> Game::addMultiplier(double multiplier, double time, 
     auto m = std::make_shared<Multiplier>(multiplier, time, moves);
     multipliers.push_back(m);
     return m;
+}
+
+void Game::setScore(double value) {
+    if (value > SCORE_MAX) {
+        if (score() < SCORE_MAX) log()->warn("setScore: score held at", SCORE_MAX, "instead of", value);
+        value = SCORE_MAX;
+    }
+    _score.setInteger(value);
 }
 
 std::uint32_t Game::stars() const {

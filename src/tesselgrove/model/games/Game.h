@@ -131,8 +131,9 @@ public:
 
     // ---- Score -------------------------------------------------------------------------------------
     std::int32_t score() const { return _score.integer(); }
-    // Keeps the integer part.
-    void setScore(double value) { _score.setInteger(value); }
+    // Keeps the integer part, held at SCORE_MAX so that it never wraps.
+    void setScore(double value);
+    static constexpr double SCORE_MAX = 2147483647;
     std::shared_ptr<Multiplier> addMultiplier(double multiplier, double time = -1, double moves = -1);
     // 0 to 3: the thresholds reached from the first, stopping at the first one missed.
     std::uint32_t stars() const;

@@ -1,0 +1,151 @@
+// The level clock on the loop's frames, and the bounds that end every attempt: cascades, end-bonus
+// rounds and the score.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/headless/RunnerFixture.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
+
+namespace {
+
+using namespace headless;
+using tesselgrove::CGridRunner;
+
+class LimitsTest : public RunnerFixture {
+protected:
+    // Frames at 60 per second: the level clock runs while the loop advances.
+    void withFrames() { loop.setFrameInterval(1000 * HeadlessGameRunner::FRAME_SECONDS); }
+    std::size_t count(const std::string& name) const { return recorder->linesOf(name).size(); }
+    // Generators along the top row.
+    static std::vector<std::string> refilled() {
+        std::vector<std::string> cells(9, std::string(9, '.'));
+        cells[0] = std::string(9, 'G');
+        return cells;
+    }
+    // The slide that lines up the three orange gems of the background.
+    void playTheOrangeLine() {
+        ASSERT_TRUE(runner->slide(2, 1, 1, -1));
+        settle();
+    }
+};
+
+struct TimedCase {
+    const char* name;
+    rt::Value extra;  // level-record members over the background's
+    bool scoreMove;   // the player lines up the orange gems before idling
+    bool won;
+    const char* failureReason;
+};
+
+class TimedLevelTest : public LimitsTest, public ::testing::WithParamInterface<TimedCase> {};
+
+TEST_P(TimedLevelTest, EndsOnceWhenTheTimeRunsOut) {
+    const auto& c = GetParam();
+    TestBoard board{background()};
+    board.extra = c.extra;
+    board.extra.set("time", 5);
+    build(board);
+    withFrames();
+    play();
+    if (c.scoreMove) playTheOrangeLine();
+    ASSERT_TRUE(runner->hasTurn());
+    ASSERT_FALSE(runner->ended());
+    loop.advance(6000);
+    EXPECT_TRUE(runner->ended());
+    EXPECT_EQ(game->levelComplete(), c.won);
+    EXPECT_EQ(game->failureReason.value_or("null"), c.failureReason);
+    EXPECT_EQ(count("runner.end"), 1u);
+    EXPECT_GE(game->timePassed, 5);
+    EXPECT_LT(game->timePassed, 5.1) << "the level ends at the first frame past its time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TimedLevelTest,
+    ::testing::Values(
+        TimedCase{"ObjectiveLevelIsLostOnTime",
+                  rt::Value::object({{"moves", 20}, {"picks", rt::Value::object({{"red", 500}})}}), false, false,
+                  "time"},
+        TimedCase{"ScoreLevelIsWonWhenItsTimeIsOverWithTheFirstThreshold",
+                  rt::Value::object({{"scores", rt::Value::array({1, 100000, 200000})}}), true, true, "null"},
+        TimedCase{"ScoreLevelBelowItsFirstThresholdIsLostOnTime",
+                  rt::Value::object({{"scores", rt::Value::array({100000, 200000, 300000})}}), true, false,
+                  "time"}),
+    [](const ::testing::TestParamInfo<TimedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LimitsTest, TheTimeRunningOutDuringTheEndBonusNeverStartsItAgain) {
+    TestBoard board{background()};
+    board.extra = rt::Value::object({{"picks", rt::Value::object({{"orange", 3}})}, {"moves", 10}, {"time", 2}});
+    build(board);
+    withFrames();
+    play();
+    playTheOrangeLine();
+    ASSERT_TRUE(runner->ended());
+    EXPECT_TRUE(game->levelComplete());
+    EXPECT_FALSE(game->failureReason.has_value());
+    EXPECT_GT(game->timePassed, 2) << "the limit passed during the end bonus";
+    const auto rounds = recorder->linesOf("runner.endSuccess");
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_NE(rounds.front().find("endSuccess true"), std::string::npos);
+    EXPECT_LE(rounds.size(), 3u);
+    EXPECT_EQ(count("runner.end"), 1u);
+}
+
+TEST_F(LimitsTest, ATimeOverInsideAResolutionWaitsForItsHandBack) {
+    TestBoard board{background()};
+    board.extra = rt::Value::object({{"picks", rt::Value::object({{"red", 500}})}, {"time", 0.1}});
+    build(board);
+    withFrames();
+    play();
+    ASSERT_TRUE(runner->slide(2, 1, 1, -1));
+    loop.advance(200);
+    EXPECT_TRUE(grunner().resolving());
+    EXPECT_FALSE(runner->ended()) << "the resolution is never cut off";
+    settle();
+    EXPECT_TRUE(runner->ended());
+    EXPECT_EQ(game->failureReason.value_or("null"), "time");
+    EXPECT_EQ(count("runner.end"), 1u);
+}
+
+// ---- Bounds ---------------------------------------------------------------------------------------
+
+TEST_F(LimitsTest, ACascadeThatNeverEndsHandsBackAfterItsBound) {
+    TestBoard board{std::vector<std::string>(9, std::string(9, '?'))};
+    board.cells = refilled();
+    board.colours = {"red"};
+    build(board);
+    play();
+    EXPECT_TRUE(logged("process: cascade stopped after 200 passes"));
+    EXPECT_TRUE(runner->hasTurn());
+    EXPECT_GT(game->score(), 0);
+}
+
+TEST_F(LimitsTest, AnEndBonusThatKeepsMakingSpecialsStopsAfterItsRounds) {
+    TestBoard board{background()};
+    board.cells = refilled();
+    board.extra = rt::Value::object({{"picks", rt::Value::object({{"orange", 3}})}, {"moves", 30}});
+    build(board);
+    play();
+    // From now on every refill is red: each round's cascades make new specials.
+    game->level->levelData->gemsAvailable = {"red"};
+    ASSERT_TRUE(runner->slide(2, 1, 1, -1));
+    ASSERT_TRUE(loop.runAll(4 * 3600 * 1000.0));
+    ASSERT_TRUE(runner->ended());
+    EXPECT_EQ(count("runner.endSuccess"), CGridRunner::END_SUCCESS_ROUNDS_MAX);
+    EXPECT_TRUE(logged("endSuccess: the end bonus ends with this round"));
+    EXPECT_GT(game->score(), 0);
+}
+
+TEST_F(LimitsTest, TheScoreIsHeldAtItsLargestValueInsteadOfWrapping) {
+    build({background()});
+    game->setScore(tesselgrove::Game::SCORE_MAX - 10);
+    game->setScore(game->score() + 1000.0);
+    EXPECT_EQ(game->score(), tesselgrove::Game::SCORE_MAX);
+    game->setScore(game->score() + 1000.0);
+    EXPECT_EQ(game->score(), tesselgrove::Game::SCORE_MAX);
+    EXPECT_TRUE(logged("setScore: score held at"));
+}
+
+}  // namespace
