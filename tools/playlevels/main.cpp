@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
         if (!target || !number(value, *target)) return usage();
     }
 
-    // The results only: the runner's lines of info are not logged.
+    // The results on the standard output; the runner's warnings (a bound hit) on the error output.
     lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN;
+    lib::Log::logListener = [](const std::string& line) { std::cerr << line << "\n"; };
     std::vector<bot::PackLevel> levels;
     try {
         levels = bot::loadPack(packDir);

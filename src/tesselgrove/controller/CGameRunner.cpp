@@ -77,7 +77,9 @@ void CGameRunner::update(double elapsed) {
     if (!_running) return;
     _game->timePassed += elapsed;
     // Once the ending began the time stays over; the bonus passes call end themselves.
-    if (!_ended && _game->isTimeOver()) end();
+    if (_ended || !_game->isTimeOver()) return;
+    if (!_game->levelComplete()) _game->failureReason = std::string(GameVocabulary::FAIL_REASON_TIME);
+    end();
 }
 
 void CGameRunner::end() {
@@ -88,7 +90,7 @@ void CGameRunner::end() {
         return;
     }
     if (!_ended) _game->saveLastMoveStats();
-    if (won && (_game->grid->hasSpecialGems() || _game->movesLeft() > 0)) {
+    if (won && (_game->grid->hasSpecialGems() || _game->movesLeft() > 0) && !_cgridRunner->endSuccessOver()) {
         _winning = true;
         if (!_ended) {
             _ended = true;

@@ -69,7 +69,7 @@ public:
     // Settling passes of the initial board before it is kept as it stands.
     static constexpr std::uint32_t SETTLE_PASSES_MAX = 100;
     // Match passes of one resolution after which it hands back with the matches left standing.
-    static constexpr std::uint32_t CASCADE_PASSES_MAX = 200;
+    static constexpr std::uint32_t CASCADE_PASSES_MAX = 50;
     // Draws of a placeholder's type before the eased type is accepted for a ticking gem.
     static constexpr std::uint32_t TYPE_DRAWS_MAX = 100;
     static constexpr std::uint32_t POOL_SIZE = Grid::CELL_COUNT;
@@ -122,7 +122,7 @@ public:
     static constexpr std::int32_t BOOSTER_DEFUSE_LIVES = 5;
     static constexpr std::uint32_t END_GAME_SPECIALS_MAX = 10;
     // Rounds of the end bonus (endSuccess calls) an attempt runs at most.
-    static constexpr std::uint32_t END_SUCCESS_ROUNDS_MAX = 20;
+    static constexpr std::uint32_t END_SUCCESS_ROUNDS_MAX = 10;
     // The end bonus has run its last round: the game runner's end step closes the attempt, whatever
     // specials or moves are left.
     bool endSuccessOver() const { return _endSuccessRounds >= END_SUCCESS_ROUNDS_MAX; }

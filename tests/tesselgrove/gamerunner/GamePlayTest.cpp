@@ -24,7 +24,7 @@ protected:
     // a drag of 0.6 cell; quits at the turn `quitAt` when it is not 0.
     EndState playLevel(const FakeScreen& geometry, std::uint32_t quitAt = 0) {
         screen = std::make_shared<FakeScreen>(geometry.originX, geometry.originY, geometry.scale);
-        buildLevel("content/levels/levels_0/01-score.json", 11);
+        buildLevel("levels_0/01-score.json", 11);
         start();
         std::uint32_t turn = 0;
         while (!outcome->settled && turn < 200) {

@@ -154,9 +154,10 @@ protected:
                std::shared_ptr<tesselgrove::BoosterSet> boosters = nullptr) {
         use(headless::makeGame(board, seed, std::move(boosters)));
     }
-    // The game over a level file of the pack.
-    void buildLevel(const std::string& path, std::uint32_t seed,
+    // The game over a source of the pack, by its path under content/levels ("levels_0/01-score.json").
+    void buildLevel(const std::string& name, std::uint32_t seed,
                     std::shared_ptr<tesselgrove::BoosterSet> boosters = nullptr) {
+        const std::string path = std::string(LEVELS_SOURCE_DIR) + "/" + name;
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();

@@ -201,6 +201,7 @@ TEST_F(GameRunnerFixture, ARunningOutClockEndsALevelInPlay) {
     EXPECT_GE(game->timePassed, 2);
     EXPECT_LT(game->timePassed, 2.1);
     EXPECT_EQ(screen->count("end 4"), 1u);
+    EXPECT_EQ(game->failureReason, "time");
 }
 
 // ---- Quitting --------------------------------------------------------------------------------------

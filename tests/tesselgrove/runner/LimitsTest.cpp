@@ -117,7 +117,7 @@ TEST_F(LimitsTest, ACascadeThatNeverEndsHandsBackAfterItsBound) {
     board.colours = {"red"};
     build(board);
     play();
-    EXPECT_TRUE(logged("process: cascade stopped after 200 passes"));
+    EXPECT_TRUE(logged("process: cascade stopped after " + std::to_string(CGridRunner::CASCADE_PASSES_MAX) + " passes"));
     EXPECT_TRUE(runner->hasTurn());
     EXPECT_GT(game->score(), 0);
 }
