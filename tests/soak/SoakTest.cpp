@@ -2,6 +2,7 @@
 // every hand-back; and the same level, seed and bot playing the same game every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ TEST(PackTest, LoadsEveryPackagedLevel) {
     // levels_0 and levels_1 (levels_2 is missing, so levels_3 is never read) and the event file.
     EXPECT_EQ(pack().front().id, 1u);
     EXPECT_EQ(pack().back().id, 10002u);
+}
+
+TEST(PackTest, TheNarrowLevelIsReshuffledInMostAttempts) {
+    const auto narrow = std::find_if(pack().begin(), pack().end(), [](const auto& l) { return l.id == 16; });
+    ASSERT_NE(narrow, pack().end());
+    std::uint32_t reshuffled = 0;
+    for (std::uint32_t seed = 0; seed < 20; ++seed)
+        reshuffled += bot::playLevel(narrow->record, narrow->id, optionsFor(seed)).reshuffles > 0 ? 1 : 0;
+    EXPECT_GE(reshuffled, 15u);
 }
 
 class SoakTest : public ::testing::TestWithParam<std::size_t> {

@@ -176,6 +176,7 @@ rt::Value PlayResult::toValue() const {
          {"moves", moves},
          {"failureReason", failureReason.empty() ? rt::Value::null() : rt::Value(failureReason)},
          {"handBacks", handBacks},
+         {"reshuffles", reshuffles},
          {"virtualMs", virtualMs},
          {"stopped", stopped.empty() ? rt::Value::null() : rt::Value(stopped)},
          {"faults", faultList}});
@@ -211,6 +212,7 @@ PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayO
     if (options.record) recorder = std::make_unique<headless::SignalRecorder>(game);
     runner->note = [&](const std::string& line) {
         if (recorder) recorder->note(line);
+        if (line == "runner.unlockGrid") ++result.reshuffles;
         if (line != "runner.getNextMove") return;
         for (auto& fault : checkBoard(*game->grid))
             result.faults.push_back("hand-back " + std::to_string(runner->handBacks()) + ": " + fault);

@@ -84,6 +84,8 @@ struct PlayResult {
     std::uint32_t moves = 0;
     std::string failureReason;
     std::uint32_t handBacks = 0;
+    // Hand-backs on which the board was reshuffled.
+    std::uint32_t reshuffles = 0;
     double virtualMs = 0;
     // FNV-1a of the signal record (with PlayOptions::record), else 0.
     std::uint64_t recordHash = 0;

@@ -25,6 +25,8 @@ protected:
     EndState playLevel(const FakeScreen& geometry, std::uint32_t quitAt = 0) {
         screen = std::make_shared<FakeScreen>(geometry.originX, geometry.originY, geometry.scale);
         buildLevel("levels_0/01-score.json", 11);
+        // The thresholds this play was written for, whatever the pack's tuning.
+        game->level->levelData->scores = {1500, 4000, 8000};
         start();
         std::uint32_t turn = 0;
         while (!outcome->settled && turn < 200) {

@@ -129,7 +129,8 @@ TEST_F(PackTest, ObjectiveTypes) {
         {"muffin", "score"},  {"cake", "score"},      {"pie", "pick"},     {"bagel", "score"},
         {"cookie", "cells"},  {"donut", "mixed"},     {"pretzel", "pick"}, {"waffle", "flames"},
         {"scone", "bubbles"}, {"brioche", "bubbles"}, {"tart", "pick"},    {"crumble", "score"},
-        {"strudel", "score"}};
+        {"strudel", "score"}, {"pie-2", "score"},   {"cake-2", "pick"},  {"muffin-2", "score"},
+        {"tart-2", "score"},  {"pie-3", "cells"},   {"cake-3", "score"}};
     std::set<std::string> seen;
     for (const auto& l : all()) {
         seen.insert(l.data().mission);
@@ -224,6 +225,10 @@ std::vector<std::pair<const Gem*, const Gem*>> lineMoves(const LevelData& d) {
                 out.push_back({a, it->second});
         }
     return out;
+}
+
+bool hasObjective(const LevelData& d) {
+    return d.picks.isObject() || d.drops.isObject() || d.ice() > 0 || d.flames > 0 || d.bubbles > 0;
 }
 
 TEST_F(PackTest, EveryRuleIsUsed) {
@@ -327,6 +332,13 @@ TEST_F(PackTest, EveryRuleIsUsed) {
          }},
         {"flame rate", [](const LevelData& d) { return d.flamesRate > 0; }},
         {"a time limit", [](const LevelData& d) { return d.time > 0; }},
+        {"three colours", [](const LevelData& d) { return d.gemsAvailable.size() == 3; }},
+        {"four colours", [](const LevelData& d) { return d.gemsAvailable.size() == 4; }},
+        {"six colours", [](const LevelData& d) { return d.gemsAvailable.size() == 6; }},
+        {"a timed score level without a move limit",
+         [](const LevelData& d) { return d.time > 0 && d.moves == -1 && !hasObjective(d); }},
+        {"a timed objective level without a move limit",
+         [](const LevelData& d) { return d.time > 0 && d.moves == -1 && hasObjective(d); }},
         {"bubbles with soaps and bubble cells",
          [](const LevelData& d) {
              return d.bubbles > 0 && anyGem(d, [](const Gem& g) { return g.type == "soap"; }) &&
