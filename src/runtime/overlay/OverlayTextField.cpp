@@ -249,6 +249,7 @@ void OverlayTextField::layout() {
     TTF_Font* base = openFont(format_.font, format_.size, false, false);
     if (!base) return;
     const double lineHeight = TTF_FontLineSkip(base);
+    lineHeight_ = lineHeight;
     const double avail = std::max(0.0, width - 2 * kGutter - (border ? 4 : 0));
     const bool wrap = multiline && wordWrap;
     std::vector<std::vector<Piece>> lines(1);
@@ -298,10 +299,31 @@ void OverlayTextField::layout() {
     }
     const bool anyText = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return !r.text.empty(); });
     textH_ = anyText || lines.size() > 1 ? lines.size() * lineHeight : 0;
+    lines_ = textH_ > 0 ? static_cast<int>(lines.size()) : 0;
+    scrollV_ = std::clamp(scrollV_, 1, std::max(1, maxScrollV()));
+    for (Piece& p : pieces_) p.y -= (scrollV_ - 1) * lineHeight;
     if (centerVertically) {
         const double down = std::floor((height - lines.size() * lineHeight) / 2) - kGutter;
         for (Piece& p : pieces_) p.y += down;
     }
+}
+
+int OverlayTextField::numLines() {
+    layout();
+    return lines_;
+}
+
+int OverlayTextField::maxScrollV() {
+    layout();
+    if (lineHeight_ <= 0) return 1;
+    const int shown = std::max(1, static_cast<int>((height - 2 * kGutter) / lineHeight_));
+    return std::max(1, lines_ - shown + 1);
+}
+
+void OverlayTextField::setScrollV(int line) {
+    if (line == scrollV_) return;
+    scrollV_ = line;
+    dirty_ = true;
 }
 
 double OverlayTextField::textWidth() {

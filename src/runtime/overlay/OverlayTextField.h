@@ -59,6 +59,13 @@ public:
     // The laid-out text's size in pixels.
     double textWidth();
     double textHeight();
+    // Scrolling by lines: the first line shown, from 1 to maxScrollV (the first line that shows
+    // the last one at the bottom).
+    int scrollV() const { return scrollV_; }
+    void setScrollV(int line);
+    int maxScrollV();
+    int numLines();
+
     // The address of the link under the stage point, or "".
     std::string linkAt(double stageX, double stageY);
 
@@ -86,7 +93,8 @@ private:
     bool dirty_ = true;
     double laidWidth_ = -1, laidHeight_ = -1;
     std::vector<Piece> pieces_;
-    double textW_ = 0, textH_ = 0;
+    double textW_ = 0, textH_ = 0, lineHeight_ = 0;
+    int lines_ = 0, scrollV_ = 1;
     std::shared_ptr<Texture> texture_;
     void layout();
     std::vector<Run> shownRuns() const;
