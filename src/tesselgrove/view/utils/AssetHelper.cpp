@@ -1,0 +1,133 @@
+#include "tesselgrove/view/utils/AssetHelper.h"
+
+#include <cstdlib>
+
+#include "lib/Err.h"
+#include "lib/loading/BitmapFontUtils.h"
+#include "lib/loading/LoaderFolder.h"
+#include "lib/log/Log.h"
+#include "lib/multiplatform/config/ConfigAPI.h"
+#include "runtime/sound/Sound.h"
+
+namespace tesselgrove {
+
+namespace {
+
+const std::shared_ptr<lib::Log>& log() {
+    static const auto logger = lib::Log::usingClass("tesselgrove.view.utils::AssetHelper");
+    return logger;
+}
+
+double scaleOf(const std::string& definition) {
+    if (definition == "LD") return 0.5;
+    if (definition == "SD") return 1;
+    if (definition == "HD") return 2;
+    throw rt::Thrown(rt::Value(std::make_shared<lib::Err>("unknown asset definition: " + definition)));
+}
+
+void flatten(const rt::Value& node, const std::string& prefix, std::map<std::string, double>& out) {
+    if (node.isObject()) {
+        for (const auto& [key, child] : node.asObject()) flatten(child, prefix.empty() ? key : prefix + "/" + key, out);
+    } else if (node.isNumber()) {
+        out[prefix] = node.asNumber();
+    } else if (node.isString()) {
+        // A version given as text counts by its number; anything else gives no version.
+        char* end = nullptr;
+        const double v = std::strtod(node.asString().c_str(), &end);
+        if (end != node.asString().c_str()) out[prefix] = v;
+    }
+}
+
+}  // namespace
+
+AssetHelper::AssetHelper(const std::string& assetUrl, const std::string& definition)
+    : Assets(std::make_shared<lib::LoaderFolder>(assetUrl + definition + "/")),
+      naming_(std::make_shared<Naming>()),
+      scale_(scaleOf(definition)) {
+    naming_->definition = definition;
+    folder->setFormatUri(uriFormatter());
+    anyFolder_ = std::make_shared<lib::LoaderFolder>("");
+    assetsRootFolder_ = std::make_shared<lib::LoaderFolder>(assetUrl);
+    assetsRootFolder_->setFormatUri(uriFormatter());
+    soundsFolder_ = std::make_shared<lib::LoaderFolder>(assetUrl + "sounds/");
+    soundsFolder_->setFormatUri(uriFormatter());
+    naming_->assetsRootFolder = assetsRootFolder_.get();
+    naming_->soundsFolder = soundsFolder_.get();
+}
+
+void AssetHelper::folderAssetsRoot(std::shared_ptr<lib::AssetFolder> root) {
+    assetsRootFolder_ = std::move(root);
+    naming_->assetsRootFolder = assetsRootFolder_.get();
+}
+
+void AssetHelper::versions(const rt::Value& tree) {
+    naming_->versions.clear();
+    flatten(tree, "", naming_->versions);
+    naming_->hasVersions = true;
+    log()->debug("versions:", tree.toJSON());
+}
+
+std::string AssetHelper::Naming::prefix(const lib::AssetFolder& folder) const {
+    if (&folder == soundsFolder) return "assets/sounds/";
+    if (&folder == assetsRootFolder) return "assets/";
+    return "assets/" + definition + "/";
+}
+
+std::string AssetHelper::Naming::format(const lib::AssetFolder& folder, const std::string& uri) const {
+    if (!hasVersions) return uri;
+    const std::string p = prefix(folder);
+    auto it = versions.find(p + uri);
+    const std::string result =
+        it != versions.end() && it->second != 0 ? lib::ConfigAPI::formatUriWithVersion(uri, it->second) : uri;
+    log()->debug("formatUri:", p, uri, result);
+    return result;
+}
+
+double AssetHelper::getVersion(const lib::AssetFolder&, const std::string& uri) const {
+    auto it = naming_->versions.find("assets/" + uri);
+    return it != naming_->versions.end() ? it->second : 0;
+}
+
+std::string AssetHelper::formatUri(const lib::AssetFolder& f, const std::string& uri) const {
+    return naming_->format(f, uri);
+}
+
+lib::AssetFolder::Formatter AssetHelper::uriFormatter() const {
+    return [naming = naming_](lib::AssetFolder& f, const std::string& uri) { return naming->format(f, uri); };
+}
+
+lib::Promise AssetHelper::load(const std::string& url) { return folder->load(url); }
+
+lib::Promise AssetHelper::loadLang(const std::string& lang) {
+    return assetsRootFolder_->load("lang/" + lang + ".json");
+}
+
+lib::Promise AssetHelper::loadTexture(const std::string& name, double, const std::string&, bool, bool,
+                                      const std::string&, bool) {
+    return Assets::loadTexture(name, scale_, "png");
+}
+
+lib::Promise AssetHelper::loadAtlas(const std::string& name, double, const std::string&, bool, bool) {
+    return Assets::loadAtlas(name, scale_, "png");
+}
+
+void AssetHelper::registerFont(const std::shared_ptr<rt::Texture>& texture, const std::string& xml,
+                               const std::string& name) {
+    auto scaled = lib::BitmapFontUtils::scaleFontXML(*lib::XmlDocument::parse(xml), scale_);
+    Assets::registerFont(texture, scaled->toXML(), name);
+}
+
+std::shared_ptr<lib::XmlDocument> AssetHelper::processXML(const std::string&,
+                                                          const std::shared_ptr<lib::XmlDocument>& xml) const {
+    return naming_->definition == "HD" ? lib::BitmapFontUtils::scaleFontXML(*xml, 0.5) : xml;
+}
+
+std::shared_ptr<rt::Sound> AssetHelper::getSound(const std::string& name) {
+    return getCache("sound:" + name).as<rt::Sound>();
+}
+
+lib::Promise AssetHelper::loadSound(const std::string& name) {
+    return getCacheOrLoad("sound:" + name, [this, name] { return soundsFolder_->load(name + ".mp3"); });
+}
+
+}  // namespace tesselgrove
