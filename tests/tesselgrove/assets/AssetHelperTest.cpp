@@ -103,6 +103,29 @@ TEST(AssetHelperTest, TexturesLoadAsPngAtTheDefinitionsScale) {
     loop.runAll();
 }
 
+TEST(AssetHelperTest, CharactersLoadOnceAndAgainAfterAFailure) {
+    rt::VirtualLoop loop;
+    AssetHelper helper("assets/", "SD");
+    auto folder = std::make_shared<ScriptedFolder>();
+    helper.folder = folder;
+    lib::Promise first = helper.loadCharactersJSON();
+    EXPECT_EQ(helper.loadCharactersJSON(), first);
+    folder->loads["characters.json"][0].reject(rt::Value(std::make_shared<lib::Err>(lib::Err::LOAD_FILE_MISSING)));
+    loop.runUntilIdle();
+    EXPECT_TRUE(first.rejected());
+    EXPECT_TRUE(helper.characterConfig().isUndefined());
+
+    lib::Promise second = helper.loadCharactersJSON();
+    ASSERT_EQ(folder->loads["characters.json"].size(), 2u);
+    folder->loads["characters.json"][1].resolve(rt::Value::object({{"chef", 1}}));
+    loop.runUntilIdle();
+    ASSERT_TRUE(second.resolved());
+    lib::Promise third = helper.loadCharactersJSON();
+    loop.runUntilIdle();
+    EXPECT_TRUE(third.completionValue().strictEquals(second.completionValue()));
+    EXPECT_EQ(folder->loads["characters.json"].size(), 2u);
+}
+
 TEST(AssetHelperTest, ProcessXmlHalvesOnlyForHd) {
     auto xml = lib::XmlDocument::parse("<font><info size=\"25\"/></font>");
     AssetHelper hd("assets/", "HD");

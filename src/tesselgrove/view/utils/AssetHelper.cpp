@@ -102,6 +102,31 @@ lib::Promise AssetHelper::loadLang(const std::string& lang) {
     return assetsRootFolder_->load("lang/" + lang + ".json");
 }
 
+lib::Promise AssetHelper::loadCharactersJSON() {
+    if (!characterConfig_.isUndefined()) {
+        log()->info("loadCharactersJSON: already loaded");
+        return lib::Promise::resolvedWith(characterConfig_);
+    }
+    if (charactersLoad_) {
+        log()->info("loadCharactersJSON: already loading");
+        return *charactersLoad_;
+    }
+    log()->info("loadCharactersJSON: loading");
+    charactersLoad_ = load("characters.json")
+                          .then(
+                              [this](const rt::Value& config) {
+                                  charactersLoad_.reset();
+                                  characterConfig_ = config;
+                                  return config;
+                              },
+                              [this](const rt::Value& reason) -> rt::Value {
+                                  charactersLoad_.reset();
+                                  log()->warn("loadCharactersJSON: failed", reason);
+                                  throw rt::Thrown(reason);
+                              });
+    return *charactersLoad_;
+}
+
 lib::Promise AssetHelper::loadTexture(const std::string& name, double, const std::string&, bool, bool,
                                       const std::string&, bool) {
     return Assets::loadTexture(name, scale_, "png");

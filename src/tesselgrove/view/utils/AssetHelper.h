@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lib/loading/AssetFolder.h"
@@ -37,6 +38,9 @@ public:
 
     lib::Promise load(const std::string& url);
     lib::Promise loadLang(const std::string& lang);
+    // "characters.json", loaded once; a failure lets the next call load again.
+    lib::Promise loadCharactersJSON();
+    const rt::Value& characterConfig() const { return characterConfig_; }
 
     // The definition's scale and PNG files; the other arguments are ignored.
     lib::Promise loadTexture(const std::string& name, double scale = 1, const std::string& extension = "png",
@@ -68,6 +72,8 @@ private:
     };
 
     std::shared_ptr<Naming> naming_;
+    rt::Value characterConfig_;
+    std::optional<lib::Promise> charactersLoad_;
     double scale_ = 1;
     std::shared_ptr<lib::AssetFolder> anyFolder_;
     std::shared_ptr<lib::AssetFolder> assetsRootFolder_;
