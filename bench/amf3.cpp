@@ -1,31 +1,20 @@
-// AMF3 decoding and encoding speed on a document of about 1 MB of nested objects and arrays.
+// AMF3 decoding and encoding speed on a document of about 1 MB of nested objects and arrays and
+// on the pack's level files; JSON reading and writing of values on the same document.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Documents.h"
 #include "runtime/amf/Amf3Reader.h"
 #include "runtime/amf/Amf3Writer.h"
 
 namespace {
 
-rt::Value makeDocument() {
-    rt::Value levels = rt::Value::array();
-    for (int i = 0; levels.size() < 4000; ++i) {
-        rt::Value cells = rt::Value::array();
-        for (int c = 0; c < 81; ++c) cells.push(rt::Value::object({{"t", c % 7}, {"ice", c % 3 == 0}}));
-        levels.push(rt::Value::object({
-            {"id", i + 1},
-            {"name", "level_" + std::to_string(i + 1)},
-            {"moves", 20 + i % 15},
-            {"scores", rt::Value::array({1000.0 * i, 2500.5 * i, 4000.25 * i})},
-            {"objectives", rt::Value::object({{"score", 5000 + i}, {"gems", rt::Value::array({i % 6, 12})}})},
-            {"cells", cells},
-        }));
-        if (i % 64 == 63 && rt::Amf3Writer::encode(levels)->size() >= 1024 * 1024) break;
-    }
-    return levels;
-}
-
 const rt::Value& document() {
-    static const rt::Value doc = makeDocument();
+    static const rt::Value doc = bench::makeDocument(1024 * 1024);
     return doc;
 }
 
@@ -50,5 +39,80 @@ void BM_Amf3Encode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_Amf3Encode)->Unit(benchmark::kMillisecond);
+
+// The level files as the build makes them: each folder's JSON records, in name order, as one list.
+std::vector<rt::Bytes> levelFiles() {
+    namespace fs = std::filesystem;
+    std::vector<rt::Bytes> files;
+    for (const auto& dir : fs::directory_iterator(fs::path(CONTENT_DIR) / "levels")) {
+        if (!dir.is_directory()) continue;
+        std::vector<fs::path> sources;
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            if (f.path().extension() == ".json") sources.push_back(f.path());
+        std::sort(sources.begin(), sources.end());
+        rt::Value records = rt::Value::array();
+        for (const auto& path : sources) {
+            std::ifstream in(path);
+            std::stringstream text;
+            text << in.rdbuf();
+            records.push(*rt::Value::parseJSON(text.str()));
+        }
+        files.push_back(*rt::Amf3Writer::encode(records));
+    }
+    return files;
+}
+
+void BM_Amf3DecodeLevels(benchmark::State& state) {
+    const std::vector<rt::Bytes> files = levelFiles();
+    std::size_t size = 0;
+    for (const auto& f : files) size += f.size();
+    for (auto _ : state) {
+        for (const auto& f : files) {
+            auto v = rt::Amf3Reader::decode(f);
+            benchmark::DoNotOptimize(v);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_Amf3DecodeLevels)->Unit(benchmark::kMicrosecond);
+
+void BM_Amf3EncodeLevels(benchmark::State& state) {
+    std::vector<rt::Value> levels;
+    std::size_t size = 0;
+    for (const auto& f : levelFiles()) {
+        levels.push_back(*rt::Amf3Reader::decode(f));
+        size += f.size();
+    }
+    for (auto _ : state) {
+        for (const auto& v : levels) {
+            auto bytes = rt::Amf3Writer::encode(v);
+            benchmark::DoNotOptimize(bytes);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_Amf3EncodeLevels)->Unit(benchmark::kMicrosecond);
+
+void BM_JsonParse(benchmark::State& state) {
+    const std::string text = document().toJSON();
+    for (auto _ : state) {
+        auto v = rt::Value::parseJSON(text);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_JsonWrite(benchmark::State& state) {
+    const rt::Value& doc = document();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string text = doc.toJSON();
+        size = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
