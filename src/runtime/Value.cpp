@@ -21,22 +21,33 @@ Object::Object(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }
 
+Object::Object(const Object& o) : entries_(o.entries_) { reindex(); }
+
+Object& Object::operator=(const Object& o) {
+    if (this != &o) {
+        entries_ = o.entries_;
+        reindex();
+    }
+    return *this;
+}
+
 // Small objects are searched in order; the hash index exists only past kLinearMax members.
 std::ptrdiff_t Object::position(std::string_view key) const {
-    if (index_.empty()) {
+    if (!index_) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
         return -1;
     }
-    auto it = index_.find(key);
-    return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    auto it = index_->find(key);
+    return it == index_->end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
 }
 
 void Object::reindex() {
-    index_.clear();
+    index_.reset();
     if (entries_.size() <= kLinearMax) return;
-    index_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    index_ = std::make_unique<Index>();
+    index_->reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
 }
 
 const Value* Object::find(std::string_view key) const {
@@ -59,8 +70,8 @@ void Object::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
     entries_.emplace_back(std::string(key), Value());
-    if (!index_.empty()) {
-        index_.emplace(entries_.back().first, entries_.size() - 1);
+    if (index_) {
+        index_->emplace(entries_.back().first, entries_.size() - 1);
     } else if (entries_.size() > kLinearMax) {
         reindex();
     }
@@ -77,7 +88,7 @@ bool Object::erase(std::string_view key) {
 
 void Object::clear() {
     entries_.clear();
-    index_.clear();
+    index_.reset();
 }
 
 std::vector<std::string> Object::keys() const {
@@ -127,6 +138,7 @@ void Value::releaseTree() noexcept {
         Value v = std::move(pending.back());
         pending.pop_back();
         detachNested(v, pending);
+        v.v_ = Undefined{};  // only leaves are left: released without walking them again
     }
 }
 
