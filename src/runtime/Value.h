@@ -201,6 +201,10 @@ public:
     using Entry = std::pair<std::string, Value>;
     Object() = default;
     Object(std::initializer_list<Entry> entries);
+    Object(const Object& o);
+    Object(Object&&) noexcept = default;
+    Object& operator=(const Object& o);
+    Object& operator=(Object&&) noexcept = default;
 
     bool has(std::string_view key) const { return find(key) != nullptr; }
     Value get(std::string_view key) const;
@@ -213,6 +217,8 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     std::vector<std::string> keys() const;
+    // Room for n members without growing.
+    void reserve(std::size_t n) { entries_.reserve(n); }
 
     using const_iterator = std::vector<Entry>::const_iterator;
     using iterator = std::vector<Entry>::iterator;
@@ -230,7 +236,8 @@ private:
     std::ptrdiff_t position(std::string_view key) const;
     void reindex();
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+    using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
+    std::unique_ptr<Index> index_;  // null while the object is small
 };
 
 // ECMAScript Number::toString: shortest round-trip digits, exponent from 1e21 and below 1e-6,

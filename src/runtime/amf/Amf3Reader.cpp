@@ -29,6 +29,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     objects_.clear();
     extents_.clear();
     traits_.clear();
+    members_.clear();
     error_.clear();
     depth_ = 0;
     nodes_ = 0;
@@ -47,6 +48,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     } catch (const Failure&) {
         objects_.clear();
         extents_.clear();
+        members_.clear();
         pos_ = start;
         return std::nullopt;
     }
@@ -98,7 +100,8 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
     return n;
 }
 
-std::string Amf3Reader::readString() {
+const std::string& Amf3Reader::readString() {
+    static const std::string empty;
     std::uint32_t h = u29();
     if (!(h & 1)) {
         std::uint32_t index = h >> 1;
@@ -109,10 +112,10 @@ std::string Amf3Reader::readString() {
         return s;
     }
     std::uint32_t len = readCount(h, 1);
-    std::string s(reinterpret_cast<const char*>(data_ + pos_), len);
+    if (len == 0) return empty;
+    strings_.emplace_back(reinterpret_cast<const char*>(data_ + pos_), len);
     pos_ += len;
-    if (!s.empty()) strings_.push_back(s);
-    return s;
+    return strings_.back();
 }
 
 Value Amf3Reader::objectRef(std::uint32_t header) {
@@ -275,16 +278,22 @@ Value Amf3Reader::readObject() {
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
     const std::size_t index = opened(Value(obj));
+    // The object cannot be referenced while open, so its members are gathered first and set
+    // in their order once their number is known.
+    const std::size_t first = members_.size();
     for (std::size_t i = 0; i < memberCount; ++i) {
         Value v = member(height);
-        obj->set(traits_[traitsIndex].members[i], std::move(v));
+        members_.emplace_back(traits_[traitsIndex].members[i], std::move(v));
     }
     if (traits_[traitsIndex].dynamic) {
         for (std::string key = readString(); !key.empty(); key = readString()) {
             Value v = member(height);
-            obj->set(key, std::move(v));
+            members_.emplace_back(std::move(key), std::move(v));
         }
     }
+    obj->reserve(obj->size() + members_.size() - first);
+    for (std::size_t i = first; i < members_.size(); ++i) obj->set(members_[i].first, std::move(members_[i].second));
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     closed(index, before, height);
     Value result(obj);
     if (aliased) {

@@ -56,6 +56,8 @@ private:
     std::vector<Value> objects_;
     std::vector<Extent> extents_;
     std::vector<Traits> traits_;
+    // Members of the objects being read, gathered so that each object is sized once.
+    std::vector<Object::Entry> members_;
     std::size_t stringBudget_ = 0;
     int depth_ = 0;
     std::uint64_t nodes_ = 0;       // tree nodes spelled out so far
@@ -70,7 +72,8 @@ private:
     std::uint32_t u29();
     double readDouble();
     std::uint32_t readCount(std::uint32_t header, std::size_t minBytesEach);
-    std::string readString();
+    // The text read, valid until the next read.
+    const std::string& readString();
     Value value();
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
