@@ -44,6 +44,11 @@ AssetHelper::AssetHelper(const std::string& assetUrl, const std::string& definit
     : Assets(std::make_shared<lib::LoaderFolder>(assetUrl + definition + "/")),
       naming_(std::make_shared<Naming>()),
       scale_(scaleOf(definition)) {
+    sounds = {SOUND_MUSIC,     SOUND_BIRDS,        SOUND_BOMB,       SOUND_BOX,        SOUND_CAPS,
+              SOUND_CLEAVER,   SOUND_CLICK,        SOUND_DROP,       SOUND_FORK,       SOUND_MESSAGE,
+              SOUND_MMM_FEMALE, SOUND_MMM_MALE,    SOUND_OBJECTIVE,  SOUND_PLATE,      SOUND_POWER_ADD,
+              SOUND_POWER_COLROW, SOUND_POWER_ZONE, SOUND_STEAM,     SOUND_RECIPE_COMPLETE, SOUND_RESTAURANT,
+              SOUND_SWITCH,    SOUND_TIMER,        SOUND_WRAPPER,    SOUND_BANG,       SOUND_SIEVE};
     naming_->definition = definition;
     folder->setFormatUri(uriFormatter());
     anyFolder_ = std::make_shared<lib::LoaderFolder>("");

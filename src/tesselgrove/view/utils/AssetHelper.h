@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/loading/AssetFolder.h"
 #include "lib/loading/Assets.h"
@@ -18,6 +19,36 @@ namespace tesselgrove {
 
 class AssetHelper : public lib::Assets {
 public:
+    // Sound base names (MP3 files of the sounds folder), in the order of `sounds`.
+    static inline std::string SOUND_MUSIC = "goodtimes_ld";
+    static inline std::string SOUND_BIRDS = "008717936_birds";
+    static inline std::string SOUND_BOMB = "026246574_blender_short";
+    static inline std::string SOUND_BOX = "008904173_wood_break";
+    static inline std::string SOUND_CAPS = "006224706_whoosh";
+    static inline std::string SOUND_CLEAVER = "033781389_slice_soft";
+    static inline std::string SOUND_CLICK = "023077184_pop";
+    static inline std::string SOUND_DROP = "009841880_whoosh_2";
+    static inline std::string SOUND_FORK = "008905687_wood_chop";
+    static inline std::string SOUND_MESSAGE = "006225252_whoosh";
+    static inline std::string SOUND_MMM_FEMALE = "027592369_mmm";
+    static inline std::string SOUND_MMM_MALE = "006148815_mmm";
+    static inline std::string SOUND_OBJECTIVE = "020465937_tada_soft";
+    static inline std::string SOUND_PLATE = "006143659_glass";
+    static inline std::string SOUND_POWER_ADD = SOUND_FORK;
+    static inline std::string SOUND_POWER_COLROW = "024557316_slice";
+    static inline std::string SOUND_POWER_ZONE = "008886006_steam";
+    static inline std::string SOUND_STEAM = "008886006_steam";
+    static inline std::string SOUND_RECIPE_COMPLETE = "025300743_tada";
+    static inline std::string SOUND_RESTAURANT = "031166160_restaurant";
+    static inline std::string SOUND_SWITCH = "025879118_whoosh_soft";
+    static inline std::string SOUND_TIMER = "026830949_timer";
+    static inline std::string SOUND_WRAPPER = "007757964_plastic";
+    static inline std::string SOUND_BANG = "026559245_firecracker_bang";
+    static inline std::string SOUND_SIEVE = SOUND_SWITCH;
+
+    // The 25 sound settings, read at construction.
+    std::vector<std::string> sounds;
+
     // Throws an Err "unknown asset definition: <definition>" for anything but LD, SD and HD.
     explicit AssetHelper(const std::string& assetUrl, const std::string& definition = "SD");
 

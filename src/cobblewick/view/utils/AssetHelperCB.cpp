@@ -1,0 +1,30 @@
+#include "cobblewick/view/utils/AssetHelperCB.h"
+
+namespace cobblewick {
+
+AssetHelperCB::AssetHelperCB(const std::string& assetUrl, const std::string& definition)
+    : AssetHelper(applySettings(assetUrl), definition) {}
+
+const std::string& AssetHelperCB::applySettings(const std::string& assetUrl) {
+    SOUND_MUSIC = "021948321-little-cute-things-loop";
+    SOUND_BIRDS = "042956163-neighborhood-atmosphere-1";
+    SOUND_BOMB = "006225167-whoosh-spin-lasso-17";
+    SOUND_BOX = "051865903-cardboard-box-5";
+    SOUND_CLEAVER = "008886006_steam";
+    SOUND_CLICK = "051259641-pop-star-click-4";
+    SOUND_DROP = "008746317-fallsoft";
+    SOUND_FORK = "aj-12923247-speeding-arrow-hits-the-target-1";
+    SOUND_PLATE = "007902899-metallic-snap";
+    SOUND_POWER_ADD = "008768391-hit-cardboard";
+    SOUND_POWER_COLROW = "aj-11861653-sword-sound-pack-whip4";
+    SOUND_POWER_ZONE = "050957512-magic-explosion-poof-1";
+    SOUND_RECIPE_COMPLETE = "aj-4884341-level-completed";
+    SOUND_RESTAURANT = "037599972-market-hall-interior-people-wa";
+    SOUND_SWITCH = "011898342-cloth-flapping";
+    SOUND_WRAPPER = "008904206-wood-break";
+    SOUND_BANG = "050957512-magic-explosion-poof-1";
+    SOUND_SIEVE = "021895130-spinning-washing-machine-short";
+    return assetUrl;
+}
+
+}  // namespace cobblewick
