@@ -1,0 +1,188 @@
+#include "lib/multiplatform/facebook/FacebookAPI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "lib/Err.h"
+#include "lib/communication/Http.h"
+#include "lib/log/Log.h"
+#include "lib/utils/ArrayUtils.h"
+#include "lib/utils/TimeUtils.h"
+
+namespace lib {
+
+namespace {
+const std::shared_ptr<Log>& logger() {
+    static const auto log = Log::usingClass("lib.multiplatform.facebook::FacebookAPI");
+    return log;
+}
+
+rt::Value splitIds(const std::string& ids) {
+    rt::Value list = rt::Value::array();
+    for (auto& id : FacebookAPI::splitList(ids)) list.push(std::move(id));
+    return list;
+}
+
+std::string joinIds(const rt::Value& list, std::size_t count) {
+    std::string ids;
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) ids += (i ? "," : "") + list[i].toString();
+    return ids;
+}
+}  // namespace
+
+FacebookAPI::FacebookAPI(std::optional<std::string> appId, std::optional<std::string> appName,
+                         std::optional<std::string> graphPrefix)
+    : graphPrefix(graphPrefix.value_or("")),
+      appId(std::move(appId)),
+      appName(std::move(appName)),
+      _expiryTime(std::numeric_limits<double>::quiet_NaN()) {}
+
+std::vector<std::string> FacebookAPI::splitList(const std::string& list) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; !list.empty() && start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        parts.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts;
+}
+
+Promise FacebookAPI::getFacebookAdId() { return Promise::resolvedWith(nullptr); }
+
+Promise FacebookAPI::login(bool) {
+    logger()->error("login: ABSTRACT");
+    return Promise::rejectedWith(Err::ABSTRACT);
+}
+
+Promise FacebookAPI::getPermissions() {
+    if (_permissions.isObject()) return Promise::resolvedWith(_permissions);
+    auto self = std::static_pointer_cast<FacebookAPI>(shared_from_this());
+    return graph("/me/permissions")
+        .then(
+            [self](const rt::Value& reply) -> rt::Value {
+                rt::Value table = rt::Value::object();
+                const rt::Value items = reply.get("data");
+                for (std::size_t i = 0; items.isArray() && i < items.size(); ++i)
+                    table.set(items[i].get("permission").toString(), items[i].get("status").toString() == "granted");
+                logger()->info("getPermissions: success", table);
+                self->_permissions = table;
+                return table;
+            },
+            [](const rt::Value& e) -> rt::Value {
+                logger()->warn("getPermissions: failed", e);
+                return rt::Value::object();
+            });
+}
+
+Promise FacebookAPI::hasPermissions(const std::string& list) {
+    return getPermissions().then([names = splitIds(list)](const rt::Value& table) -> rt::Value {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!table.get(names[i].toString()).boolOr(false)) return false;
+        return true;
+    });
+}
+
+Promise FacebookAPI::withPermissions(const std::string&) { return Promise::rejectedWith(Err::ABSTRACT); }
+
+bool FacebookAPI::isSessionValid() const {
+    const bool valid = _accessToken && !std::isnan(_expiryTime) && _expiryTime - TimeUtils::now() > SESSION_MARGIN_MS;
+    if (_accessToken) logger()->debug("isSessionValid:", _expiryTime, _expiryTime - TimeUtils::now());
+    return valid;
+}
+
+std::string FacebookAPI::getLimitedRequestIds(const std::string& ids) {
+    const rt::Value list = splitIds(ids);
+    if (list.size() < MAX_REQUEST_IDS) return ids;
+    return joinIds(ArrayUtils::shuffle(list), MAX_REQUEST_IDS);
+}
+
+Promise FacebookAPI::request(const std::string&, const std::string&, const std::string& ids) {
+    logger()->warn("request: ABSTRACT");
+    return Promise::resolvedWith(rt::Value::object({{"to", splitIds(ids)}}));
+}
+
+Promise FacebookAPI::share(const std::string&, const std::string&, const std::string&, const std::string&,
+                           const std::string&, const std::string&) {
+    return Promise::rejectedWith(Err::ABSTRACT);
+}
+
+Promise FacebookAPI::getInfo() {
+    if (!info.isNullish()) return Promise::resolvedWith(info);
+    auto self = std::static_pointer_cast<FacebookAPI>(shared_from_this());
+    return graph("/me", rt::Value::object({{"fields", "id,name,verified,currency,locale"}}), "get", 15000)
+        .then([self](const rt::Value& reply) -> rt::Value {
+            if (!reply.isObject() || reply.asObject().size() == 0) throw rt::Thrown(rt::Value(Err::INVALID_DATA));
+            self->info = reply;
+            return reply;
+        });
+}
+
+Promise FacebookAPI::getFriends(bool, bool) {
+    if (!withFriends) return Promise::resolvedWith(rt::Value::array());
+    logger()->error("getFriends: not available");
+    return Promise::rejectedWith(Err::ABSTRACT);
+}
+
+Promise FacebookAPI::getRequests() {
+    auto self = std::static_pointer_cast<FacebookAPI>(shared_from_this());
+    return graph("/me/apprequests").then([self](const rt::Value& reply) -> rt::Value {
+        const rt::Value items = reply.isObject() ? reply.get("data") : rt::Value();
+        if (!items.isArray()) throw rt::Thrown(reply);
+        rt::Value kept = rt::Value::array();
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const rt::Value& item = items[i];
+            const rt::Value data = item.get("data");
+            const rt::Value from = item.get("from");
+            const rt::Value sender = from.isObject() ? from.get("id") : rt::Value();
+            if (data.isNullish() || sender.isNullish() || seen.insert(sender.toString() + "-" + data.toString()).second)
+                kept.push(item);
+            else
+                self->consumeRequests(item);
+        }
+        return kept;
+    });
+}
+
+void FacebookAPI::consumeRequests(const rt::Value& o) {
+    const rt::Value list = o.isArray() ? o : rt::Value::array({o});
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const rt::Value id = list[i].isObject() ? list[i].get("id") : rt::Value();
+        if (id.isNullish()) continue;
+        graph("/" + id.toString(), nullptr, "delete").otherwise([](const rt::Value& e) {
+            logger()->warn("consumeRequests: failed", e);
+        });
+    }
+}
+
+Promise FacebookAPI::graph(const std::string& uri, const rt::Value& params, const std::string& method,
+                           double timeout) {
+    if (!isSessionValid()) return Promise::rejectedWith(Err::SESSION_EXPIRED);
+    if (graphEndpoint.empty()) return Promise::rejectedWith(Err::NOT_READY);
+    rt::Value variables = rt::Value::object();
+    if (params.isObject())
+        for (const auto& [key, value] : params.asObject()) variables.set(key, value);
+    variables.set("access_token", *_accessToken);
+    if (method != "get") variables.set("method", method);
+    // Not verbose: the variables, the token among them, stay out of the log.
+    return Http::request("GET", graphEndpoint + graphPrefix + uri, variables, false,
+                         static_cast<std::uint32_t>(timeout), false)
+        .then([](const rt::Value& reply) -> rt::Value {
+            if (!reply.isString()) return reply;
+            std::string error;
+            const auto parsed = rt::Value::parseJSON(reply.asString(), &error);
+            if (!parsed) throw rt::Thrown(rt::Value("graph: bad JSON: " + error));
+            return *parsed;
+        });
+}
+
+void FacebookAPI::dispose() {
+    signalUrlChanged.removeAll();
+    signalRequestReceived.removeAll();
+    ExternalBaseAPI::dispose();
+}
+
+}  // namespace lib
