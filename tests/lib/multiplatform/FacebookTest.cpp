@@ -13,6 +13,7 @@
 #include "AdsFixture.h"
 #include "lib/multiplatform/facebook/FacebookAPI.h"
 #include "lib/utils/TimeUtils.h"
+#include "runtime/display/Bitmap.h"
 #include "support/HttpTestServer.h"
 #include "support/NetPump.h"
 
@@ -78,6 +79,10 @@ public:
         s.Get("/v4.0/notjson", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>", "text/html");
         });
+        s.Get("/u1/picture", [this, png = png()](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_param_value("width") == "50" && req.get_param_value("height") == "50") ++pictureReads;
+            res.set_content(png, "image/png");
+        });
         facebook->graphEndpoint = graphServer.url();
         external->setFacebook(facebook);
     }
@@ -90,7 +95,12 @@ public:
     }
 
     testsupport::HttpTestServer graphServer;
-    std::atomic<int> profileReads{0}, deletes{0};
+    static std::string png() {
+        const rt::Bytes bytes = rt::Bitmap(2, 2).encodePng();
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    std::atomic<int> profileReads{0}, deletes{0}, pictureReads{0};
     std::shared_ptr<TestFacebook> facebook = std::make_shared<TestFacebook>("app", "cobblewick", "/v4.0");
 };
 
@@ -167,6 +177,35 @@ TEST_F(FacebookTest, RequestRecipientsAreLimitedToFifty) {
 
     EXPECT_EQ(settle(facebook->request("m", "gift", "a,b,c")), R"({"to":["a","b","c"]})");
     EXPECT_EQ(settle(facebook->getFriends()), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FacebookTest, PicturesAreSharedWhileLoadingAndKeptPerIdAndSize) {
+    const lib::Promise first = facebook->loadPicture("u1");
+    const lib::Promise second = facebook->loadPicture("u1", "", 64);
+    const lib::Promise larger = facebook->loadPicture("u1", "", 128);
+    EXPECT_TRUE(first == second);
+    ASSERT_TRUE(testsupport::pumpUntilSettled(loop, first));
+    ASSERT_TRUE(testsupport::pumpUntilSettled(loop, larger));
+    ASSERT_TRUE(first.resolved()) << outcome(first);
+    ASSERT_TRUE(larger.resolved()) << outcome(larger);
+    // Both names from the one 50-pixel address (the folder shares overlapping fetches of it).
+    EXPECT_GE(pictureReads.load(), 1);
+    const std::size_t fetched = graphServer.requests();
+
+    for (const auto& [size, loaded] : {std::pair{64.0, first}, std::pair{128.0, larger}}) {
+        const lib::Promise again = facebook->loadPicture("u1", "", size);
+        loop.runUntilIdle();
+        ASSERT_TRUE(again.resolved());
+        EXPECT_EQ(again.completionValue().instance(), loaded.completionValue().instance());
+    }
+    EXPECT_TRUE(logged("already loaded"));
+    EXPECT_EQ(graphServer.requests(), fetched);
+
+    EXPECT_EQ(settle(facebook->loadPicture("u2", graphServer.url("/missing.jpg"))), "rejected facebook.pictureFailed");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "lib/Err.h"
 #include "lib/communication/Http.h"
+#include "lib/loading/LoaderFolder.h"
 #include "lib/log/Log.h"
 #include "lib/utils/ArrayUtils.h"
+#include "lib/utils/StringUtils.h"
 #include "lib/utils/TimeUtils.h"
 
 namespace lib {
@@ -124,6 +126,45 @@ Promise FacebookAPI::getFriends(bool, bool) {
     if (!withFriends) return Promise::resolvedWith(rt::Value::array());
     logger()->error("getFriends: not available");
     return Promise::rejectedWith(Err::ABSTRACT);
+}
+
+std::shared_ptr<AssetFolder> FacebookAPI::createPictureFolder() {
+    auto folder = std::make_shared<LoaderFolder>();
+    folder->setTimeLimit(7000);
+    return folder;
+}
+
+Promise FacebookAPI::loadPicture(const std::string& id, const std::string& url, double size) {
+    const std::string name = id + ":" + rt::numberToString(size);
+    if (!_folder) _folder = createPictureFolder();
+    if (const auto kept = _pictures.find(name); kept != _pictures.end()) {
+        logger()->info("loadPicture:", name, "already loaded");
+        return Promise::resolvedWith(kept->second);
+    }
+    if (const auto pending = _picturesDeferred.find(name); pending != _picturesDeferred.end())
+        return pending->second.promise();
+    const std::string address =
+        !url.empty() ? url : graphEndpoint + "/" + StringUtils::encodeURIComponent(id) + "/picture?width=50&height=50";
+    const Deferred result;
+    _picturesDeferred.emplace(name, result);
+    auto self = std::static_pointer_cast<FacebookAPI>(shared_from_this());
+    _folder->load(address, "jpg").then(
+        [self, name, result](const rt::Value& bitmap) {
+            self->_picturesDeferred.erase(name);
+            if (!bitmap.isInstance()) {
+                logger()->warn("loadPicture: bitmap is null", name);
+                result.reject(Err::INVALID_DATA);
+                return;
+            }
+            self->_pictures[name] = bitmap;
+            result.resolve(bitmap);
+        },
+        [self, name, result](const rt::Value& e) {
+            self->_picturesDeferred.erase(name);
+            logger()->warn("loadPicture: failed", name, e);
+            result.reject(Err::FACEBOOK_PICTURE_FAILED);
+        });
+    return result.promise();
 }
 
 Promise FacebookAPI::getRequests() {

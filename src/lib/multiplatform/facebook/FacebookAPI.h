@@ -3,15 +3,20 @@
 // shares are the platform's; here they reject "abstract".
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/multiplatform/ExternalBaseAPI.h"
+#include "lib/promise/Deferred.h"
 #include "lib/promise/Promise.h"
 #include "runtime/Signal.h"
 
 namespace lib {
+
+class AssetFolder;
 
 class FacebookAPI : public ExternalBaseAPI {
 public:
@@ -55,6 +60,9 @@ public:
     Promise getInfo();
     // Empty unless withFriends is on.
     Promise getFriends(bool onlyAppUsers = false, bool checkPermissions = true);
+    // The profile picture under "<id>:<size>", loaded once per name and kept for the run;
+    // concurrent loads of one name share one. Without a url, the graph's 50-pixel picture.
+    Promise loadPicture(const std::string& id, const std::string& url = "", double size = 64);
     void cancelPicture(const std::string&, const std::string&, double = 64) {}
     // The received requests, later duplicates of one sender and type deleted.
     Promise getRequests();
@@ -77,9 +85,15 @@ protected:
     // Fewer than 50 ids as they are; else 50 of them, shuffled, joined with ",".
     static std::string getLimitedRequestIds(const std::string& ids);
 
+    // The folder pictures load from: a plain loader folder with a 7000 ms time limit.
+    virtual std::shared_ptr<AssetFolder> createPictureFolder();
+
     std::optional<std::string> _accessToken;
     double _expiryTime;
     rt::Value _permissions;
+    std::map<std::string, rt::Value> _pictures;
+    std::map<std::string, Deferred> _picturesDeferred;
+    std::shared_ptr<AssetFolder> _folder;
 };
 
 }  // namespace lib

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "lib/Err.h"
+#include "lib/loading/LoaderFolder.h"
+#include "lib/loading/StorageFolder.h"
 #include "lib/log/Log.h"
 #include "lib/multiplatform/CoreMobileIntializer.h"
 #include "lib/promise/Deferred.h"
@@ -64,6 +66,10 @@ FacebookAPIMobile::FacebookAPIMobile(std::shared_ptr<rt::SocialLogin> extension,
     } catch (...) {
         logger()->error("facebook init failed", rt::valueOfException(std::current_exception()));
     }
+}
+
+std::shared_ptr<AssetFolder> FacebookAPIMobile::createPictureFolder() {
+    return std::make_shared<StorageFolder>("facebook/", std::make_shared<LoaderFolder>());
 }
 
 bool FacebookAPIMobile::isAvailable() const { return extension_ && extension_->isSupported(); }

@@ -37,6 +37,10 @@ protected:
     // Takes the extension's token and reads the profile; resolves {id, token}.
     Promise loginSuccess();
 
+    // Pictures read from the storage folder "facebook/" when a file of the name is there, else
+    // fetched without a time limit.
+    std::shared_ptr<AssetFolder> createPictureFolder() override;
+
 private:
     // The extension's login with those permissions; true, or "cancelled".
     Promise openLogin(const std::vector<std::string>& permissions);
