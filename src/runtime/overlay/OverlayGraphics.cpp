@@ -30,6 +30,17 @@ void OverlayGraphics::drawRoundRectBottom(double x, double y, double w, double h
     add(x, y, w, h, 0, 0, radius, radius);
 }
 
+void OverlayGraphics::drawLine(double x1, double y1, double x2, double y2, double thickness) {
+    const double len = std::hypot(x2 - x1, y2 - y1);
+    if (len <= 0 || thickness <= 0) return;
+    // Half the thickness across the line, and half along it past each end.
+    const double ux = (x2 - x1) / len * thickness / 2, uy = (y2 - y1) / len * thickness / 2;
+    strokes_.push_back({{x1 - ux - uy, x2 + ux - uy, x2 + ux + uy, x1 - ux + uy},
+                        {y1 - uy + ux, y2 + uy + ux, y2 + uy - ux, y1 - uy - ux},
+                        fill_,
+                        fillAlpha_});
+}
+
 Rectangle OverlayGraphics::bounds() const {
     if (shapes_.empty()) return {};
     double l = shapes_[0].x, t = shapes_[0].y, r = l + shapes_[0].w, b = t + shapes_[0].h;
@@ -94,6 +105,17 @@ void OverlayGraphics::tessellate(double dx, double dy, double alpha, std::vector
             indices.push_back(i);
             indices.push_back(i + 1 < last ? i + 1 : first);
         }
+    }
+    for (const Stroke& s : strokes_) {
+        Vertex v;
+        v.r = (s.rgb >> 16) & 0xFF, v.g = (s.rgb >> 8) & 0xFF, v.b = s.rgb & 0xFF;
+        v.a = static_cast<std::uint8_t>(std::lround(std::clamp(s.alpha * alpha, 0.0, 1.0) * 255));
+        const int base = static_cast<int>(vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            v.x = static_cast<float>(dx + s.x[k]), v.y = static_cast<float>(dy + s.y[k]);
+            vertices.push_back(v);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
     }
 }
 

@@ -12,7 +12,10 @@ namespace rt {
 
 class OverlayGraphics {
 public:
-    void clear() { shapes_.clear(); }
+    void clear() {
+        shapes_.clear();
+        strokes_.clear();
+    }
     // Colour 0xRRGGBB at the alpha; following shapes use it.
     void beginFill(std::uint32_t rgb, double alpha = 1);
     void drawRect(double x, double y, double w, double h);
@@ -20,8 +23,10 @@ public:
     void drawRoundRect(double x, double y, double w, double h, double ellipse);
     void drawRoundRectTop(double x, double y, double w, double h, double radius);
     void drawRoundRectBottom(double x, double y, double w, double h, double radius);
+    // A straight stroke `thickness` wide with square ends.
+    void drawLine(double x1, double y1, double x2, double y2, double thickness);
 
-    bool empty() const { return shapes_.empty(); }
+    bool empty() const { return shapes_.empty() && strokes_.empty(); }
     // The union of the shapes' boxes (empty rectangle when there are none).
     Rectangle bounds() const;
     bool hitTest(double x, double y) const;
@@ -35,7 +40,13 @@ private:
         std::uint32_t rgb;
         double alpha;
     };
+    struct Stroke {
+        double x[4], y[4];
+        std::uint32_t rgb;
+        double alpha;
+    };
     std::vector<Shape> shapes_;
+    std::vector<Stroke> strokes_;
     std::uint32_t fill_ = 0;
     double fillAlpha_ = 1;
     void add(double x, double y, double w, double h, double tl, double tr, double br, double bl);

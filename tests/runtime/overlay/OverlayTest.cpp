@@ -188,6 +188,9 @@ TEST(OverlayPicture, ShapesAlphaAndRichText) {
     box->graphics.drawRoundRectBottom(0, 92, 200, 40, 20);
     box->graphics.beginFill(0xFF0000, 0.6);
     box->graphics.drawRoundRect(150, 100, 40, 24, 24);
+    box->graphics.beginFill(0xFFFFFF);
+    box->graphics.drawLine(162, 104, 178, 120, 3);
+    box->graphics.drawLine(178, 104, 162, 120, 3);
     auto text = std::make_shared<OverlayTextField>();
     text->x = 10, text->y = 8, text->width = 180, text->height = 80;
     text->multiline = text->wordWrap = true;
