@@ -82,6 +82,8 @@ TEST_F(WebViewTest, TheFrameIsSizedByTheStageOrTheViewportAndFollowsResizes) {
     EXPECT_EQ(sized->frame.width, 600 - 60);
     EXPECT_EQ(sized->closeButton->x, 30 + 540 - 60 - 10);
     EXPECT_EQ(sized->title->x, 40);
+    loop.runUntilIdle();
+    EXPECT_EQ(sized->parent(), nullptr);
 }
 
 TEST_F(WebViewTest, DenseScreensScaleTheSizes) {
