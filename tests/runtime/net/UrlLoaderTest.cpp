@@ -170,13 +170,14 @@ TEST_F(UrlLoaderTest, FailuresAreTypedAndHoldNoQueryOrFormValue) {
 
 TEST_F(UrlLoaderTest, TimeOutRunsOnLoopTime) {
     http.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         res.set_content("late", "text/plain");
     });
     auto loader = UrlLoader::create();
-    loader->timeout = 50;
+    // Long enough that the transport's own limit, which runs on real time, never fires first.
+    loader->timeout = 5000;
     auto out = start(loader, request("GET", "/slow"));
-    loop.advance(40);
+    loop.advance(4990);
     EXPECT_FALSE(out->has_value());
     loop.advance(20);
     ASSERT_TRUE(out->has_value());
