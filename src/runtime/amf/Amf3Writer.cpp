@@ -83,8 +83,24 @@ void Amf3Writer::string(const std::string& s) {
     strings_.emplace(s, index);
 }
 
+namespace {
+
+// An array or object that no other value holds is met once in the tree: it takes a number in the
+// reference table but needs no entry, and it cannot hold itself.
+bool heldOnce(const Value& v) {
+    if (v.isArray()) return v.arrayPtr().use_count() == 1;
+    if (v.isObject()) return v.objectPtr().use_count() == 1;
+    return false;
+}
+
+}  // namespace
+
 // Writes a reference when the container was written before, else registers it.
 bool Amf3Writer::reference(const Value& v) {
+    if (heldOnce(v)) {
+        ++objectCount_;
+        return false;
+    }
     auto [it, added] = objects_.emplace(v.identity(), objectCount_);
     if (!added) {
         if (open_.count(v.identity())) fail("amf.circular");
@@ -99,6 +115,10 @@ bool Amf3Writer::reference(const Value& v) {
 template <class F>
 void Amf3Writer::container(const Value& v, F&& writeContent) {
     if (reference(v)) return;
+    if (heldOnce(v)) {
+        writeContent();
+        return;
+    }
     open_.insert(v.identity());
     writeContent();
     open_.erase(v.identity());
