@@ -11,6 +11,7 @@
 #include "runtime/display/Renderer.h"
 #include "runtime/display/Texture.h"
 #include "runtime/text/DeviceFonts.h"
+#include "runtime/text/Utf8.h"
 
 namespace rt {
 namespace {
@@ -42,19 +43,9 @@ TTF_Font* openFont(const std::string& family, int size, bool bold, bool italic) 
     return font;
 }
 
-void appendUtf8(std::string& out, unsigned long cp) {
+void appendCodePoint(std::string& out, unsigned long cp) {
     if (cp == 0 || cp > 0x10FFFF) return;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6)), out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12)), out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18)), out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    appendUtf8(out, static_cast<char32_t>(cp));
 }
 
 // The value of attribute `name` in a tag's inside ("font color='#fff'"), or "".
@@ -84,7 +75,7 @@ std::string decodeEntity(const std::string& name) {
         if (!digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos &&
             digits.size() <= 8) {
             std::string out;
-            appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+            appendCodePoint(out, std::stoul(digits, nullptr, hex ? 16 : 10));
             return out;
         }
     }
