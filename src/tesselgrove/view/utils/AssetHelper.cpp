@@ -3,11 +3,16 @@
 #include <cstdlib>
 
 #include "lib/Err.h"
+#include "lib/loading/ApplicationFolder.h"
 #include "lib/loading/BitmapFontUtils.h"
 #include "lib/loading/LoaderFolder.h"
 #include "lib/log/Log.h"
 #include "lib/multiplatform/config/ConfigAPI.h"
+#include "lib/utils/LocalData.h"
 #include "runtime/sound/Sound.h"
+#include "runtime/sound/SoundChannel.h"
+#include "tesselgrove/TQConfig.h"
+#include "tesselgrove/model/Episode.h"
 
 namespace tesselgrove {
 
@@ -40,8 +45,11 @@ void flatten(const rt::Value& node, const std::string& prefix, std::map<std::str
 
 }  // namespace
 
+// The asset URL lies inside the application package: the definition, assets-root and sounds
+// folders read the package.
 AssetHelper::AssetHelper(const std::string& assetUrl, const std::string& definition)
-    : Assets(std::make_shared<lib::LoaderFolder>(assetUrl + definition + "/")),
+    : Assets(std::make_shared<lib::ApplicationFolder>(assetUrl + definition + "/")),
+      fbHelper(*this),
       naming_(std::make_shared<Naming>()),
       scale_(scaleOf(definition)) {
     sounds = {SOUND_MUSIC,     SOUND_BIRDS,        SOUND_BOMB,       SOUND_BOX,        SOUND_CAPS,
@@ -52,12 +60,21 @@ AssetHelper::AssetHelper(const std::string& assetUrl, const std::string& definit
     naming_->definition = definition;
     folder->setFormatUri(uriFormatter());
     anyFolder_ = std::make_shared<lib::LoaderFolder>("");
-    assetsRootFolder_ = std::make_shared<lib::LoaderFolder>(assetUrl);
+    assetsRootFolder_ = std::make_shared<lib::ApplicationFolder>(assetUrl);
     assetsRootFolder_->setFormatUri(uriFormatter());
-    soundsFolder_ = std::make_shared<lib::LoaderFolder>(assetUrl + "sounds/");
+    soundsFolder_ = std::make_shared<lib::ApplicationFolder>(assetUrl + "sounds/");
     soundsFolder_->setFormatUri(uriFormatter());
     naming_->assetsRootFolder = assetsRootFolder_.get();
     naming_->soundsFolder = soundsFolder_.get();
+    soundStore_ = lib::LocalData::create("sound");
+    if (soundStore_->data().get("mute").truthy()) mute();
+}
+
+AssetHelper::~AssetHelper() {
+    // Channels may outlive the helper: none may call back into it.
+    for (const auto& [channel, entry] : playing_) channel->soundComplete.remove(entry.listener);
+    for (Slot* slot : {&music_, &birds_, &restaurant_})
+        if (slot->channel) slot->channel->soundComplete.remove(slot->listener);
 }
 
 void AssetHelper::folderAssetsRoot(std::shared_ptr<lib::AssetFolder> root) {
@@ -158,6 +175,128 @@ std::shared_ptr<rt::Sound> AssetHelper::getSound(const std::string& name) {
 
 lib::Promise AssetHelper::loadSound(const std::string& name) {
     return getCacheOrLoad("sound:" + name, [this, name] { return soundsFolder_->load(name + ".mp3"); });
+}
+
+std::shared_ptr<rt::SoundChannel> AssetHelper::playSound(const std::string& name, double startTime, int loops,
+                                                         std::optional<rt::SoundTransform> transform) {
+    auto sound = getSound(name);
+    if (!sound) {
+        log()->warn("playSound: missing", name);
+        return nullptr;
+    }
+    rt::SoundTransform settings = transform.value_or(rt::SoundTransform{});
+    if (!soundsEnabled_) settings.volume = 0;
+    auto channel = sound->play(startTime, loops, settings);
+    if (!channel) {
+        log()->warn("playSound: channel is null", name);
+        return nullptr;
+    }
+    std::weak_ptr<rt::SoundChannel> weak = channel;
+    const rt::SlotId listener = channel->soundComplete.add([this, weak] {
+        if (auto done = weak.lock()) forget(done);
+    });
+    playing_[channel] = Playing{name, listener};
+    return channel;
+}
+
+void AssetHelper::forget(const std::shared_ptr<rt::SoundChannel>& channel) {
+    auto it = playing_.find(channel);
+    if (it == playing_.end()) return;
+    channel->soundComplete.remove(it->second.listener);
+    playing_.erase(it);
+}
+
+bool AssetHelper::isPlayingSound(const std::string& name) const {
+    for (const auto& [channel, entry] : playing_)
+        if (entry.name == name && channel->playing()) return true;
+    return false;
+}
+
+void AssetHelper::stopAllSounds() {
+    auto channels = std::move(playing_);
+    playing_.clear();
+    for (const auto& [channel, entry] : channels) {
+        channel->soundComplete.remove(entry.listener);
+        channel->stop();
+    }
+}
+
+void AssetHelper::storeSetting(const char* key, bool value) {
+    soundStore_->data().set(key, value);
+    soundStore_->save();
+}
+
+void AssetHelper::mute() {
+    storeSetting("mute", true);
+    stopAllSounds();
+    soundsEnabled_ = false;
+}
+
+void AssetHelper::unmute() {
+    storeSetting("mute", false);
+    soundsEnabled_ = true;
+    playBackgroundMusic();
+}
+
+bool AssetHelper::musicEnabled() const { return !soundStore_->data().get("muteMusic").truthy(); }
+
+void AssetHelper::playBackground(Slot& slot, const std::string& name, std::function<void()> onComplete) {
+    // A channel stopped by stopAllSounds or mute no longer plays and is replaced, so that the
+    // music comes back after unmute.
+    if (slot.channel && slot.channel->playing()) return;
+    stopBackground(slot);
+    auto channel = playSound(name, 0, 0, rt::SoundTransform{BACKGROUND_VOLUME, 0});
+    if (!channel) return;
+    slot.channel = channel;
+    slot.listener = channel->soundComplete.add(std::move(onComplete));
+}
+
+void AssetHelper::stopBackground(Slot& slot) {
+    if (slot.channel) {
+        slot.channel->soundComplete.remove(slot.listener);
+        forget(slot.channel);
+        slot.channel->stop();
+    }
+    slot = Slot{};
+}
+
+void AssetHelper::playBackgroundMusic(bool save) {
+    if (save) storeSetting("muteMusic", false);
+    if (!musicEnabled()) return;
+    playBackground(music_, SOUND_MUSIC, [this] {
+        stopBackgroundMusic();
+        playBackgroundMusic();
+    });
+}
+
+void AssetHelper::stopBackgroundMusic(bool save) {
+    stopBackground(music_);
+    if (save) storeSetting("muteMusic", true);
+}
+
+void AssetHelper::playBackgroundBirds() {
+    playBackground(birds_, SOUND_BIRDS, [this] {
+        stopBackgroundBirds();
+        playBackgroundBirds();
+    });
+}
+
+void AssetHelper::stopBackgroundBirds() { stopBackground(birds_); }
+
+void AssetHelper::playBackgroundRestaurant() {
+    playBackground(restaurant_, SOUND_RESTAURANT, [this] {
+        stopBackgroundRestaurant();
+        playBackgroundRestaurant();
+    });
+}
+
+void AssetHelper::stopBackgroundRestaurant() { stopBackground(restaurant_); }
+
+std::shared_ptr<rt::Texture> AssetHelper::getEpisodeTexture(const Episode& episode) {
+    const std::string id = std::to_string(episode.id);
+    if (episode.isEvent) return getTexture("event/restaurant_" + id);
+    auto atlas = TQConfig::trackAtlas(episode.id);
+    return atlas ? getAltasTexture(*atlas, "restaurant_" + id) : nullptr;
 }
 
 }  // namespace tesselgrove

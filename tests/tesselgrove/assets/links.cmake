@@ -1,0 +1,1 @@
+list(APPEND links cw_support_sound)
