@@ -35,6 +35,15 @@ def avatar():
     return s
 
 
+def check_unchecked():
+    # A text field's box: 12 px corners around an 18 x 19 stretchable centre, edge to edge so
+    # that packing trims nothing.
+    s = Svg(42, 43)
+    s.add(f'<rect x="1.5" y="1.5" width="39" height="40" rx="10" fill="{s.linear([(0, "#FFFDF7"), (1, CREAM)])}" stroke="{WOOD}" stroke-width="3"/>')
+    s.add(f'<path d="M11 6 H31" stroke="{shade(CREAM, -0.12)}" stroke-width="2" stroke-linecap="round"/>')
+    return s
+
+
 def game_type_score():
     s = Svg(110, 110)
     s.add(f'<path d="M30 16 H80 V44 Q80 70 55 72 Q30 70 30 44 Z" fill="{s.radial(GOLD, 0.5, -0.3)}" stroke="{shade(GOLD, -0.5)}" stroke-width="3"/>')

@@ -21,7 +21,8 @@ def main():
         for name, svg in group.items():
             write(ROOT, f'grid/{name}.svg', svg)
     main = {'granny_normal': mainart.granny(False), 'granny_angry': mainart.granny(True),
-            'facebook_avatar_default': mainart.avatar(), 'game_type_score': mainart.game_type_score()}
+            'facebook_avatar_default': mainart.avatar(), 'game_type_score': mainart.game_type_score(),
+            'check_unchecked': mainart.check_unchecked()}
     for style in ('fb', 'blue', 'green', 'beige', 'white'):
         main[f'popup_button_{style}'] = mainart.popup_button(style)
     for name, svg in main.items():

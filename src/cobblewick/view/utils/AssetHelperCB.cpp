@@ -1,11 +1,47 @@
 #include "cobblewick/view/utils/AssetHelperCB.h"
 
+#include "lib/log/Log.h"
+#include "runtime/text/DeviceFonts.h"
+
 namespace cobblewick {
 
+namespace {
+
+const std::shared_ptr<lib::Log>& log() {
+    static const auto logger = lib::Log::usingClass("cobblewick.view.utils::AssetHelperCB");
+    return logger;
+}
+
+// The face the main font is made from, as are the bitmap fonts drawn in it.
+constexpr const char* MAIN_FONT_FAMILY = "DejaVu Sans";
+
+}  // namespace
+
 AssetHelperCB::AssetHelperCB(const std::string& assetUrl, const std::string& definition)
-    : AssetHelper(applySettings(assetUrl), definition) {}
+    : AssetHelper(applySettings(assetUrl), shipped(definition)) {
+    registerMainFont();
+}
+
+std::string AssetHelperCB::shipped(const std::string& definition) {
+    if (definition != "LD" && definition != "HD") return definition;
+    log()->info("definition:", definition, "not shipped, using", SHIPPED_DEFINITION);
+    return SHIPPED_DEFINITION;
+}
+
+void AssetHelperCB::registerMainFont() {
+    auto file = rt::DeviceFonts::installedFile(MAIN_FONT_FAMILY, true);
+    if (!file) {
+        log()->error("registerMainFont: no file for", FONT_MAIN);
+        return;
+    }
+    rt::DeviceFonts::registerFont(FONT_MAIN, *file);
+}
 
 const std::string& AssetHelperCB::applySettings(const std::string& assetUrl) {
+    FONT_COLOR_MAIN = 0x3C0424;
+    BUTTON_FONT_COLOR["beige"] = FONT_COLOR_MAIN;
+    BUTTON_FONT_COLOR["green"] = 0x001C00;
+    BUTTON_FONT_COLOR["blue"] = 0x001628;
     SOUND_MUSIC = "021948321-little-cute-things-loop";
     SOUND_BIRDS = "042956163-neighborhood-atmosphere-1";
     SOUND_BOMB = "006225167-whoosh-spin-lasso-17";

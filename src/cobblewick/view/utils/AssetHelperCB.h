@@ -1,4 +1,5 @@
-// This game's asset helper: its sound files over the engine's table.
+// This game's asset helper: its colours and sound files over the engine's table, only the SD
+// assets, and the embedded main font.
 #pragma once
 
 #include <string>
@@ -9,11 +10,17 @@ namespace cobblewick {
 
 class AssetHelperCB : public tesselgrove::AssetHelper {
 public:
+    // The package ships SD assets only: "LD" and "HD" load SD.
+    static constexpr const char* SHIPPED_DEFINITION = "SD";
+
     explicit AssetHelperCB(const std::string& assetUrl, const std::string& definition = "SD");
 
 private:
-    // Sets this game's sound files before the engine reads them; returns the url unchanged.
+    // Sets this game's settings before the engine reads them; returns the url unchanged.
     static const std::string& applySettings(const std::string& assetUrl);
+    static std::string shipped(const std::string& definition);
+    // Makes FONT_MAIN draw with the main font's file.
+    static void registerMainFont();
 };
 
 }  // namespace cobblewick
