@@ -214,7 +214,7 @@ def crate(stage):
     s.shadow(C, 64, 27, 3.5)
     s.add(f'<rect x="6" y="6" width="58" height="58" rx="5" fill="{shade(wood, -0.55)}"/>')
     boards = [(10, 6), (24, 6), (38, 6), (52, 6)]
-    keep = {5: 4, 4: 4, 3: 3, 2: 3, 1: 2}[stage]
+    keep = {5: 4, 4: 4, 3: 3, 2: 2, 1: 1}[stage]  # one board fewer per stage below 4
     fill = s.linear([(0, shade(wood, 0.3)), (1, shade(wood, -0.1))])
     for idx, (y, _) in enumerate(boards[:keep]):
         broken = stage <= 2 and idx == keep - 1
