@@ -31,10 +31,10 @@ std::string AssetHelperCB::shipped(const std::string& definition) {
 void AssetHelperCB::registerMainFont() {
     auto file = rt::DeviceFonts::installedFile(MAIN_FONT_FAMILY, true);
     if (!file) {
-        log()->error("registerMainFont: no file for", FONT_MAIN);
+        log()->error("registerMainFont: no file for", MAIN_FONT);
         return;
     }
-    rt::DeviceFonts::registerFont(FONT_MAIN, *file);
+    rt::DeviceFonts::registerFont(MAIN_FONT, *file);
 }
 
 const std::string& AssetHelperCB::applySettings(const std::string& assetUrl) {
