@@ -3,6 +3,7 @@
 #include "tesselgrove/TQConfig.h"
 #include "tesselgrove/model/Episode.h"
 #include "tesselgrove/model/Player.h"
+#include "tesselgrove/view/ui/TextField.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
 namespace {
@@ -18,5 +19,5 @@ const bool installed = testsupport::resetBeforeEveryTest(
     &AssetHelper::SOUND_POWER_ADD, &AssetHelper::SOUND_POWER_COLROW, &AssetHelper::SOUND_POWER_ZONE,
     &AssetHelper::SOUND_STEAM, &AssetHelper::SOUND_RECIPE_COMPLETE, &AssetHelper::SOUND_RESTAURANT,
     &AssetHelper::SOUND_SWITCH, &AssetHelper::SOUND_TIMER, &AssetHelper::SOUND_WRAPPER, &AssetHelper::SOUND_BANG,
-    &AssetHelper::SOUND_SIEVE);
+    &AssetHelper::SOUND_SIEVE, &tesselgrove::TextField::create, &tesselgrove::TextField::createRTL);
 }  // namespace
