@@ -1,6 +1,5 @@
 #include "runtime/ui/Button.h"
 
-#include "runtime/display/Stage.h"
 #include "runtime/display/TouchEvent.h"
 
 namespace rt {
@@ -90,10 +89,10 @@ void Button::onTouch(TouchEvent& e) {
     }
     const Touch* t = e.getTouch(this, std::nullopt, touchId_);
     if (!t) return;
-    const Rectangle b = getBounds(stage());
-    const Rectangle area(b.x - keepDownDistance, b.y - keepDownDistance, b.width + 2 * keepDownDistance,
-                         b.height + 2 * keepDownDistance);
-    const bool over = area.contains(t->globalX, t->globalY);
+    const Rectangle a = touchArea();
+    const Rectangle area(a.x - keepDownDistance, a.y - keepDownDistance, a.width + 2 * keepDownDistance,
+                         a.height + 2 * keepDownDistance);
+    const bool over = area.containsPoint(globalToLocal(Point(t->globalX, t->globalY)));
     if (t->phase == TouchPhase::Ended) {
         touchId_ = -1;
         setState(State::Up);

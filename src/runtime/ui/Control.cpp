@@ -103,13 +103,18 @@ Rectangle Control::getBounds(const DisplayObject* targetSpace) const {
     return own.unionWith(Sprite::getBounds(targetSpace));
 }
 
+Rectangle Control::touchArea() const {
+    const double w = std::max(actualWidth_, minTouchWidth_), h = std::max(actualHeight_, minTouchHeight_);
+    return Rectangle((actualWidth_ - w) / 2, (actualHeight_ - h) / 2, w, h);
+}
+
 DisplayObject* Control::hitTest(const Point& local, bool forTouch) {
     if (forTouch && (!visible() || !touchable() || isDisposed())) return nullptr;
+    // Touches can come before the first frame draws (and so lays out) the control.
+    validate();
     if (DisplayObject* child = Sprite::hitTest(local, forTouch)) return child;
-    const double w = std::max(actualWidth_, minTouchWidth_), h = std::max(actualHeight_, minTouchHeight_);
-    const Rectangle area((actualWidth_ - w) / 2, (actualHeight_ - h) / 2, w, h);
     if (const auto& clip = clipRect(); clip && !clip->containsPoint(local)) return nullptr;
-    return area.containsPoint(local) ? this : nullptr;
+    return touchArea().containsPoint(local) ? this : nullptr;
 }
 
 void Control::render(Painter& painter) {

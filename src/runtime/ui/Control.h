@@ -79,6 +79,8 @@ protected:
     // Follows one touch that began on the control: the touch when it ends over the control
     // (a tap), else none.
     const Touch* tapEnded(const TouchEvent& e);
+    // The rectangle that takes touches: the size, grown to the minimum touch size about its centre.
+    Rectangle touchArea() const;
     // The explicit size when set, else the fallback.
     double widthOr(double fallback) const;
     double heightOr(double fallback) const;

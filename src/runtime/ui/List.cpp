@@ -349,6 +349,8 @@ void List::layoutBars(double w, double h) {
     vBar_->setPosition(w - barW, 0);
     vBar_->setRange(0, maxScroll(V), viewH_);
     vBar_->setValue(scroll_[V]);
+    hBar_->validate();
+    vBar_->validate();
     updatingBars_ = false;
 }
 
