@@ -22,7 +22,7 @@ std::array<double, 3> split(double start, double end, double total) {
 
 }  // namespace
 
-Scale9Image::Scale9Image(std::shared_ptr<const NineSliceTextures> textures) {
+Scale9Image::Scale9Image(std::shared_ptr<const Scale9Textures> textures) {
     setTouchable(false);
     for (auto& image : images_) {
         image = std::make_shared<Image>(nullptr);
@@ -31,7 +31,7 @@ Scale9Image::Scale9Image(std::shared_ptr<const NineSliceTextures> textures) {
     setTextures(std::move(textures));
 }
 
-void Scale9Image::setTextures(std::shared_ptr<const NineSliceTextures> textures) {
+void Scale9Image::setTextures(std::shared_ptr<const Scale9Textures> textures) {
     textures_ = std::move(textures);
     for (int i = 0; i < 9; ++i) {
         images_[i]->setTexture(textures_ ? textures_->slice(i / 3, i % 3) : nullptr);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "runtime/ui/Control.h"
-#include "runtime/ui/NineSliceTextures.h"
+#include "runtime/ui/Scale9Textures.h"
 
 namespace rt {
 
@@ -14,11 +14,11 @@ class Image;
 
 class Scale9Image : public Control {
 public:
-    explicit Scale9Image(std::shared_ptr<const NineSliceTextures> textures);
+    explicit Scale9Image(std::shared_ptr<const Scale9Textures> textures);
     const char* kind() const override { return "Scale9Image"; }
 
-    const std::shared_ptr<const NineSliceTextures>& textures() const { return textures_; }
-    void setTextures(std::shared_ptr<const NineSliceTextures> textures);
+    const std::shared_ptr<const Scale9Textures>& textures() const { return textures_; }
+    void setTextures(std::shared_ptr<const Scale9Textures> textures);
     // The slice images, row by row (for tests and tints).
     Image* sliceImage(int row, int column) const { return images_[row * 3 + column].get(); }
 
@@ -26,7 +26,7 @@ protected:
     void draw() override;
 
 private:
-    std::shared_ptr<const NineSliceTextures> textures_;
+    std::shared_ptr<const Scale9Textures> textures_;
     std::array<std::shared_ptr<Image>, 9> images_;
 };
 

@@ -6,15 +6,15 @@
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/Texture.h"
-#include "runtime/ui/NineSliceTextures.h"
+#include "runtime/ui/Scale9Textures.h"
 #include "runtime/ui/Scale9Image.h"
-#include "runtime/ui/ThreeSliceTextures.h"
+#include "runtime/ui/Scale3Textures.h"
 
 namespace {
 
-using rt::NineSliceTextures;
+using rt::Scale9Textures;
 using rt::Rectangle;
-using rt::ThreeSliceTextures;
+using rt::Scale3Textures;
 
 std::shared_ptr<rt::Texture> texture(int w, int h) {
     rt::Bitmap b(w, h);
@@ -28,50 +28,50 @@ void expectSize(const std::shared_ptr<rt::Texture>& t, double w, double h, const
     EXPECT_EQ(t->height(), h) << what;
 }
 
-TEST(ThreeSliceTexturesTest, CutsCapsAndMiddleAlongItsDirection) {
-    const ThreeSliceTextures h(texture(100, 50), 20, 60);
+TEST(Scale3TexturesTest, CutsCapsAndMiddleAlongItsDirection) {
+    const Scale3Textures h(texture(100, 50), 20, 60);
     expectSize(h.first(), 20, 50, "first");
     expectSize(h.second(), 60, 50, "second");
     expectSize(h.third(), 20, 50, "third");
     EXPECT_TRUE(h.frame().equals(Rectangle(0, 0, 100, 50)));
 
-    const ThreeSliceTextures v(texture(30, 90), 10, 50, ThreeSliceTextures::Direction::Vertical);
+    const Scale3Textures v(texture(30, 90), 10, 50, Scale3Textures::Direction::Vertical);
     expectSize(v.first(), 30, 10, "top");
     expectSize(v.second(), 30, 50, "middle");
     expectSize(v.third(), 30, 30, "bottom");
 
-    const ThreeSliceTextures noEnd(texture(100, 50), 40, 60);
+    const Scale3Textures noEnd(texture(100, 50), 40, 60);
     EXPECT_EQ(noEnd.third(), nullptr);
 }
 
-TEST(ThreeSliceTexturesTest, RefusesSizesThatDoNotCut) {
+TEST(Scale3TexturesTest, RefusesSizesThatDoNotCut) {
     const struct {
         double first, second;
     } bad[] = {{20, 0}, {20, -5}, {-1, 10}, {50, 60}};
     for (const auto& b : bad)
-        EXPECT_THROW(ThreeSliceTextures(texture(100, 50), b.first, b.second), std::invalid_argument)
+        EXPECT_THROW(Scale3Textures(texture(100, 50), b.first, b.second), std::invalid_argument)
             << b.first << " " << b.second;
-    EXPECT_THROW(ThreeSliceTextures(nullptr, 1, 1), std::invalid_argument);
+    EXPECT_THROW(Scale3Textures(nullptr, 1, 1), std::invalid_argument);
 }
 
-TEST(NineSliceTexturesTest, CutsAroundTheCentre) {
+TEST(Scale9TexturesTest, CutsAroundTheCentre) {
     // The text input background: a 42 x 43 picture with the centre at 12, 12, 18 x 19.
-    const NineSliceTextures n(texture(42, 43), Rectangle(12, 12, 18, 19));
+    const Scale9Textures n(texture(42, 43), Rectangle(12, 12, 18, 19));
     const double ws[3] = {12, 18, 12}, hs[3] = {12, 19, 12};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) expectSize(n.slice(row, col), ws[col], hs[row], "slice");
 
-    const NineSliceTextures edge(texture(40, 40), Rectangle(0, 10, 40, 20));
+    const Scale9Textures edge(texture(40, 40), Rectangle(0, 10, 40, 20));
     EXPECT_EQ(edge.slice(0, 0), nullptr);
     expectSize(edge.slice(1, 1), 40, 20, "centre");
 
     for (const Rectangle& r : {Rectangle(12, 12, 0, 19), Rectangle(30, 12, 18, 19), Rectangle(-1, 0, 5, 5)})
-        EXPECT_THROW(NineSliceTextures(texture(42, 43), r), std::invalid_argument) << r.toString();
+        EXPECT_THROW(Scale9Textures(texture(42, 43), r), std::invalid_argument) << r.toString();
 }
 
 TEST(Scale9ImageTest, CornersKeepTheirSizeUntilTheyMeet) {
     auto image = std::make_shared<rt::Scale9Image>(
-        std::make_shared<NineSliceTextures>(texture(42, 43), Rectangle(12, 12, 18, 19)));
+        std::make_shared<Scale9Textures>(texture(42, 43), Rectangle(12, 12, 18, 19)));
     EXPECT_EQ(image->actualWidth(), 42);
     EXPECT_EQ(image->actualHeight(), 43);
 

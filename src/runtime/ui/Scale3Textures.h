@@ -10,13 +10,13 @@ namespace rt {
 
 class Texture;
 
-class ThreeSliceTextures {
+class Scale3Textures {
 public:
     enum class Direction { Horizontal, Vertical };
 
     // Throws std::invalid_argument for a missing texture, a middle of 0 or less, or sizes that do
     // not fit the texture.
-    ThreeSliceTextures(std::shared_ptr<Texture> texture, double firstRegionSize, double secondRegionSize,
+    Scale3Textures(std::shared_ptr<Texture> texture, double firstRegionSize, double secondRegionSize,
                        Direction direction = Direction::Horizontal);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }

@@ -1,4 +1,4 @@
-#include "runtime/ui/NineSliceTextures.h"
+#include "runtime/ui/Scale9Textures.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 
 namespace rt {
 
-NineSliceTextures::NineSliceTextures(std::shared_ptr<Texture> texture, const Rectangle& centre)
+Scale9Textures::Scale9Textures(std::shared_ptr<Texture> texture, const Rectangle& centre)
     : texture_(std::move(texture)), centre_(centre) {
     if (!texture_) throw std::invalid_argument("nine-slice textures need a texture");
     const double w = texture_->width(), h = texture_->height();

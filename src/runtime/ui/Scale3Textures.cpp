@@ -1,4 +1,4 @@
-#include "runtime/ui/ThreeSliceTextures.h"
+#include "runtime/ui/Scale3Textures.h"
 
 #include <stdexcept>
 
@@ -17,7 +17,7 @@ std::shared_ptr<Texture> region(const std::shared_ptr<Texture>& source, double x
 
 }  // namespace
 
-ThreeSliceTextures::ThreeSliceTextures(std::shared_ptr<Texture> texture, double firstRegionSize,
+Scale3Textures::Scale3Textures(std::shared_ptr<Texture> texture, double firstRegionSize,
                                        double secondRegionSize, Direction direction)
     : texture_(std::move(texture)),
       firstRegionSize_(firstRegionSize),
@@ -42,7 +42,7 @@ ThreeSliceTextures::ThreeSliceTextures(std::shared_ptr<Texture> texture, double 
     }
 }
 
-Rectangle ThreeSliceTextures::frame() const {
+Rectangle Scale3Textures::frame() const {
     if (const auto& f = texture_->frame()) return *f;
     return Rectangle(0, 0, texture_->width(), texture_->height());
 }

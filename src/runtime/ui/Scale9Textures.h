@@ -11,11 +11,11 @@ namespace rt {
 
 class Texture;
 
-class NineSliceTextures {
+class Scale9Textures {
 public:
     // Throws std::invalid_argument for a missing texture or a centre that is empty or does not
     // lie inside the texture.
-    NineSliceTextures(std::shared_ptr<Texture> texture, const Rectangle& centre);
+    Scale9Textures(std::shared_ptr<Texture> texture, const Rectangle& centre);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     const Rectangle& centre() const { return centre_; }
