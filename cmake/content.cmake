@@ -4,6 +4,8 @@
 #   content/fonts/<atlas>/<F>.json  -> package/assets/SD/fonts/<F>.xml, glyphs as the region <F> of <atlas>
 #   content/art/textures/<p>.svg    -> package/assets/SD/<p>.png (single textures)
 #   content/sounds/<name>.json      -> package/assets/sounds/<name>.mp3
+#   content/art/characters/*.svg    -> package/assets/SD/characters/characters.png + .xml
+#   content/characters/             -> package/assets/SD/characters/skeleton_<n>.xml, SD/characters.json
 # Contact sheets of the atlases, for review, go to content/sheets/ in the build folder.
 pkg_check_modules(CONTENT_TOOLS REQUIRED IMPORTED_TARGET librsvg-2.0 cairo freetype2)
 find_program(LAME_PROGRAM lame REQUIRED)
@@ -64,11 +66,11 @@ foreach(recipe ${font_recipes})
   list(APPEND asset_outputs ${descriptor})
 endforeach()
 
-# Atlases: every folder of content/art but textures/.
+# Atlases: every folder of content/art but textures/ and characters/.
 file(GLOB art_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*)
 foreach(dir ${art_dirs})
   get_filename_component(name ${dir} NAME)
-  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "textures")
+  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "textures" OR name STREQUAL "characters")
     continue()
   endif()
   file(GLOB pictures CONFIGURE_DEPENDS ${dir}/*.svg)
@@ -81,6 +83,35 @@ foreach(dir ${art_dirs})
     VERBATIM)
   list(APPEND asset_outputs ${assets_sd}/${name}.png)
 endforeach()
+
+# The shop's characters: their atlas in a folder of its own, beside their skeletons, and the
+# characters file.
+set(characters_dir ${assets_sd}/characters)
+file(GLOB character_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/characters/*.svg)
+list(SORT character_pictures)
+add_custom_command(OUTPUT ${characters_dir}/characters.png ${characters_dir}/characters.xml ${content_build}/sheets/characters.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${characters_dir}
+  COMMAND ${run_tool} $<TARGET_FILE:atlas> -o ${characters_dir}/characters --sheet ${content_build}/sheets/characters.png
+          ${character_pictures}
+  DEPENDS atlas ${character_pictures}
+  COMMENT "Packing the atlas characters/characters"
+  VERBATIM)
+list(APPEND asset_outputs ${characters_dir}/characters.png)
+file(GLOB character_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/characters/skeleton_*.xml)
+foreach(source ${character_files})
+  get_filename_component(file ${source} NAME)
+  add_custom_command(OUTPUT ${characters_dir}/${file}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${characters_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${characters_dir}/${file}
+    DEPENDS ${source}
+    VERBATIM)
+  list(APPEND asset_outputs ${characters_dir}/${file})
+endforeach()
+add_custom_command(OUTPUT ${assets_sd}/characters.json
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/content/characters/characters.json ${assets_sd}/characters.json
+  DEPENDS ${CMAKE_SOURCE_DIR}/content/characters/characters.json
+  VERBATIM)
+list(APPEND asset_outputs ${assets_sd}/characters.json)
 
 # Single textures.
 file(GLOB_RECURSE texture_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/textures/*.svg)
@@ -136,6 +167,14 @@ endif()
 if(TARGET test_cobblewick_assets)
   target_compile_definitions(test_cobblewick_assets PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
   add_dependencies(test_cobblewick_assets package_assets)
+endif()
+if(TARGET test_lib_skeleton)
+  target_compile_definitions(test_lib_skeleton PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
+  add_dependencies(test_lib_skeleton package_assets)
+endif()
+if(TARGET bench_skeleton)
+  target_compile_definitions(bench_skeleton PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
+  add_dependencies(bench_skeleton package_assets)
 endif()
 if(TARGET test_tools_content)
   target_compile_definitions(test_tools_content PRIVATE ATLAS_TOOL="$<TARGET_FILE:atlas>" BMFONT_TOOL="$<TARGET_FILE:bmfont>"

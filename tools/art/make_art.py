@@ -5,6 +5,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import board
+import characters
 import gems
 import mainart
 import panels
@@ -31,6 +32,15 @@ def main():
         write(ROOT, f'textures/grid_background/{episode}.svg', mainart.backdrop(episode))
     for name in RECIPES:
         write(ROOT, f'textures/recipes/{name}.svg', mainart.recipe(name))
+    for name, svg in characters.pictures().items():
+        write(ROOT, f'characters/{name}.svg', svg)
+    folder = os.path.join(ROOT, '..', 'characters')
+    os.makedirs(folder, exist_ok=True)
+    for n in range(len(characters.CHARACTERS)):
+        with open(os.path.join(folder, f'skeleton_{n}.xml'), 'w') as f:
+            f.write(characters.skeleton(n))
+    with open(os.path.join(folder, 'characters.json'), 'w') as f:
+        f.write(characters.anchors_json())
 
 
 if __name__ == '__main__':

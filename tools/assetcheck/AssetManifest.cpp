@@ -12,6 +12,7 @@ std::string AssetManifest::Entry::describe() const {
         case Kind::Texture: return "texture " + name;
         case Kind::Font: return "font " + name + " (atlas " + atlas + ")";
         case Kind::Sound: return "sound " + name;
+        case Kind::File: return "file " + name;
     }
     return name;
 }
@@ -43,8 +44,11 @@ bool AssetManifest::parse(const std::string& text, AssetManifest& out, std::stri
             out.add(Kind::Font, w[1], w[2]);
         else if (w[0] == "sound" && w.size() == 2)
             out.add(Kind::Sound, w[1]);
+        else if (w[0] == "file" && w.size() == 2)
+            out.add(Kind::File, w[1]);
         else
-            return bad("expected \"region <atlas> <name>\", \"texture <name>\", \"font <name> <atlas>\" or \"sound <name>\"");
+            return bad("expected \"region <atlas> <name>\", \"texture <name>\", \"font <name> <atlas>\", \"sound <name>\" "
+                       "or \"file <path>\"");
     }
     return true;
 }

@@ -3,6 +3,7 @@
 //   texture <name>            a single texture (assets/<definition>/<name>.png)
 //   font <name> <atlas>       a bitmap font: fonts/<name>.xml over the region <name> of <atlas>
 //   sound <name>              a sound (assets/sounds/<name>.mp3)
+//   file <path>               any other file of the definition (assets/<definition>/<path>)
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 namespace assetcheck {
 
 struct AssetManifest {
-    enum class Kind { Region, Texture, Font, Sound };
+    enum class Kind { Region, Texture, Font, Sound, File };
     struct Entry {
         Kind kind;
         std::string name;

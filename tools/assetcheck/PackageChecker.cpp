@@ -47,7 +47,8 @@ PackageChecker::Atlas& PackageChecker::atlas(const std::string& name) {
     }
     pugi::xml_node atlasNode = doc.child("TextureAtlas");
     std::string imagePath = atlasNode.attribute("imagePath").as_string();
-    if (imagePath.empty() || !pngSize(base / imagePath, a.width, a.height)) {
+    // The page lies beside its description.
+    if (imagePath.empty() || !pngSize(xml.parent_path() / imagePath, a.width, a.height)) {
         a.problem = "atlas " + name + ": its page \"" + imagePath + "\" is missing or not a PNG";
         return a;
     }
@@ -113,6 +114,10 @@ std::vector<std::string> PackageChecker::check(const AssetManifest& manifest) {
             case AssetManifest::Kind::Sound:
                 if (!nonEmptyFile(assets / "sounds" / (e.name + ".mp3")))
                     problem = e.describe() + ": sounds/" + e.name + ".mp3 is missing or empty";
+                break;
+            case AssetManifest::Kind::File:
+                if (!nonEmptyFile(assets / definition_ / e.name))
+                    problem = e.describe() + ": " + definition_ + "/" + e.name + " is missing or empty";
                 break;
         }
         if (!problem.empty()) problems.push_back(problem);

@@ -1,6 +1,7 @@
 // Checks a built package against the asset names asked for: every region is in its atlas
 // description and inside its page, every texture and sound file exists and is not empty, every
-// font descriptor parses and its glyphs lie inside the font's region.
+// font descriptor parses and its glyphs lie inside the font's region; every other file named
+// exists and is not empty.
 #pragma once
 
 #include <map>

@@ -79,10 +79,12 @@ public:
               R"(<font><info size="60"/><common lineHeight="70" base="56"/><chars><char id="65" x="0" y="0" width="40" height="50"/></chars></font>)");
         write("assets/SD/grid_background/0.png", png(720, 1280));
         write("assets/sounds/pop.mp3", "ID3-bytes");
+        write("assets/SD/characters/skeleton_0.xml", "<skeleton/>");
         manifest.add(Kind::Region, "gem_red", "grid");
         manifest.add(Kind::Font, "GridScore", "grid");
         manifest.add(Kind::Texture, "grid_background/0");
         manifest.add(Kind::Sound, "pop");
+        manifest.add(Kind::File, "characters/skeleton_0.xml");
     }
     void TearDown() override { fs::remove_all(root); }
     static std::string png(int w, int h) {
@@ -117,6 +119,8 @@ TEST_F(PackageCheckerTest, NamesWhatIsMissingOrBroken) {
         {"the page not a PNG", [](auto& t) { t.write("assets/SD/grid.png", "GIF89a"); }, "its page \"grid.png\" is missing or not a PNG", 2},
         {"a texture removed", [](auto& t) { fs::remove(t.root / "assets/SD/grid_background/0.png"); }, "texture grid_background/0: SD/grid_background/0.png is missing"},
         {"an empty sound", [](auto& t) { t.write("assets/sounds/pop.mp3", ""); }, "sound pop: sounds/pop.mp3 is missing or empty"},
+        {"a file removed", [](auto& t) { fs::remove(t.root / "assets/SD/characters/skeleton_0.xml"); },
+         "file characters/skeleton_0.xml: SD/characters/skeleton_0.xml is missing or empty"},
         {"a font descriptor removed", [](auto& t) { fs::remove(t.root / "assets/SD/fonts/GridScore.xml"); }, "font GridScore (atlas grid): "},
         {"a glyph outside the font's region", [](auto& t) { t.write("assets/SD/fonts/GridScore.xml", R"(<font><info size="60"/><common lineHeight="70" base="56"/><chars><char id="66" x="90" y="0" width="40" height="50"/></chars></font>)"); },
          "font GridScore (atlas grid): glyph 66 lies outside the region"},
@@ -135,14 +139,15 @@ TEST_F(PackageCheckerTest, NamesWhatIsMissingOrBroken) {
 TEST(AssetManifest, ReadsEntriesAndRefusesBadLines) {
     AssetManifest m;
     std::string reason;
-    ASSERT_TRUE(AssetManifest::parse("# comment\nregion grid gem_red\n\ntexture recipes/pie  # the pie\nfont GridMoves grid\nsound pop\n", m, &reason))
+    ASSERT_TRUE(AssetManifest::parse("# comment\nregion grid gem_red\n\ntexture recipes/pie  # the pie\nfont GridMoves grid\nsound pop\nfile characters.json\n", m, &reason))
         << reason;
-    ASSERT_EQ(m.entries.size(), 4u);
+    ASSERT_EQ(m.entries.size(), 5u);
     EXPECT_EQ(m.entries[0].describe(), "region grid/gem_red");
     EXPECT_EQ(m.entries[1].describe(), "texture recipes/pie");
     EXPECT_EQ(m.entries[2].describe(), "font GridMoves (atlas grid)");
     EXPECT_EQ(m.entries[3].describe(), "sound pop");
-    for (const char* bad : {"region gem_red", "sound", "picture grid x", "font GridMoves"}) {
+    EXPECT_EQ(m.entries[4].describe(), "file characters.json");
+    for (const char* bad : {"region gem_red", "sound", "picture grid x", "font GridMoves", "file"}) {
         AssetManifest n;
         EXPECT_FALSE(AssetManifest::parse(std::string("sound a\n") + bad + "\n", n, &reason)) << bad;
         EXPECT_EQ(reason.rfind("2: expected", 0), 0u) << reason;
