@@ -1,0 +1,23 @@
+// The registry of the run: the services and tables that the engine's views and controllers
+// share, set up by the game's main controller before any view exists.
+#pragma once
+
+#include <memory>
+
+#include "tesselgrove/model/TimeSet.h"
+
+namespace tesselgrove {
+
+class AssetHelper;
+
+class TQ {
+public:
+    TQ() = delete;
+
+    // The one asset helper of the run.
+    static inline std::shared_ptr<AssetHelper> assetHelper;
+    // The registry's durations table.
+    static inline std::shared_ptr<TimeSet> timeSet = std::make_shared<TimeSet>(1);
+};
+
+}  // namespace tesselgrove
