@@ -2,8 +2,10 @@
 #include "support/statics/ResetStatics.h"
 #include "tesselgrove/TQConfig.h"
 #include "tesselgrove/model/Episode.h"
+#include "tesselgrove/TQ.h"
 #include "tesselgrove/model/Player.h"
 #include "tesselgrove/view/ui/TextField.h"
+#include "tesselgrove/view/ui/VFacebookAvatar.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
 namespace {
@@ -19,5 +21,7 @@ const bool installed = testsupport::resetBeforeEveryTest(
     &AssetHelper::SOUND_POWER_ADD, &AssetHelper::SOUND_POWER_COLROW, &AssetHelper::SOUND_POWER_ZONE,
     &AssetHelper::SOUND_STEAM, &AssetHelper::SOUND_RECIPE_COMPLETE, &AssetHelper::SOUND_RESTAURANT,
     &AssetHelper::SOUND_SWITCH, &AssetHelper::SOUND_TIMER, &AssetHelper::SOUND_WRAPPER, &AssetHelper::SOUND_BANG,
-    &AssetHelper::SOUND_SIEVE, &tesselgrove::TextField::create, &tesselgrove::TextField::createRTL);
+    &AssetHelper::SOUND_SIEVE, &tesselgrove::TextField::create, &tesselgrove::TextField::createRTL,
+    &tesselgrove::TQ::assetHelper, &tesselgrove::TQ::timeSet, &tesselgrove::VFacebookAvatar::IMAGE_X,
+    &tesselgrove::VFacebookAvatar::IMAGE_Y);
 }  // namespace
