@@ -23,11 +23,12 @@ std::pair<std::size_t, double> locate(const std::vector<Frame>& frames, double t
 
 double lerp(double a, double b, double r) { return a + (b - a) * r; }
 
-// A state's weight among those of its layer that animate the same part, and what the higher
-// layers left over: shares over 1 within a layer are scaled down to 1.
+// How the weight of one bone or slot is shared out: each layer, from the highest down, takes
+// the sum of its animations' weights (scaled down to 1 when over) of what the layers above left;
+// what is left at the end goes to the setup pose.
 struct Share {
     double remaining = 1;  // weight the higher layers left to this one and below
-    double layerSum = 0;
+    double layerSum = 0;   // weights of this layer's animations of the part
 };
 
 }  // namespace

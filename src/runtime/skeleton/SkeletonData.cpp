@@ -55,25 +55,27 @@ std::vector<BoneData> sortBones(const std::vector<BoneData>& bones, const std::v
             throw Refused(where + ": bone " + quoted(bones[i].name) + " has an unknown parent " + quoted(parents[i]));
     std::vector<BoneData> out;
     std::map<std::string, int> placed;
-    // 0 unvisited, 1 on the path, 2 placed.
+    // 0 unvisited, 1 on the chain being walked, 2 placed. Walked without recursion: a file may
+    // hold a chain of any length.
     std::vector<int> state(bones.size(), 0);
-    auto visit = [&](auto&& self, std::size_t i) -> void {
-        if (state[i] == 2) return;
-        if (state[i] == 1) throw Refused(where + ": the bone tree has a cycle through " + quoted(bones[i].name));
-        state[i] = 1;
-        int parent = -1;
-        if (!parents[i].empty()) {
-            const std::size_t p = byName[parents[i]];
-            self(self, p);
-            parent = placed[parents[i]];
+    std::vector<std::size_t> chain;
+    for (std::size_t first = 0; first < bones.size(); ++first) {
+        chain.clear();
+        for (std::size_t i = first; state[i] != 2;) {
+            if (state[i] == 1) throw Refused(where + ": the bone tree has a cycle through " + quoted(bones[i].name));
+            state[i] = 1;
+            chain.push_back(i);
+            if (parents[i].empty()) break;
+            i = byName[parents[i]];
         }
-        state[i] = 2;
-        BoneData b = bones[i];
-        b.parent = parent;
-        placed[b.name] = static_cast<int>(out.size());
-        out.push_back(std::move(b));
-    };
-    for (std::size_t i = 0; i < bones.size(); ++i) visit(visit, i);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            BoneData b = bones[*it];
+            b.parent = parents[*it].empty() ? -1 : placed[parents[*it]];
+            placed[b.name] = static_cast<int>(out.size());
+            state[*it] = 2;
+            out.push_back(std::move(b));
+        }
+    }
     return out;
 }
 

@@ -108,3 +108,18 @@ const Refusal refusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkeletonDataRefuses, testing::ValuesIn(refusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkeletonData, ALongChainOfBonesListedChildrenFirstIsOrderedParentsFirst) {
+    constexpr int N = 100000;
+    std::string xml = "<skeleton><armature name=\"a\">";
+    for (int i = N - 1; i > 0; --i)
+        xml += "<bone name=\"b" + std::to_string(i) + "\" parent=\"b" + std::to_string(i - 1) + "\"/>";
+    xml += "<bone name=\"b0\"/></armature></skeleton>";
+    auto r = SkeletonData::parse(xml, "chain.xml");
+    ASSERT_TRUE(r) << r.error;
+    const auto& bones = r.data->armatures[0].bones;
+    ASSERT_EQ(bones.size(), static_cast<std::size_t>(N));
+    EXPECT_EQ(bones[0].name, "b0");
+    EXPECT_EQ(bones[N - 1].name, "b" + std::to_string(N - 1));
+    EXPECT_EQ(bones[N - 1].parent, N - 2);
+}
