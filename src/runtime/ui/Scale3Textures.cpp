@@ -3,19 +3,9 @@
 #include <stdexcept>
 
 #include "runtime/display/Texture.h"
+#include "runtime/ui/TextureSlice.h"
 
 namespace rt {
-
-namespace {
-
-std::shared_ptr<Texture> region(const std::shared_ptr<Texture>& source, double x, double y, double w, double h) {
-    if (w <= 0 || h <= 0) return nullptr;
-    auto made = Texture::fromTexture(source, Rectangle(x, y, w, h));
-    if (!made) throw std::invalid_argument("three-slice region: " + made.error);
-    return made.texture;
-}
-
-}  // namespace
 
 Scale3Textures::Scale3Textures(std::shared_ptr<Texture> texture, double firstRegionSize,
                                        double secondRegionSize, Direction direction)
@@ -32,13 +22,13 @@ Scale3Textures::Scale3Textures(std::shared_ptr<Texture> texture, double firstReg
         throw std::invalid_argument("three-slice regions do not fit the texture");
     const double thirdSize = length - firstRegionSize - secondRegionSize;
     if (horizontal) {
-        first_ = region(texture_, 0, 0, firstRegionSize, h);
-        second_ = region(texture_, firstRegionSize, 0, secondRegionSize, h);
-        third_ = region(texture_, firstRegionSize + secondRegionSize, 0, thirdSize, h);
+        first_ = cutTexture(texture_, Rectangle(0, 0, firstRegionSize, h));
+        second_ = cutTexture(texture_, Rectangle(firstRegionSize, 0, secondRegionSize, h));
+        third_ = cutTexture(texture_, Rectangle(firstRegionSize + secondRegionSize, 0, thirdSize, h));
     } else {
-        first_ = region(texture_, 0, 0, w, firstRegionSize);
-        second_ = region(texture_, 0, firstRegionSize, w, secondRegionSize);
-        third_ = region(texture_, 0, firstRegionSize + secondRegionSize, w, thirdSize);
+        first_ = cutTexture(texture_, Rectangle(0, 0, w, firstRegionSize));
+        second_ = cutTexture(texture_, Rectangle(0, firstRegionSize, w, secondRegionSize));
+        third_ = cutTexture(texture_, Rectangle(0, firstRegionSize + secondRegionSize, w, thirdSize));
     }
 }
 

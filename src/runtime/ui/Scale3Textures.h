@@ -1,5 +1,6 @@
 // A texture cut into three slices along one direction: a first cap of `firstRegionSize`, a
-// stretchable middle of `secondRegionSize`, and a last cap of the rest (texture points).
+// stretchable middle of `secondRegionSize`, and a last cap of the rest (texture points; a
+// texture trimmed in its atlas is cut in its frame, and each slice keeps its part of the margin).
 #pragma once
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
     // The source's trim frame when it has one, else (0, 0, its width, its height).
     Rectangle frame() const;
 
+    // None for a slice of no length or one wholly in a trimmed margin.
     const std::shared_ptr<Texture>& first() const { return first_; }
     const std::shared_ptr<Texture>& second() const { return second_; }
     const std::shared_ptr<Texture>& third() const { return third_; }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "runtime/display/Texture.h"
+#include "runtime/ui/TextureSlice.h"
 
 namespace rt {
 
@@ -16,11 +17,8 @@ Scale9Textures::Scale9Textures(std::shared_ptr<Texture> texture, const Rectangle
     const double ys[4] = {0, centre.y, centre.bottom(), h};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            const Rectangle r(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
-            if (r.isEmpty()) continue;
-            auto made = Texture::fromTexture(texture_, r);
-            if (!made) throw std::invalid_argument("nine-slice region: " + made.error);
-            slices_[row * 3 + col] = made.texture;
+            slices_[row * 3 + col] =
+                cutTexture(texture_, Rectangle(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]));
         }
 }
 

@@ -19,7 +19,8 @@ public:
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     const Rectangle& centre() const { return centre_; }
-    // Row by row from the top left; none for a slice of no area (a centre at the edge).
+    // Row by row from the top left; none for a slice of no area (a centre at the edge) or one
+    // wholly in a trimmed margin.
     const std::shared_ptr<Texture>& slice(int row, int column) const { return slices_[row * 3 + column]; }
 
 private:

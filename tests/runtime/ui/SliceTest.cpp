@@ -44,6 +44,29 @@ TEST(Scale3TexturesTest, CutsCapsAndMiddleAlongItsDirection) {
     EXPECT_EQ(noEnd.third(), nullptr);
 }
 
+TEST(Scale3TexturesTest, ATrimmedPictureIsCutInItsFrame) {
+    // 100 x 50 in the atlas with its left 10 and right 10 points trimmed away.
+    auto stored = rt::Texture::fromBitmap(rt::Bitmap(80, 50)).texture;
+    auto picture = rt::Texture::fromTexture(stored, Rectangle(0, 0, 80, 50), Rectangle(-10, 0, 100, 50)).texture;
+    const Scale3Textures s(picture, 20, 60);
+    EXPECT_TRUE(s.frame().equals(Rectangle(-10, 0, 100, 50)));
+    const struct {
+        const std::shared_ptr<rt::Texture>& slice;
+        double storedWidth;
+        Rectangle frame;
+    } cases[] = {{s.first(), 10, Rectangle(-10, 0, 20, 50)},
+                 {s.second(), 60, Rectangle(0, 0, 60, 50)},
+                 {s.third(), 10, Rectangle(0, 0, 20, 50)}};
+    for (const auto& c : cases) {
+        expectSize(c.slice, c.frame.width, 50, "slice");
+        EXPECT_EQ(c.slice->nativeWidth(), c.storedWidth);
+        ASSERT_TRUE(c.slice->frame());
+        EXPECT_TRUE(c.slice->frame()->equals(c.frame)) << c.slice->frame()->toString();
+    }
+    // A cap wholly in the margin draws nothing.
+    EXPECT_EQ(Scale3Textures(picture, 8, 60).first(), nullptr);
+}
+
 TEST(Scale3TexturesTest, RefusesSizesThatDoNotCut) {
     const struct {
         double first, second;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -80,6 +83,23 @@ TEST_F(TextInputTest, FocusMovesWithTapsAndLeavesWithTheStage) {
     input->removeFromParent();
     EXPECT_FALSE(input->hasFocus());
     EXPECT_EQ(FocusManager::focus(), nullptr);
+}
+
+TEST_F(TextInputTest, TheFocusedInputTakesSdlTextAndKeys) {
+    input->setFocus();
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "ab");
+    FocusManager::handleSdlEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_a}) {
+        e.key.keysym.sym = key;
+        FocusManager::handleSdlEvent(&e);
+    }
+    EXPECT_EQ(input->text(), "a");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(enters, 2);
 }
 
 TEST_F(TextInputTest, PromptShowsWhileEmptyAndTheEditorIsMadeWhenSetUp) {
