@@ -26,7 +26,10 @@ TextInput::TextInput() {
     addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { clearFocus(); });
 }
 
-TextInput::~TextInput() = default;
+TextInput::~TextInput() {
+    // Lets go of the keyboard (and the stage's touches) when it goes while focused.
+    if (focused_) FocusManager::clearFocus();
+}
 
 void TextInput::dispose() {
     clearFocus();
