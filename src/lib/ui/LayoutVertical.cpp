@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "lib/ui/DisplayUtils.h"
+
 namespace lib {
 
 namespace {
-
-// Cut to a whole number and halved downwards.
-std::int64_t halved(double v) { return static_cast<std::int64_t>(v) >> 1; }
 
 double wholeNonNegative(double v) { return std::max<double>(0, static_cast<std::int64_t>(v)); }
 
@@ -28,7 +27,7 @@ void LayoutVertical::update(bool resize) {
         rt::DisplayObject* child = getChildAt(i);
         if (!child || !child->visible()) continue;
         const double w = getWidth(*child);
-        child->setX(hAlign == rt::HAlign::Center  ? static_cast<double>(halved(reference - w))
+        child->setX(hAlign == rt::HAlign::Center  ? static_cast<double>(DisplayUtils::half(reference - w))
                     : hAlign == rt::HAlign::Right ? reference - w
                                                   : 0.0);
         child->setY(y);
@@ -36,7 +35,7 @@ void LayoutVertical::update(bool resize) {
     }
     Layout::update(resize);
     const double room = getHeight(*t) - childrenHeight();
-    const double offset = vAlign == rt::VAlign::Center   ? static_cast<double>(halved(room))
+    const double offset = vAlign == rt::VAlign::Center   ? static_cast<double>(DisplayUtils::half(room))
                           : vAlign == rt::VAlign::Bottom ? room
                                                          : 0.0;
     if (offset == 0) return;

@@ -4,16 +4,11 @@
 #include <cstdint>
 #include <numbers>
 
+#include "lib/ui/DisplayUtils.h"
 #include "tesselgrove/view/ui/TextField.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
 namespace tesselgrove {
-
-namespace {
-
-double halved(double v) { return static_cast<double>(static_cast<std::int64_t>(v) >> 1); }
-
-}  // namespace
 
 VBarredText::VBarredText(int width, int height, const std::string& text, double fontSize, std::uint32_t color,
                          rt::HAlign align, double barThickness, std::uint32_t barColor) {
@@ -26,10 +21,10 @@ VBarredText::VBarredText(int width, int height, const std::string& text, double 
     const double fieldHeight = height;
     const double length = std::hypot(drawn.width, fieldHeight);
     _bar = std::make_shared<rt::Quad>(length, barThickness, barColor);
-    _bar->setPivotX(halved(length));
+    _bar->setPivotX(lib::DisplayUtils::half(length));
     _bar->setPivotY(2);
     _bar->setAlpha(0.6);
-    _bar->setPosition(drawn.x + halved(drawn.width), halved(fieldHeight));
+    _bar->setPosition(drawn.x + lib::DisplayUtils::half(drawn.width), lib::DisplayUtils::half(fieldHeight));
     // Negative angles turn the right end upwards.
     _bar->setRotation(drawn.width / fieldHeight <= 2 ? -std::numbers::pi / 8
                                                      : -std::atan2(fieldHeight, drawn.width) * 0.66);

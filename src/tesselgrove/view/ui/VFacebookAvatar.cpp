@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <exception>
 
-#include "lib/log/Log.h"
 #include "lib/loading/TextureValue.h"
+#include "lib/log/Log.h"
 #include "lib/promise/Promise.h"
 #include "lib/ui/BaseAnimation.h"
+#include "lib/ui/DisplayUtils.h"
 #include "runtime/tween/Tween.h"
 #include "tesselgrove/TQ.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
@@ -19,8 +20,6 @@ const std::shared_ptr<lib::Log>& log() {
     static const auto logger = lib::Log::usingClass("tesselgrove.view.ui::VFacebookAvatar");
     return logger;
 }
-
-double halved(double v) { return static_cast<double>(static_cast<std::int64_t>(v) >> 1); }
 
 std::string describe(const std::exception_ptr& e) {
     try {
@@ -150,9 +149,9 @@ void VFacebookAvatar::show(const std::shared_ptr<rt::Texture>& texture, double s
     _picture->setScale(1);
     _picture->setTexture(texture);
     _picture->readjustSize();
-    _picture->setPivotX(halved(_picture->width()));
-    _picture->setPivotY(halved(_picture->width()));
-    const double at = _padding + halved(_size);
+    _picture->setPivotX(lib::DisplayUtils::half(_picture->width()));
+    _picture->setPivotY(lib::DisplayUtils::half(_picture->width()));
+    const double at = _padding + lib::DisplayUtils::half(_size);
     _picture->setPosition(at + (_background ? IMAGE_X : 0), at + (_background ? IMAGE_Y : 0));
     _picture->setScale(scale);
 }

@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "lib/ui/DisplayUtils.h"
 #include "tesselgrove/TQ.h"
 #include "tesselgrove/view/ui/TextField.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
 namespace tesselgrove {
-
-namespace {
-
-double halved(double v) { return static_cast<double>(static_cast<std::int64_t>(v) >> 1); }
-
-}  // namespace
 
 VIconLabel::VIconLabel(std::shared_ptr<rt::Texture> texture, const std::string& text, unsigned layoutWidth,
                        unsigned layoutHeight, bool bitmapFont)
@@ -34,7 +29,7 @@ VIconLabel::VIconLabel(std::shared_ptr<rt::Texture> texture, const std::string& 
     }
     _label = TextField::create(static_cast<int>(W - H - 20), static_cast<int>(textHeight), text, font, size, color,
                                bold);
-    _label->setPosition(0, halved(H - textHeight));
+    _label->setPosition(0, lib::DisplayUtils::half(H - textHeight));
     _label->setAutoScale(true);
     _label->setVAlign(rt::VAlign::Center);
     _label->setHAlign(rt::HAlign::Right);
@@ -42,7 +37,7 @@ VIconLabel::VIconLabel(std::shared_ptr<rt::Texture> texture, const std::string& 
 
     _icon = std::make_shared<rt::Image>(std::move(texture));
     _icon->setScale(std::min({1.0, H / _icon->width(), H / _icon->height()}));
-    _icon->setPosition(W - H, halved(H - _icon->height()));
+    _icon->setPosition(W - H, lib::DisplayUtils::half(H - _icon->height()));
     addChild(_icon);
 }
 
