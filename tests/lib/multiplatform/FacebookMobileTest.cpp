@@ -162,4 +162,14 @@ TEST_F(FacebookMobileTest, GameRequestsAndLinkShares) {
     EXPECT_EQ(outcome(facebook->share("t", "m", "https://cw.example", "")), "rejected cancelled");
 }
 
+TEST_F(FacebookMobileTest, StoriesAlsoNeedThePublishPermission) {
+    facebook->requestPublishActionsOnShare = true;
+    social->granted = {"email"};
+    EXPECT_EQ(outcome(facebook->openGraph("Pie", "p.png", "Warm", "bake", "dish")),
+              "rejected facebook.openGraphDisabled");
+    social->granted.push_back("publish_actions");
+    // Enabled: the story goes on to the graph, which needs a session.
+    EXPECT_EQ(outcome(facebook->openGraph("Pie", "p.png", "Warm", "bake", "dish")), "rejected session_expired");
+}
+
 }  // namespace

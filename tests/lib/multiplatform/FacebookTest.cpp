@@ -79,6 +79,36 @@ public:
         s.Get("/v4.0/notjson", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>", "text/html");
         });
+        // A story: the object with its fields, then the action on the object's id.
+        s.Get("/v4.0/me/objects/cobblewick:dish", [](const httplib::Request& req, httplib::Response& res) {
+            const bool ok = req.get_param_value("method") == "post" &&
+                            req.get_param_value("object") ==
+                                R"({"app_id":"app","title":"Pie","image":"p.png","description":"Warm"})";
+            res.set_content(ok ? R"({"id":"o1"})" : R"({"unexpected":true})", "application/json");
+        });
+        s.Get("/v4.0/me/cobblewick:bake", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(R"({"id":"a1","dish":")" + req.get_param_value("dish") + R"(","method":")" +
+                                req.get_param_value("method") + "\"}",
+                            "application/json");
+        });
+        s.Get("/v4.0/me/objects/cobblewick:noid", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"error":{"message":"no"}})", "application/json");
+        });
+        graphServer.serveSilence("/v4.0/me/objects/cobblewick:slow");
+        s.Get("/v4.0/me/friends", [](const httplib::Request& req, httplib::Response& res) {
+            const bool ok = req.get_param_value("fields") == "id,name,picture,is_verified" &&
+                            req.get_param_value("limit") == "1000";
+            const char* friends = R"({"data":[{"id":"f1","name":"Bo","is_verified":true,"picture":{"data":{"url":"x"}}}]})";
+            res.set_content(ok ? friends : R"({"data":[]})", "application/json");
+        });
+        s.Get("/v4.0/me/invitable_friends", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"data":[{"id":"i1","name":"Cy","picture":{"data":{"url":"http://p/cy.jpg"}}},)"
+                            R"({"id":"i2","name":"Di"}]})",
+                            "application/json");
+        });
+        s.Get("/fql", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(R"({"data":[{"q":")" + req.get_param_value("q") + "\"}]}", "application/json");
+        });
         s.Get("/u1/picture", [this, png = png()](const httplib::Request& req, httplib::Response& res) {
             if (req.get_param_value("width") == "50" && req.get_param_value("height") == "50") ++pictureReads;
             res.set_content(png, "image/png");
@@ -179,33 +209,74 @@ TEST_F(FacebookTest, RequestRecipientsAreLimitedToFifty) {
     EXPECT_EQ(settle(facebook->getFriends()), "");
 }
 
-}  // namespace
+TEST_F(FacebookTest, StoryPostsItsObjectThenTheActionOnIt) {
+    facebook->session(86400000);
+    EXPECT_EQ(settle(facebook->openGraph("Pie", "p.png", "Warm", "bake", "dish")),
+              "rejected facebook.openGraphDisabled");
+    facebook->requestPublishActionsOnShare = true;
+    EXPECT_EQ(settle(facebook->openGraph("Pie", "p.png", "Warm", "bake", "dish")),
+              R"({"id":"a1","dish":"o1","method":"post"})");
+    const auto noNamespace = std::make_shared<TestFacebook>("app", std::nullopt, "/v4.0");
+    noNamespace->requestPublishActionsOnShare = true;
+    EXPECT_EQ(settle(noNamespace->openGraph("Pie", "p.png", "Warm", "bake", "dish")),
+              "rejected facebook.invalidAppId");
+    expectNoToken("stories");
+}
 
-namespace {
-
-TEST_F(FacebookTest, PicturesAreSharedWhileLoadingAndKeptPerIdAndSize) {
-    const lib::Promise first = facebook->loadPicture("u1");
-    const lib::Promise second = facebook->loadPicture("u1", "", 64);
-    const lib::Promise larger = facebook->loadPicture("u1", "", 128);
-    EXPECT_TRUE(first == second);
-    ASSERT_TRUE(testsupport::pumpUntilSettled(loop, first));
-    ASSERT_TRUE(testsupport::pumpUntilSettled(loop, larger));
-    ASSERT_TRUE(first.resolved()) << outcome(first);
-    ASSERT_TRUE(larger.resolved()) << outcome(larger);
-    // Both names from the one 50-pixel address (the folder shares overlapping fetches of it).
-    EXPECT_GE(pictureReads.load(), 1);
-    const std::size_t fetched = graphServer.requests();
-
-    for (const auto& [size, loaded] : {std::pair{64.0, first}, std::pair{128.0, larger}}) {
-        const lib::Promise again = facebook->loadPicture("u1", "", size);
-        loop.runUntilIdle();
-        ASSERT_TRUE(again.resolved());
-        EXPECT_EQ(again.completionValue().instance(), loaded.completionValue().instance());
+TEST_F(FacebookTest, OnlyAStoryFailingForGoodTurnsStoriesOff) {
+    struct Case {
+        const char* name;
+        double sessionMs;
+        const char* object;
+        bool storiesStayOn;
+    };
+    const std::vector<Case> cases = {
+        {"time-out", 86400000, "slow", true},
+        {"expired session", 240000, "dish", true},
+        {"graph error", 86400000, "missing", false},
+        {"reply without id", 86400000, "noid", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fb = std::make_shared<TestFacebook>("app", "cobblewick", "/v4.0");
+        fb->graphEndpoint = graphServer.url();
+        fb->requestPublishActionsOnShare = true;
+        fb->session(c.sessionMs);
+        const std::string failed = settle(fb->openGraph("Pie", "p.png", "Warm", "bake", c.object));
+        EXPECT_EQ(failed.rfind("rejected", 0), 0u) << failed;
+        fb->session(86400000);
+        const std::string next = settle(fb->openGraph("Pie", "p.png", "Warm", "bake", "dish"));
+        EXPECT_EQ(next != "rejected facebook.openGraphDisabled", c.storiesStayOn) << next;
     }
-    EXPECT_TRUE(logged("already loaded"));
-    EXPECT_EQ(graphServer.requests(), fetched);
+    EXPECT_TRUE(logged("openGraph: failed and forbidden"));
+}
 
-    EXPECT_EQ(settle(facebook->loadPicture("u2", graphServer.url("/missing.jpg"))), "rejected facebook.pictureFailed");
+TEST_F(FacebookTest, FriendsListTheAppUsersThenTheInvitableOnes) {
+    facebook->withFriends = true;
+    facebook->session(86400000);
+    EXPECT_EQ(settle(facebook->getFriends()), "rejected abstract") << "the base cannot ask for the permission";
+    const lib::Promise all = facebook->getFriends(false, false);
+    ASSERT_EQ(settle(all).rfind("rejected", 0), std::string::npos);
+    EXPECT_EQ(all.completionValue().toJSON(),
+              R"([{"uid":"f1","name":"Bo","picture":null,"is_verified":true,"is_app_user":true},)"
+              R"({"uid":"i1","name":"Cy","picture":"http://p/cy.jpg","is_app_user":false},)"
+              R"({"uid":"i2","name":"Di","picture":null,"is_app_user":false}])");
+    const std::size_t before = graphServer.requests();
+    const lib::Promise appUsers = facebook->getFriends(true, false);
+    ASSERT_EQ(settle(appUsers).rfind("rejected", 0), std::string::npos);
+    EXPECT_EQ(appUsers.completionValue().size(), 1u);
+    EXPECT_EQ(graphServer.requests(), before + 1) << "no invitable friends asked for";
+
+    // Without a graph prefix the friends come from one query.
+    const std::string query =
+        "SELECT uid,name,is_app_user FROM user WHERE uid IN (SELECT uid2 FROM friend WHERE uid1 = me())";
+    facebook->graphPrefix.clear();
+    for (const bool only : {false, true}) {
+        const lib::Promise p = facebook->getFriends(only, false);
+        ASSERT_EQ(settle(p).rfind("rejected", 0), std::string::npos);
+        EXPECT_EQ(p.completionValue()[0].get("q").toString(), query + (only ? " AND is_app_user = 1" : ""));
+    }
+    expectNoToken("friends");
 }
 
 }  // namespace

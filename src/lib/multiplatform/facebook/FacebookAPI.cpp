@@ -13,6 +13,7 @@
 #include "lib/utils/ArrayUtils.h"
 #include "lib/utils/StringUtils.h"
 #include "lib/utils/TimeUtils.h"
+#include "runtime/net/UrlEvent.h"
 
 namespace lib {
 
@@ -26,6 +27,35 @@ rt::Value splitIds(const std::string& ids) {
     rt::Value list = rt::Value::array();
     for (auto& id : FacebookAPI::splitList(ids)) list.push(std::move(id));
     return list;
+}
+
+// The items of a graph list reply; none when it has no list.
+rt::Value itemsOf(const rt::Value& reply) {
+    const rt::Value data = reply.isObject() ? reply.get("data") : rt::Value();
+    return data.isArray() ? data : rt::Value::array();
+}
+
+// The app users, then the invitable friends, as friend records.
+rt::Value friendsOf(const rt::Value& appUsersReply, const rt::Value& invitableReply) {
+    rt::Value friends = rt::Value::array();
+    const rt::Value users = itemsOf(appUsersReply);
+    for (std::size_t i = 0; i < users.size(); ++i)
+        friends.push(rt::Value::object({{"uid", users[i].get("id")},
+                                        {"name", users[i].get("name")},
+                                        {"picture", nullptr},
+                                        {"is_verified", users[i].get("is_verified")},
+                                        {"is_app_user", true}}));
+    const rt::Value others = itemsOf(invitableReply);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const rt::Value picture = others[i].get("picture");
+        const rt::Value data = picture.isObject() ? picture.get("data") : rt::Value();
+        const rt::Value url = data.isObject() ? data.get("url") : rt::Value();
+        friends.push(rt::Value::object({{"uid", others[i].get("id")},
+                                        {"name", others[i].get("name")},
+                                        {"picture", url.isNullish() ? rt::Value(nullptr) : url},
+                                        {"is_app_user", false}}));
+    }
+    return friends;
 }
 
 std::string joinIds(const rt::Value& list, std::size_t count) {
@@ -122,10 +152,65 @@ Promise FacebookAPI::getInfo() {
         });
 }
 
-Promise FacebookAPI::getFriends(bool, bool) {
+Promise FacebookAPI::getFriends(bool onlyAppUsers, bool checkPermissions) {
     if (!withFriends) return Promise::resolvedWith(rt::Value::array());
-    logger()->error("getFriends: not available");
-    return Promise::rejectedWith(Err::ABSTRACT);
+    auto self = std::static_pointer_cast<FacebookAPI>(shared_from_this());
+    const Promise permitted = checkPermissions ? withPermissions("user_friends") : Promise::resolvedWith(true);
+    return permitted.then([self, onlyAppUsers](const rt::Value&) -> rt::Value {
+        if (self->graphPrefix.empty()) {
+            std::string query =
+                "SELECT uid,name,is_app_user FROM user WHERE uid IN (SELECT uid2 FROM friend WHERE uid1 = me())";
+            if (onlyAppUsers) query += " AND is_app_user = 1";
+            return self->graph("/fql", rt::Value::object({{"q", query}}))
+                .then([](const rt::Value& reply) -> rt::Value {
+                    const rt::Value data = reply.isObject() ? reply.get("data") : rt::Value();
+                    if (data.isNullish()) throw rt::Thrown(reply);
+                    return data;
+                });
+        }
+        const Promise appUsers = self->graph(
+            "/me/friends", rt::Value::object({{"fields", "id,name,picture,is_verified"}, {"limit", 1000}}));
+        const Promise invitable =
+            onlyAppUsers ? Promise::resolvedWith(rt::Value::object())
+                         : self->graph("/me/invitable_friends", rt::Value::object({{"limit", 1000}}));
+        return Promise::all(appUsers, invitable)
+            .then([](const rt::Value& replies) -> rt::Value { return friendsOf(replies[0], replies[1]); })
+            .otherwise([](const rt::Value& e) -> rt::Value {
+                logger()->warn("getFriends: failed", e);
+                throw rt::Thrown(e);
+            });
+    });
+}
+
+bool FacebookAPI::openGraphEnabled() const { return requestPublishActionsOnShare && !_openGraphRequestFailed; }
+
+Promise FacebookAPI::openGraph(const std::string& title, const std::string& image, const std::string& description,
+                               const std::string& action, const std::string& object,
+                               const std::optional<std::string>& path) {
+    if (!appId || appId->empty() || !appName || appName->empty())
+        return Promise::rejectedWith(Err::FACEBOOK_INVALID_APPID);
+    if (!openGraphEnabled()) return Promise::rejectedWith(Err::FACEBOOK_OPENGRAPH_DISABLED);
+    auto self = std::static_pointer_cast<FacebookAPI>(shared_from_this());
+    const std::string story = rt::Value::object({{"app_id", *appId}, {"title", title}, {"image", image},
+                                                 {"description", description}})
+                                  .toJSON();
+    const std::string objectPath = "/me/objects/" + path.value_or(*appName + ":") + object;
+    return graph(objectPath, rt::Value::object({{"object", story}}), "post")
+        .then([self, action, object](const rt::Value& reply) -> rt::Value {
+            const rt::Value id = reply.isObject() ? reply.get("id") : rt::Value();
+            if (id.isNullish()) throw rt::Thrown(reply);
+            return self->graph("/me/" + *self->appName + ":" + action, rt::Value::object({{object, id}}), "post");
+        })
+        .otherwise([self](const rt::Value& e) -> rt::Value {
+            const auto event = e.as<rt::UrlEvent>();
+            const bool timedOut = (event && event->type == Err::TIMEOUT) || e.toString() == Err::TIMEOUT;
+            logger()->warn("openGraph: failed", e);
+            if (!timedOut && e.toString() != Err::SESSION_EXPIRED) {
+                self->_openGraphRequestFailed = true;
+                logger()->warn("openGraph: failed and forbidden");
+            }
+            throw rt::Thrown(e);
+        });
 }
 
 std::shared_ptr<AssetFolder> FacebookAPI::createPictureFolder() {

@@ -58,7 +58,8 @@ public:
     virtual void trackInstall() {}
     // The profile of "/me", read once and kept in `info`.
     Promise getInfo();
-    // Empty unless withFriends is on.
+    // Empty unless withFriends is on. With a graph prefix: the app users of "/me/friends" and,
+    // unless onlyAppUsers, then the invitable friends; without one, the friends query's data.
     Promise getFriends(bool onlyAppUsers = false, bool checkPermissions = true);
     // The profile picture under "<id>:<size>", loaded once per name and kept for the run;
     // concurrent loads of one name share one. Without a url, the graph's 50-pixel picture.
@@ -68,6 +69,12 @@ public:
     Promise getRequests();
     // Deletes one request or each of a list; results are not awaited.
     void consumeRequests(const rt::Value& o);
+    // Posts the story object ("/me/objects/<path><object>", path "<appName>:" by default), then
+    // the action on it; resolves the action's reply. A failure other than a time-out or an
+    // expired session turns stories off for the run.
+    Promise openGraph(const std::string& title, const std::string& image, const std::string& description,
+                      const std::string& action, const std::string& object,
+                      const std::optional<std::string>& path = std::nullopt);
     // One GET to the endpoint, the prefix and uri, with the token and the method override among
     // the variables; the parsed JSON reply. Rejects "session_expired" without a valid session.
     // Neither the token nor the other variables' values reach the log or a rejection.
@@ -85,12 +92,16 @@ protected:
     // Fewer than 50 ids as they are; else 50 of them, shuffled, joined with ",".
     static std::string getLimitedRequestIds(const std::string& ids);
 
+    // Stories are asked for and none has failed for good.
+    virtual bool openGraphEnabled() const;
+
     // The folder pictures load from: a plain loader folder with a 7000 ms time limit.
     virtual std::shared_ptr<AssetFolder> createPictureFolder();
 
     std::optional<std::string> _accessToken;
     double _expiryTime;
     rt::Value _permissions;
+    bool _openGraphRequestFailed = false;
     std::map<std::string, rt::Value> _pictures;
     std::map<std::string, Deferred> _picturesDeferred;
     std::shared_ptr<AssetFolder> _folder;

@@ -74,6 +74,10 @@ std::shared_ptr<AssetFolder> FacebookAPIMobile::createPictureFolder() {
 
 bool FacebookAPIMobile::isAvailable() const { return extension_ && extension_->isSupported(); }
 
+bool FacebookAPIMobile::openGraphEnabled() const {
+    return FacebookAPI::openGraphEnabled() && isAvailable() && extension_->isGranted("publish_actions");
+}
+
 Promise FacebookAPIMobile::login(bool forceReconnection) {
     if (!extension_) return Promise::rejectedWith(Err::NOT_READY);
     auto self = std::static_pointer_cast<FacebookAPIMobile>(shared_from_this());

@@ -37,6 +37,9 @@ protected:
     // Takes the extension's token and reads the profile; resolves {id, token}.
     Promise loginSuccess();
 
+    // Also the live login has granted "publish_actions".
+    bool openGraphEnabled() const override;
+
     // Pictures read from the storage folder "facebook/" when a file of the name is there, else
     // fetched without a time limit.
     std::shared_ptr<AssetFolder> createPictureFolder() override;
