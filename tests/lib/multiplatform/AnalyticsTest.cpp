@@ -12,11 +12,13 @@
 #include "lib/multiplatform/analytics/AnalyticsAPI.h"
 #include "lib/multiplatform/analytics/services/AnalyticsService.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceAdjustIO.h"
+#include "lib/multiplatform/analytics/services/AnalyticsServiceFacebook.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceGoogleMobile.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceLocal.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceVantorel.h"
 #include "lib/multiplatform/device/DeviceAPI.h"
 #include "lib/multiplatform/device/id/DeviceIDProvider.h"
+#include "lib/multiplatform/facebook/FacebookAPI.h"
 #include "lib/utils/LocalData.h"
 
 namespace {
@@ -117,6 +119,26 @@ TEST_F(AnalyticsTest, TypedReportsMapOntoEvents) {
         EXPECT_EQ(take(), (Lines{"A " + c.event, "B " + c.event}));
     }
     EXPECT_TRUE(payment.has("rawData"));
+}
+
+TEST_F(AnalyticsTest, TheSocialProviderPassesOnlyTheInstallToTheSocialNetwork) {
+    struct Social : FacebookAPI {
+        void trackInstall() override { ++installs; }
+        int installs = 0;
+    };
+    const auto social = std::make_shared<Social>();
+    for (int run = 0; run < 2; ++run) {
+        loop.advance(LocalData::SAVE_DELAY_MS);
+        ExternalAPI external(nullptr);
+        external.setFacebook(social);
+        external.analytics()->addService(std::make_shared<AnalyticsServiceFacebook>());
+        external.analytics()->launch(41);
+        external.analytics()->login(12, 345);
+        external.analytics()->revenue("bucks", 199);
+        EXPECT_EQ(social->installs, 1) << "run " << run;
+    }
+    // Without a locator the install goes nowhere.
+    AnalyticsServiceFacebook().trackInstall();
 }
 
 TEST_F(AnalyticsTest, DisposeStopsAndDisposesEveryProviderDespiteAFailingOne) {
