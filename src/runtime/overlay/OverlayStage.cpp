@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "runtime/display/Display.h"
+#include "runtime/display/MouseCursor.h"
+#include "runtime/display/ResizeEvent.h"
 #include "runtime/overlay/OverlayTextField.h"
 
 namespace rt {
@@ -26,6 +28,10 @@ void OverlayStage::attach(Display& display) {
         screen.resolutionX = mode.w, screen.resolutionY = mode.h;
     float dpi = 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) screen.dpi = dpi;
+    if (display.renderer()) resize(display.renderer()->pixelWidth(), display.renderer()->pixelHeight());
+    resizeSlot_ = display.stage().on<ResizeEvent>(Event::RESIZE, [this](ResizeEvent& e) {
+        resize(static_cast<int>(e.width()), static_cast<int>(e.height()));
+    });
     display.setOverlay({[this](Renderer& r) { render(r); },
                         [this](bool touch, TouchPhase phase, double px, double py) {
                             return pointer(touch ? Pointer::Touch : Pointer::Mouse, phase, px, py);
@@ -36,6 +42,7 @@ void OverlayStage::attach(Display& display) {
 void OverlayStage::detach() {
     if (!display_) return;
     display_->setOverlay({});
+    display_->stage().removeEventListener(Event::RESIZE, resizeSlot_);
     display_ = nullptr;
 }
 
@@ -55,6 +62,7 @@ bool OverlayStage::bubble(OverlayObject* target, const std::string& type, double
 
 bool OverlayStage::pointer(Pointer kind, TouchPhase phase, double px, double py) {
     OverlayObject* target = hitTest(px, py);
+    const bool wasHand = handCursor_;
     handCursor_ = false;
     for (OverlayObject* o = target; o; o = o->parent()) handCursor_ = handCursor_ || o->useHandCursor;
     if (phase == TouchPhase::Began) {
@@ -63,6 +71,7 @@ bool OverlayStage::pointer(Pointer kind, TouchPhase phase, double px, double py)
     }
     if (!target) {
         if (phase == TouchPhase::Ended) pressed_.reset();
+        if (kind == Pointer::Mouse && wasHand) MouseCursor::set(CursorShape::Arrow);
         return false;
     }
     bool stopped = false;
@@ -89,6 +98,10 @@ bool OverlayStage::pointer(Pointer kind, TouchPhase phase, double px, double py)
             bubble(target, "click", px, py);
         }
     }
+    // The layer shapes the pointer where it takes the event or shows a hand; elsewhere the
+    // display's own buttons do, once the hand is gone.
+    if (kind == Pointer::Mouse && (stopped || handCursor_ || wasHand))
+        MouseCursor::set(handCursor_ ? CursorShape::Hand : CursorShape::Arrow);
     return stopped;
 }
 

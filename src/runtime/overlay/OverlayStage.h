@@ -38,8 +38,9 @@ public:
     };
     static Screen screen;
 
-    // Draws the layer over the display's stage and takes its pointer events first; detaching
-    // (or destroying the overlay stage) gives them back.
+    // Draws the layer over the display's stage and takes its pointer events first, sized to the
+    // display's pixels and resized with its window; detaching (or destroying the overlay stage)
+    // gives them back. The display must outlive the attachment.
     void attach(Display& display);
     void detach();
 
@@ -64,6 +65,7 @@ protected:
 private:
     int width_, height_;
     Display* display_ = nullptr;
+    SlotId resizeSlot_ = 0;
     std::weak_ptr<OverlayObject> focus_;
     std::weak_ptr<OverlayObject> pressed_;
     bool handCursor_ = false;

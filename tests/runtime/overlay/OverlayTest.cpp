@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "support/golden/GoldenImage.h"
+#include "runtime/Loop.h"
+#include "runtime/display/Display.h"
+#include "runtime/display/MouseCursor.h"
 #include "runtime/display/SoftwareRenderer.h"
 #include "runtime/overlay/OverlayStage.h"
 #include "runtime/overlay/OverlayTextField.h"
@@ -134,6 +137,64 @@ TEST(OverlayEvents, TouchesAlsoArriveAsMouseEventsAndLinksAnnounceTheirAddress) 
     stage.pointer(OverlayStage::Pointer::Touch, TouchPhase::Ended, 10, 10);
     EXPECT_EQ(log, (std::vector<std::string>{"touchBegin", "mouseDown", "touchEnd", "mouseUp",
                                             "linkhttps://example.org", "click"}));
+}
+
+TEST(OverlayEvents, ThePointerShowsAHandOverHandObjectsAndTheArrowWhereTheLayerTakesIt) {
+    OverlayStage stage(300, 100);
+    auto shade = std::make_shared<OverlayObject>();
+    shade->graphics.beginFill(0);
+    shade->graphics.drawRect(0, 0, 100, 100);
+    shade->addEventListener("mouseMove", [](OverlayEvent& e) { e.stopPropagation(); });
+    auto button = std::make_shared<OverlayObject>();
+    button->graphics.beginFill(0xFF0000);
+    button->graphics.drawRect(10, 10, 20, 20);
+    button->useHandCursor = true;
+    shade->addChild(button);
+    stage.addChild(shade);
+    struct Step {
+        double x;
+        CursorShape before, after;
+    };
+    // Off the layer the display's own buttons choose, so the shape is left as it was, except
+    // for a hand of the layer's, which goes.
+    const Step steps[] = {{200, CursorShape::Hand, CursorShape::Hand},  {20, CursorShape::Arrow, CursorShape::Hand},
+                          {50, CursorShape::Hand, CursorShape::Arrow},   {20, CursorShape::Arrow, CursorShape::Hand},
+                          {200, CursorShape::Hand, CursorShape::Arrow}, {200, CursorShape::Arrow, CursorShape::Arrow}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.x);
+        MouseCursor::set(s.before);
+        stage.pointer(OverlayStage::Pointer::Mouse, TouchPhase::Hover, s.x, 20);
+        EXPECT_EQ(MouseCursor::current(), s.after);
+        EXPECT_EQ(stage.handCursor(), s.after == CursorShape::Hand && s.x < 100);
+    }
+    MouseCursor::set(CursorShape::Arrow);
+}
+
+TEST(OverlayEvents, AnAttachedLayerTakesTheDisplaysSizeAndDrawsOverItsStage) {
+    VirtualLoop loop;
+    Display display(nullptr, nullptr, std::make_unique<SoftwareRenderer>(120, 80));
+    auto stage = std::make_shared<OverlayStage>(1, 1);
+    int resizes = 0;
+    stage->resized.add([&] { ++resizes; });
+    stage->attach(display);
+    EXPECT_EQ(stage->stageWidth(), 120);
+    EXPECT_EQ(stage->stageHeight(), 80);
+    display.stage().dispatchResize(200, 100);
+    EXPECT_EQ(stage->stageWidth(), 200);
+    EXPECT_EQ(resizes, 2);
+
+    auto box = std::make_shared<OverlayObject>();
+    box->graphics.beginFill(0xFF0000);
+    box->graphics.drawRect(0, 0, 10, 10);
+    stage->addChild(box);
+    display.render();
+    auto& software = static_cast<SoftwareRenderer&>(*display.renderer());
+    EXPECT_EQ(software.snapshot().pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+
+    stage.reset();  // detaches
+    display.stage().dispatchResize(50, 50);
+    display.render();
+    EXPECT_NE(software.snapshot().pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST(OverlayInput, FocusSelectsAllTypingReplacesItAndPasswordsAreMasked) {
