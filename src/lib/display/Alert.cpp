@@ -48,6 +48,7 @@ Alert::Alert(double width, double height)
       formatInputLabel(format(14, false, 0x444444, rt::OverlayTextFormat::Align::Left)),
       formatInput(format(18, false, 0, rt::OverlayTextFormat::Align::Left)), dialogWidth(width),
       dialogHeight(height) {
+    formatInput.leftMargin = u(6);
     labelTitle = label(formatTitle, false);
     labelMessage = label(formatMessage, true);
     addChild(overlay);

@@ -241,7 +241,7 @@ void OverlayTextField::layout() {
     if (!base) return;
     const double lineHeight = TTF_FontLineSkip(base);
     lineHeight_ = lineHeight;
-    const double avail = std::max(0.0, width - 2 * kGutter - (border ? 4 : 0));
+    const double avail = std::max(0.0, width - 2 * kGutter - (border ? 4 : 0) - format_.leftMargin);
     const bool wrap = multiline && wordWrap;
     std::vector<std::vector<Piece>> lines(1);
     std::vector<double> lineWidths(1, 0);
@@ -282,7 +282,7 @@ void OverlayTextField::layout() {
         if (format_.align == OverlayTextFormat::Align::Center) shift = std::floor((avail - lineWidths[l]) / 2);
         if (format_.align == OverlayTextFormat::Align::Right) shift = avail - lineWidths[l];
         for (Piece& p : lines[l]) {
-            p.x += kGutter + (border ? 2 : 0) + shift;
+            p.x += kGutter + (border ? 2 : 0) + format_.leftMargin + shift;
             p.y = kGutter + l * lineHeight;
             pieces_.push_back(p);
         }

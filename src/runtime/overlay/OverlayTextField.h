@@ -21,6 +21,8 @@ struct OverlayTextFormat {
     bool bold = false, italic = false;
     std::uint32_t color = 0;
     enum class Align { Left, Center, Right } align = Align::Left;
+    // Space kept between the field's left edge (inside its border) and the text, in pixels.
+    double leftMargin = 0;
 };
 
 class OverlayTextField : public OverlayObject {

@@ -193,6 +193,25 @@ TEST_F(AlertTest, TheShadeSwallowsThePointerUntilDisposalAndAResizeRecentres) {
     EXPECT_FALSE(tap(10, 10));
 }
 
+TEST_F(AlertTest, InputTextKeepsClearOfTheBorder) {
+    auto a = alert(400, 240);
+    a->showPrompt({Value::object({{"name", "Password"}, {"isPassword", true}})}, "Sign in", "", "Ok");
+    wait(400);
+    auto* input = dynamic_cast<rt::OverlayTextField*>(a->content[1].get());
+    input->setText("secret");
+    const rt::Bitmap shot = picture();
+    const int left = static_cast<int>(a->dialog->x + input->x), top = static_cast<int>(a->dialog->y + input->y);
+    // The first column after the 2-pixel border that holds a dark pixel of the text.
+    int firstInk = -1;
+    for (int x = left + 2; x < left + 60 && firstInk < 0; ++x)
+        for (int y = top + 2; y < top + 28; ++y)
+            if ((shot.pixel(x, y) >> 8 & 0xFF) < 0x40) {
+                firstInk = x - left;
+                break;
+            }
+    EXPECT_GE(firstInk, 2 + 6);
+}
+
 TEST_F(AlertTest, GoldenPictures) {
     struct Case {
         const char* name;
