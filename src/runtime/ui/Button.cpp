@@ -9,16 +9,19 @@ Button::Button() {
 }
 
 void Button::setDefaultSkin(std::shared_ptr<DisplayObject> skin) {
+    if (!styleChange("defaultSkin")) return;
     defaultSkin_ = std::move(skin);
     showSkin();
 }
 
 void Button::setDownSkin(std::shared_ptr<DisplayObject> skin) {
+    if (!styleChange("downSkin")) return;
     downSkin_ = std::move(skin);
     showSkin();
 }
 
 void Button::setDisabledSkin(std::shared_ptr<DisplayObject> skin) {
+    if (!styleChange("disabledSkin")) return;
     disabledSkin_ = std::move(skin);
     showSkin();
 }

@@ -24,6 +24,7 @@ void Check::setSelected(bool selected) {
 }
 
 void Check::setIcons(Icons icons) {
+    if (!styleChange("icons")) return;
     icons_ = std::move(icons);
     invalidate();
 }
@@ -48,6 +49,7 @@ void Check::setLabel(const std::string& text) {
 }
 
 void Check::setGap(double gap) {
+    if (!styleChange("gap")) return;
     gap_ = gap;
     invalidate();
 }

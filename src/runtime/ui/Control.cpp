@@ -20,12 +20,32 @@ bool Control::hasStyleName(const std::string& name) const {
     return std::find(styleNames_.begin(), styleNames_.end(), name) != styleNames_.end();
 }
 
+void Control::applyStyle(const std::function<void(Control&)>& initializer) {
+    if (themed_) return;
+    themed_ = true;
+    styling_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{styling_};
+    initializer(*this);
+}
+
+bool Control::styleChange(const char* property) {
+    const bool owned = std::find(ownProperties_.begin(), ownProperties_.end(), property) != ownProperties_.end();
+    if (styling_) return !owned;
+    if (!owned) ownProperties_.emplace_back(property);
+    return true;
+}
+
 void Control::setExplicitWidth(double w) {
+    if (!styleChange("width")) return;
     explicitWidth_ = w;
     invalidate();
 }
 
 void Control::setExplicitHeight(double h) {
+    if (!styleChange("height")) return;
     explicitHeight_ = h;
     invalidate();
 }
@@ -36,13 +56,23 @@ void Control::setSize(double w, double h) {
 }
 
 void Control::setMinWidth(double w) {
+    if (!styleChange("minWidth")) return;
     minWidth_ = w;
     invalidate();
 }
 
 void Control::setMinHeight(double h) {
+    if (!styleChange("minHeight")) return;
     minHeight_ = h;
     invalidate();
+}
+
+void Control::setMinTouchWidth(double w) {
+    if (styleChange("minTouchWidth")) minTouchWidth_ = w;
+}
+
+void Control::setMinTouchHeight(double h) {
+    if (styleChange("minTouchHeight")) minTouchHeight_ = h;
 }
 
 double Control::actualWidth() {

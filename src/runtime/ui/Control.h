@@ -6,6 +6,7 @@
 // its size is read, and when a caller asks for it.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,9 +32,11 @@ public:
     void setStyleName(const std::string& name);
     void addStyleName(const std::string& name);
     bool hasStyleName(const std::string& name) const;
-    // Set by the theme once it has run its initializer on the control.
+    // Whether a theme has styled the control.
     bool isThemed() const { return themed_; }
-    void markThemed() { themed_ = true; }
+    // Runs a theme's initializer on the control (once; later calls do nothing). Properties the
+    // owner has set keep the owner's values: a theme styles only what was left to it.
+    void applyStyle(const std::function<void(Control&)>& initializer);
 
     // AUTO (NaN) lets the control measure itself.
     double explicitWidth() const { return explicitWidth_; }
@@ -48,8 +51,8 @@ public:
     // The area that takes touches is at least this large, centred on the control.
     double minTouchWidth() const { return minTouchWidth_; }
     double minTouchHeight() const { return minTouchHeight_; }
-    void setMinTouchWidth(double w) { minTouchWidth_ = w; }
-    void setMinTouchHeight(double h) { minTouchHeight_ = h; }
+    void setMinTouchWidth(double w);
+    void setMinTouchHeight(double h);
 
     // The size after validation: explicit, else measured, never below the minimum.
     double actualWidth();
@@ -79,6 +82,10 @@ protected:
     // Follows one touch that began on the control: the touch when it ends over the control
     // (a tap), else none.
     const Touch* tapEnded(const TouchEvent& e);
+    // For a property a theme may style: whether a change to it applies. A change made outside
+    // styling applies and makes the property the owner's; during styling a change applies only
+    // to a property the owner has not set.
+    bool styleChange(const char* property);
     // The rectangle that takes touches: the size, grown to the minimum touch size about its centre.
     Rectangle touchArea() const;
     // The explicit size when set, else the fallback.
@@ -86,12 +93,12 @@ protected:
     double heightOr(double fallback) const;
 
 private:
-    std::vector<std::string> styleNames_;
+    std::vector<std::string> styleNames_, ownProperties_;
     double explicitWidth_ = AUTO, explicitHeight_ = AUTO;
     double minWidth_ = 0, minHeight_ = 0, minTouchWidth_ = 0, minTouchHeight_ = 0;
     double actualWidth_ = 0, actualHeight_ = 0;
     int tapTouch_ = -1;
-    bool enabled_ = true, initialized_ = false, invalid_ = true, validating_ = false, themed_ = false;
+    bool enabled_ = true, initialized_ = false, invalid_ = true, validating_ = false, themed_ = false, styling_ = false;
 };
 
 }  // namespace rt

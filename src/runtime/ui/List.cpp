@@ -261,11 +261,13 @@ void List::setVerticalScrollBarFactory(ScrollBarFactory f) {
 }
 
 void List::setInteractionMode(InteractionMode m) {
+    if (!styleChange("interactionMode")) return;
     interactionMode_ = m;
     invalidate();
 }
 
 void List::setScrollBarDisplayMode(ScrollBarDisplayMode m) {
+    if (!styleChange("scrollBarDisplayMode")) return;
     barMode_ = m;
     invalidate();
 }

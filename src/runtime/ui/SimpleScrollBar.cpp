@@ -13,6 +13,7 @@ SimpleScrollBar::SimpleScrollBar() {
 }
 
 void SimpleScrollBar::setDirection(Direction d) {
+    if (!styleChange("direction")) return;
     direction_ = d;
     invalidate();
 }
@@ -36,11 +37,13 @@ void SimpleScrollBar::setRange(double minimum, double maximum, double page) {
 }
 
 void SimpleScrollBar::setPadding(double top, double right, double bottom, double left) {
+    if (!styleChange("padding")) return;
     paddingTop = top, paddingRight = right, paddingBottom = bottom, paddingLeft = left;
     invalidate();
 }
 
 void SimpleScrollBar::setThumbFactory(ThumbFactory f) {
+    if (!styleChange("thumbFactory")) return;
     thumbFactory_ = std::move(f);
     if (isInitialized()) makeThumb();
 }

@@ -64,6 +64,7 @@ void TextInput::setEnabled(bool enabled) {
 }
 
 void TextInput::setBackgroundSkin(std::shared_ptr<DisplayObject> skin) {
+    if (!styleChange("backgroundSkin")) return;
     if (background_) background_->removeFromParent();
     background_ = std::move(skin);
     backgroundW_ = backgroundH_ = 0;
@@ -83,6 +84,7 @@ void TextInput::setBackgroundSkin(std::shared_ptr<DisplayObject> skin) {
 }
 
 void TextInput::setTextEditorFactory(EditorFactory f) {
+    if (!styleChange("textEditorFactory")) return;
     editorFactory_ = std::move(f);
     if (isInitialized()) makeEditor();
 }

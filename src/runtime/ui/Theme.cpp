@@ -50,8 +50,7 @@ bool Theme::style(Control& control) {
         if (it != initializers_.end()) chosen = &it->second;
     }
     if (!chosen) return false;
-    control.markThemed();
-    (*chosen)(control);
+    control.applyStyle(*chosen);
     return true;
 }
 

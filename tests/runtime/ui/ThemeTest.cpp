@@ -21,7 +21,13 @@ struct ThemeTest : uitest::UiFixture {
         theme = std::make_unique<rt::Theme>(root);
         auto count = [this](const std::string& what) { return [this, what](rt::Control&) { ++runs[what]; }; };
         theme->setInitializer("Check", count("check"));
-        theme->setInitializer("List", count("list"));
+        theme->setInitializer("List", [this](rt::Control& c) {
+            ++runs["list"];
+            auto& list = static_cast<rt::List&>(c);
+            list.setScrollBarDisplayMode(rt::List::ScrollBarDisplayMode::Fixed);
+            list.setInteractionMode(rt::List::InteractionMode::TouchAndScrollBars);
+            list.setMinTouchWidth(300);
+        });
         theme->setInitializer("DefaultListItemRenderer", count("cell"));
         theme->setInitializer("Button", count("thumb"), rt::SimpleScrollBar::THUMB_STYLE_NAME);
         theme->setInitializer("SimpleScrollBar", [this](rt::Control& c) {
@@ -34,7 +40,7 @@ struct ThemeTest : uitest::UiFixture {
     std::unique_ptr<rt::Theme> theme;
 };
 
-TEST_F(ThemeTest, EachControlUnderTheRootIsStyledOnceByItsKindOrStyleName) {
+TEST_F(ThemeTest, EachControlUnderTheRootIsStyledOnceByItsKindOrStyleNameKeepingWhatItsOwnerSet) {
     // Built away from the root, styled when the subtree arrives; moving it again changes nothing.
     auto box = std::make_shared<rt::Sprite>();
     auto check = std::make_shared<rt::Check>();
@@ -70,10 +76,25 @@ TEST_F(ThemeTest, EachControlUnderTheRootIsStyledOnceByItsKindOrStyleName) {
     EXPECT_EQ(runs["cell"], CountingCell::made);
     EXPECT_LE(runs["cell"], 7);
 
+    // What the owner set before keeps the owner's value; the rest takes the theme's.
+    auto strip = std::make_shared<rt::List>();
+    strip->setScrollBarDisplayMode(rt::List::ScrollBarDisplayMode::None);
+    strip->setMinTouchWidth(50);
+    root->addChild(strip);
+    EXPECT_EQ(runs["list"], 2);
+    EXPECT_EQ(strip->scrollBarDisplayMode(), rt::List::ScrollBarDisplayMode::None);
+    EXPECT_EQ(strip->minTouchWidth(), 50);
+    EXPECT_EQ(strip->interactionMode(), rt::List::InteractionMode::TouchAndScrollBars);
+    EXPECT_EQ(list->scrollBarDisplayMode(), rt::List::ScrollBarDisplayMode::Fixed);
+    EXPECT_EQ(list->minTouchWidth(), 300);
+    strip->setScrollBarDisplayMode(rt::List::ScrollBarDisplayMode::Float);  // the owner may change it later
+    EXPECT_EQ(strip->scrollBarDisplayMode(), rt::List::ScrollBarDisplayMode::Float);
+
     // Gone with the theme: nothing is styled any more.
     theme.reset();
     root->addChild(std::make_shared<rt::Check>());
     EXPECT_EQ(runs["check"], 1);
+    EXPECT_EQ(runs["list"], 2);
 }
 
 }  // namespace
