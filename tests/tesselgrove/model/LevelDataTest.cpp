@@ -187,6 +187,10 @@ TEST(LevelData, InvalidRecordsAreRefusedWithTheLevelAndTheField) {
          "cannot be matched"},
         {"picks as a list", [](Value& r) { r["picks"] = Value::array({"red"}); }, "picks", "not a keyed object"},
         {"drops as a number", [](Value& r) { r["drops"] = 2; }, "drops", "not a keyed object"},
+        {"empty picks and no other goal", [](Value& r) { r["picks"] = Value::object(); }, "picks",
+         "no other goal"},
+        {"empty drops and no other goal", [](Value& r) { r["drops"] = Value::object(); }, "drops",
+         "no other goal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +207,14 @@ TEST(LevelData, InvalidRecordsAreRefusedWithTheLevelAndTheField) {
         EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
         EXPECT_NE(err->toString().find(c.field), std::string::npos);
     }
+}
+
+TEST(LevelData, AnEmptyGoalBesideAnotherGoalIsKept) {
+    Value record = validRecord();
+    record["picks"] = Value::object();
+    record["flames"] = 3;
+    auto d = readLevel(record);
+    EXPECT_EQ(d->flames, 3u);
 }
 
 TEST(LevelData, KindsNamedByTheLevelAreKnown) {

@@ -54,6 +54,7 @@ public:
 
     std::vector<Problem> run() {
         checkNames();
+        checkGoals();
         checkCells();
         checkGems();
         checkScores();
@@ -135,6 +136,17 @@ private:
         for (const auto& kind : objectiveKinds(d_.picks, "picks")) known_.insert(kind);
         for (const auto& kind : objectiveKinds(d_.drops, "drops")) known_.insert(kind);
         known_.insert(colours.begin(), colours.end());
+    }
+
+    // A picks or drops map that is present makes the level one of that goal (not a score level),
+    // so an empty one with no other goal leaves the level nothing to show or reach.
+    void checkGoals() {
+        const auto empty = [](const rt::Value& goal) { return goal.isObject() && goal.size() == 0; };
+        const auto some = [](const rt::Value& goal) { return goal.isObject() && goal.size() > 0; };
+        if (!empty(d_.picks) && !empty(d_.drops)) return;
+        if (some(d_.picks) || some(d_.drops) || d_.ice() > 0 || d_.flames > 0 || d_.bubbles > 0) return;
+        fail(empty(d_.picks) ? "picks" : "drops",
+             "is empty and the level has no other goal, so it would have no objective");
     }
 
     void checkCells() {
