@@ -176,6 +176,13 @@ if(TARGET bench_skeleton)
   target_compile_definitions(bench_skeleton PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
   add_dependencies(bench_skeleton package_assets)
 endif()
+# The game screen's tests draw with the package's pictures and fonts.
+foreach(target test_tesselgrove_game test_cobblewick_game)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
+    add_dependencies(${target} package_assets)
+  endif()
+endforeach()
 if(TARGET test_tools_content)
   target_compile_definitions(test_tools_content PRIVATE ATLAS_TOOL="$<TARGET_FILE:atlas>" BMFONT_TOOL="$<TARGET_FILE:bmfont>"
                                                         SYNTH_TOOL="$<TARGET_FILE:synth>" DEJAVU_SANS_BOLD="${DEJAVU_SANS_BOLD}")

@@ -40,7 +40,8 @@ if(TARGET test_tools_levelc)
 endif()
 
 # Tests that play sources of the pack find them by the source tree's path, wherever they run.
-foreach(target test_tesselgrove_hazards test_tesselgrove_hints test_tesselgrove_gamerunner)
+foreach(target test_tesselgrove_hazards test_tesselgrove_hints test_tesselgrove_gamerunner test_tesselgrove_game
+               test_cobblewick_game)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE LEVELS_SOURCE_DIR="${CMAKE_SOURCE_DIR}/content/levels")
   endif()

@@ -1,0 +1,7 @@
+#include "cobblewick/view/game/VGameInstructionsCB.h"
+
+namespace cobblewick {
+
+VGameInstructionsCB::VGameInstructionsCB() {}
+
+}  // namespace cobblewick

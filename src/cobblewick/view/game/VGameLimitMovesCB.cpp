@@ -1,0 +1,7 @@
+#include "cobblewick/view/game/VGameLimitMovesCB.h"
+
+namespace cobblewick {
+
+VGameLimitMovesCB::VGameLimitMovesCB() {}
+
+}  // namespace cobblewick

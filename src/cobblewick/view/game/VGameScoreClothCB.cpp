@@ -1,0 +1,7 @@
+#include "cobblewick/view/game/VGameScoreClothCB.h"
+
+namespace cobblewick {
+
+VGameScoreClothCB::VGameScoreClothCB() {}
+
+}  // namespace cobblewick

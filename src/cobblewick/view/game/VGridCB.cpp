@@ -1,0 +1,7 @@
+#include "cobblewick/view/game/VGridCB.h"
+
+namespace cobblewick {
+
+VGridCB::VGridCB() {}
+
+}  // namespace cobblewick

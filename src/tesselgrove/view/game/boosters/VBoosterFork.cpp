@@ -1,0 +1,7 @@
+#include "tesselgrove/view/game/boosters/VBoosterFork.h"
+
+namespace tesselgrove {
+
+VBoosterFork::VBoosterFork(const std::shared_ptr<VGame>& vgame) : VBoosterAnimation(vgame) {}
+
+}  // namespace tesselgrove

@@ -1,0 +1,13 @@
+// The knife booster's animation. So far only its base's showing and hiding.
+#pragma once
+
+#include "tesselgrove/view/game/boosters/VBoosterAnimation.h"
+
+namespace tesselgrove {
+
+class VBoosterKnife : public VBoosterAnimation {
+public:
+    explicit VBoosterKnife(const std::shared_ptr<VGame>& vgame);
+};
+
+}  // namespace tesselgrove

@@ -1,0 +1,13 @@
+// The sieve booster's animation. So far only its base's showing and hiding.
+#pragma once
+
+#include "tesselgrove/view/game/boosters/VBoosterAnimation.h"
+
+namespace tesselgrove {
+
+class VBoosterSieve : public VBoosterAnimation {
+public:
+    explicit VBoosterSieve(const std::shared_ptr<VGame>& vgame);
+};
+
+}  // namespace tesselgrove

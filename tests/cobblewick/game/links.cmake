@@ -1,0 +1,2 @@
+# The golden-image check.
+list(APPEND links cw_support_golden)

@@ -1,0 +1,2 @@
+# The fixture loads the built package through the engine's asset helper.
+list(APPEND links cw_tesselgrove)
