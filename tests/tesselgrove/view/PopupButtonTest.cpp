@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 #include "lib/ui/ButtonFixture.h"
 #include "runtime/ui/Scale3Textures.h"
@@ -12,6 +15,8 @@
 #include "runtime/display/Painter.h"
 #include "runtime/display/SoftwareRenderer.h"
 #include "support/golden/GoldenImage.h"
+#include "runtime/fs/Files.h"
+#include "tesselgrove/TQ.h"
 #include "tesselgrove/view/ui/TextField.h"
 #include "tesselgrove/view/ui/VButton.h"
 #include "tesselgrove/view/ui/VGreenButton.h"
@@ -30,11 +35,22 @@ std::shared_ptr<rt::Scale3Textures> buttonSet(std::uint32_t fill, std::uint32_t 
     return std::make_shared<rt::Scale3Textures>(uitest::face(200, 90, fill, rim), 56, 88);
 }
 
+// The button styles' sets live in the run's asset helper.
 struct PopupButtonTest : uitest::StageFixture {
-    void SetUp() override {
-        for (const char* style : {"fb", "blue", "green", "beige", "white"})
-            VButton::scale3Textures[std::string("popup_button_") + style] = buttonSet(0xFFF2E0C0, 0xFFA86B3C);
+    std::filesystem::path storage =
+        std::filesystem::temp_directory_path() / ("cw-popup-buttons-" + std::to_string(::getpid()));
+
+    static std::shared_ptr<rt::Scale3Textures>& styleSet(const std::string& style) {
+        return tesselgrove::TQ::assetHelper->scale3Textures["popup_button_" + style];
     }
+    void SetUp() override {
+        std::filesystem::create_directories(storage);
+        rt::Files::setStorageRoot(storage.string());
+        tesselgrove::TQ::assetHelper = std::make_shared<AssetHelper>("assets/");
+        for (const char* style : {"fb", "blue", "green", "beige", "white"})
+            styleSet(style) = buttonSet(0xFFF2E0C0, 0xFFA86B3C);
+    }
+    void TearDown() override { std::filesystem::remove_all(storage); }
 };
 
 TEST_F(PopupButtonTest, LabelAndIconPlaces) {
@@ -83,7 +99,7 @@ TEST_F(PopupButtonTest, LabelColourByStyleUnlessGiven) {
 }
 
 TEST_F(PopupButtonTest, FaceFollowsTheLayoutWidthAndTheLabelItsLimits) {
-    VButton b(VButton::scale3Textures["popup_button_blue"]);
+    VButton b(styleSet("blue"));
     b.setLayoutWidth(100);
     EXPECT_DOUBLE_EQ(b.back()->w(), 100);
     EXPECT_DOUBLE_EQ(b.textField()->boxWidth(), 100);  // 80 raised to the minimum
@@ -122,8 +138,8 @@ TEST_F(PopupButtonTest, PressedButtonShowsTheToolkitOpacity) {
 }
 
 TEST_F(PopupButtonTest, Picture) {
-    VButton::scale3Textures["popup_button_green"] = buttonSet(0xFF4CAF50, 0xFF2E7D32);
-    VButton::scale3Textures["popup_button_blue"] = buttonSet(0xFF2F80ED, 0xFF1C4E8A);
+    styleSet("green") = buttonSet(0xFF4CAF50, 0xFF2E7D32);
+    styleSet("blue") = buttonSet(0xFF2F80ED, 0xFF1C4E8A);
     rt::Stage picture(620, 330, 0xFFF4DC);
     auto plain = std::make_shared<VPopupButton>("Options");
     plain->setPosition(20, 15);

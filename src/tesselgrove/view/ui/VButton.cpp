@@ -6,6 +6,7 @@
 
 #include "lib/ui/DisplayUtils.h"
 #include "lib/ui/Scale3Image.h"
+#include "tesselgrove/TQ.h"
 #include "tesselgrove/view/ui/TextField.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
@@ -33,8 +34,10 @@ std::shared_ptr<TextField> VButton::createLabel(double fontSize, std::uint32_t c
 }
 
 std::shared_ptr<rt::Scale3Textures> VButton::styleTextures(const std::string& style) {
-    const auto it = scale3Textures.find("popup_button_" + style);
-    if (it == scale3Textures.end() || !it->second) throw std::invalid_argument("button style not registered: " + style);
+    if (!TQ::assetHelper) throw std::invalid_argument("button style not registered (no asset helper): " + style);
+    const auto& sets = TQ::assetHelper->scale3Textures;
+    const auto it = sets.find("popup_button_" + style);
+    if (it == sets.end() || !it->second) throw std::invalid_argument("button style not registered: " + style);
     return it->second;
 }
 

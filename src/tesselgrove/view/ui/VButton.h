@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,11 +43,8 @@ public:
     void setLayoutWidth(double value);
     double layoutHeight() const;
 
-    // The texture sets of the button styles by name, "popup_button_<style>", filled by the asset
-    // controller. It stands in for the asset helper's scale3Textures, whose declared set type is
-    // not the kit's.
-    static inline std::map<std::string, std::shared_ptr<rt::Scale3Textures>> scale3Textures;
-    // The set of a style; throws std::invalid_argument for one that is not registered.
+    // The set of a style, "popup_button_<style>" in the asset helper's scale3Textures; throws
+    // std::invalid_argument for one that is not registered.
     static std::shared_ptr<rt::Scale3Textures> styleTextures(const std::string& style);
     // BUTTON_FONT_COLOR of the style, 0 (black) when it has none.
     static std::uint32_t styleColor(const std::string& style);

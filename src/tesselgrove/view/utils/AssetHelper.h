@@ -27,9 +27,9 @@ class LocalData;
 }  // namespace lib
 
 namespace rt {
-class NineSliceTextures;
+class Scale3Textures;
+class Scale9Textures;
 class SoundChannel;
-class ThreeSliceTextures;
 }  // namespace rt
 
 namespace tesselgrove {
@@ -86,8 +86,8 @@ public:
     FBAssetsHelper fbHelper;
     // The background of text inputs and the button backgrounds by name ("popup_button_<style>"),
     // filled by the asset controller.
-    std::shared_ptr<rt::NineSliceTextures> textInputBackground;
-    std::map<std::string, std::shared_ptr<rt::ThreeSliceTextures>> scale3Textures;
+    std::shared_ptr<rt::Scale9Textures> textInputBackground;
+    std::map<std::string, std::shared_ptr<rt::Scale3Textures>> scale3Textures;
 
     // Throws an Err "unknown asset definition: <definition>" for anything but LD, SD and HD.
     // Opens the store "sound" and mutes when it says so.

@@ -5,7 +5,6 @@
 #include "tesselgrove/TQ.h"
 #include "tesselgrove/model/Player.h"
 #include "tesselgrove/view/ui/TextField.h"
-#include "tesselgrove/view/ui/VButton.h"
 #include "tesselgrove/view/ui/VFacebookAvatar.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
@@ -24,5 +23,5 @@ const bool installed = testsupport::resetBeforeEveryTest(
     &AssetHelper::SOUND_SWITCH, &AssetHelper::SOUND_TIMER, &AssetHelper::SOUND_WRAPPER, &AssetHelper::SOUND_BANG,
     &AssetHelper::SOUND_SIEVE, &tesselgrove::TextField::create, &tesselgrove::TextField::createRTL,
     &tesselgrove::TQ::assetHelper, &tesselgrove::TQ::timeSet, &tesselgrove::VFacebookAvatar::IMAGE_X,
-    &tesselgrove::VFacebookAvatar::IMAGE_Y, &tesselgrove::VButton::scale3Textures);
+    &tesselgrove::VFacebookAvatar::IMAGE_Y);
 }  // namespace
