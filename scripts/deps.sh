@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev libfontconfig-dev fonts-dejavu-core unicode-data
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libstb-dev libfreetype-dev lame sox
+  xdg-utils libnotify-bin  # run time: web pages open in the browser, local notifications
 )
 missing=()
 for p in "${packages[@]}"; do
