@@ -71,7 +71,16 @@ TEST_P(SoakTest, EndsForEverySeedWithASoundBoardAtEveryHandBack) {
     const auto& level = pack()[GetParam()];
     std::map<std::string, std::uint32_t> outcomes;
     std::uint32_t reported = 0;
+    // A level whose cascades do not die out by themselves (too few colours for its board) hands
+    // back at the runner's pass bound, with the chain multiplier and the score run away. Easing
+    // makes one colour rare, so an eased attempt may need the bound now and then.
+    std::uint32_t cascadesCut = 0;
+    bool eased = false;
+    lib::Log::logListener = [&](const std::string& line) {
+        cascadesCut += !eased && line.find("cascade stopped") != std::string::npos ? 1 : 0;
+    };
     for (std::uint32_t seed = 0; seed < SOAK_SEEDS; ++seed) {
+        eased = optionsFor(seed).fails > 0;
         const bot::PlayResult r = bot::playLevel(level.record, level.id, optionsFor(seed));
         ++outcomes[r.won ? "won" : r.failureReason];
         const bool sound = r.ended && r.stopped.empty() && r.faults.empty();
@@ -79,7 +88,9 @@ TEST_P(SoakTest, EndsForEverySeedWithASoundBoardAtEveryHandBack) {
             << "level " << level.id << " seed " << seed << ": " << r.toValue().toJSON();
         reported += sound ? 0 : 1;
     }
+    lib::Log::logListener = nullptr;
     EXPECT_EQ(reported, 0u) << "level " << level.id << ": " << reported << " unsound attempts";
+    EXPECT_EQ(cascadesCut, 0u) << "level " << level.id << ": cascades cut at the pass bound";
     std::string summary;
     for (const auto& [what, n] : outcomes) summary += " " + what + "=" + std::to_string(n);
     RecordProperty("outcomes", summary);
