@@ -215,6 +215,7 @@ void CGamePlayer::getNextMove(const PotentialMoves& potentialMoves) {
     log()->debug("getNextMove:", potentialMoves.size());
     if (!decidesTurn()) return;
 
+    if (endsOnTime()) return;
     showTutorialStep(potentialMoves);
 
     if (_game->areMovesOver() && !_game->levelComplete()) {

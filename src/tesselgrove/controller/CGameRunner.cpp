@@ -76,10 +76,18 @@ void CGameRunner::begin() {
 void CGameRunner::update(double elapsed) {
     if (!_running) return;
     _game->timePassed += elapsed;
-    // Once the ending began the time stays over; the bonus passes call end themselves.
-    if (_ended || !_game->isTimeOver()) return;
-    if (!_game->levelComplete()) _game->failureReason = std::string(GameVocabulary::FAIL_REASON_TIME);
+    // Once the ending began the time stays over; the bonus passes call end themselves. A running
+    // resolution goes on to its hand-back, which ends the level: the end step must not start a
+    // second step loop beside it, nor drop the steps still due.
+    if (_ended || !_game->isTimeOver() || resolving()) return;
+    if (!endsOnTime()) end();
+}
+
+bool CGameRunner::endsOnTime() {
+    if (!_game->isTimeOver() || _game->levelComplete()) return false;
+    _game->failureReason = std::string(GameVocabulary::FAIL_REASON_TIME);
     end();
+    return true;
 }
 
 void CGameRunner::end() {
@@ -194,6 +202,7 @@ void CGameRunner::getNextMove(const PotentialMoves& potentialMoves) {
         end();
         return;
     }
+    if (endsOnTime()) return;
     if (_game->areMovesOver()) {
         offerContinue();
         return;

@@ -105,6 +105,8 @@ protected:
     // False, with a log line, outside a running play or while a resolution runs: only the
     // hand-back that ends a resolution decides the turn.
     bool decidesTurn() const;
+    // The level clock ran out on a level that is not complete: ends it with the reason "time".
+    bool endsOnTime();
     // The moves ran out: the continue offer, then the turn back or the end with its reason.
     void offerContinue();
     // Whether a resolution of the grid runner holds the turn.

@@ -204,6 +204,43 @@ TEST_F(GameRunnerFixture, ARunningOutClockEndsALevelInPlay) {
     EXPECT_EQ(game->failureReason, "time");
 }
 
+// The clock runs out inside the resolution of the move that decides the level (won: the pick is
+// complete; lost: the score is short): the resolution runs to its hand-back, and only then the
+// ending begins, once.
+struct TimeOutCase {
+    const char* name;
+    bool picks;
+    std::optional<std::string> failureReason;
+};
+
+class TimeOutInAResolution : public GameRunnerFixture, public ::testing::WithParamInterface<TimeOutCase> {};
+
+TEST_P(TimeOutInAResolution, EndsTheLevelAtTheHandBack) {
+    const TimeOutCase& c = GetParam();
+    loop.setFrameInterval(16);
+    const rt::Value limit = rt::Value::object({{"time", 1000}});
+    build(c.picks ? pickLevel(5, limit) : level(rt::Value::object({{"moves", 5}, {"time", 1000}})));
+    play();
+    bool endingInAResolution = false;
+    game->signalScoreChanged.add([this](std::int32_t) { game->timePassed = 2000; });
+    game->signalMessage.add([&](const std::string& name, double) {
+        if (name == "bonappetit") endingInAResolution = engine().resolving();
+    });
+    playOrangeLine(*screen);
+    settle();
+    ASSERT_TRUE(outcome->settled && !outcome->rejected);
+    EXPECT_FALSE(endingInAResolution);
+    EXPECT_FALSE(logged("delay: not running"));
+    EXPECT_FALSE(engine().resolving());
+    EXPECT_EQ(game->failureReason, c.failureReason);
+    EXPECT_EQ(game->levelComplete(), c.picks);
+    EXPECT_EQ(screen->count("end 4"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, TimeOutInAResolution,
+                         ::testing::Values(TimeOutCase{"Won", true, std::nullopt}, TimeOutCase{"Lost", false, "time"}),
+                         [](const ::testing::TestParamInfo<TimeOutCase>& info) { return info.param.name; });
+
 // ---- Quitting --------------------------------------------------------------------------------------
 
 TEST_F(GameRunnerFixture, QuittingDuringPlayRejectsWithUserStopped) {
