@@ -233,7 +233,7 @@ TEST_F(LangTest, NumbersWithTheDefaultSeparators) {
 }
 
 TEST_F(LangTest, NumbersWithTheSeparatorsOfTheLanguageFile) {
-    Lang lang("xx", readJSON("tests/lib/localization/data/xx.json"));
+    Lang lang("xx", readJSON(COBBLEWICK_SOURCE_DIR "/tests/lib/localization/data/xx.json"));
     EXPECT_EQ(lang.number(-1999.5), "-1.999,5");
     EXPECT_EQ(lang.numberShort(1500), "1,50k");
     EXPECT_EQ(lang.number(1000000), "1.000.000");
@@ -269,7 +269,7 @@ TEST_F(LangTest, SeparatorSettings) {
 }
 
 TEST_F(LangTest, EnglishFileKeepsTheDefaults) {
-    Lang en("en", readJSON("content/lang/en.json"));
+    Lang en("en", readJSON(COBBLEWICK_SOURCE_DIR "/content/lang/en.json"));
     Lang bare("en");
     for (double v : {-1999.5, 1500.0, 7200000.0, 12.5}) {
         EXPECT_EQ(en.number(v), bare.number(v)) << v;

@@ -44,6 +44,7 @@ TEST_F(TweenUtilsTest, WithoutATweenTheCallbackRunsAtOnce) {
 }
 
 struct OrderCase {
+    const char* name;
     bool keepOrder;
     const char* expected;
 };
@@ -59,7 +60,9 @@ TEST_P(TweenUtilsOrder, AddedCallbacksWrapTheTweensOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TweenUtilsOrder,
-                         ::testing::Values(OrderCase{false, "B(2)AX(x)"}, OrderCase{true, "X(x)AB(2)"}));
+                         ::testing::Values(OrderCase{"LastAddedFirst", false, "B(2)AX(x)"},
+                                           OrderCase{"KeptInOrder", true, "X(x)AB(2)"}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
 TEST_F(TweenUtilsTest, CleanupPutsTheEarlierCallbackBack) {
     auto tl = lib::TweenUtils::queue({move(10, 0.1)});

@@ -23,7 +23,7 @@ namespace modeltest {
 using rt::Value;
 using tesselgrove::Gem;
 
-inline const std::string DATA_DIR = "tests/tesselgrove/model/data/";
+inline const std::string DATA_DIR = COBBLEWICK_SOURCE_DIR "/tests/tesselgrove/model/data/";
 
 // 81 empty cell records, with null at the given indexes (holes).
 inline Value cellRecords(const std::set<int>& holes = {}) {

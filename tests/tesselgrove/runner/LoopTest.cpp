@@ -244,7 +244,7 @@ TEST_F(RunnerFixture, SignalRecordOfAScriptedMoveMatchesTheGoldenFile) {
     ASSERT_EQ(SignalRecorder::describe(*grid().getGem(3, 4)), "red+col@3,4");
     ASSERT_TRUE(runner->slide(3, 4, 1, 1));
     settle();
-    const std::string path = "tests/tesselgrove/runner/data/scripted_move.txt";
+    const std::string path = COBBLEWICK_SOURCE_DIR "/tests/tesselgrove/runner/data/scripted_move.txt";
     if (std::getenv("COBBLEWICK_UPDATE_GOLDEN")) std::ofstream(path) << recorder->text();
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
