@@ -2,7 +2,8 @@
 // one JSON line per attempt: level, seed, won, score, stars, moves played, failure reason.
 //
 //   playlevels [--seeds N] [--first-seed S] [--level ID] [--boosters Q] [--booster-rate R]
-//              [--continues C] [--fails F] [--pack DIR]
+//              [--continues C] [--fails F] [--record 1] [--pack DIR]
+// With --record 1 every attempt's signals are recorded and the line carries the record's hash.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,7 +17,7 @@ namespace {
 int usage() {
     std::cerr
         << "usage: playlevels [--seeds N] [--first-seed S] [--level ID] [--boosters Q] [--booster-rate R]"
-           " [--continues C] [--fails F] [--pack DIR]\n";
+           " [--continues C] [--fails F] [--record 1] [--pack DIR]\n";
     return 2;
 }
 
@@ -29,7 +30,7 @@ bool number(const char* text, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seeds = 10, firstSeed = 0, onlyLevel = 0, boosters = 0, boosterRate = 0.1, continues = 0, fails = 0;
+    double seeds = 10, firstSeed = 0, onlyLevel = 0, boosters = 0, boosterRate = 0.1, continues = 0, fails = 0, record = 0;
     std::string packDir = LEVELS_PACKAGE_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
                          : arg == "--booster-rate" ? &boosterRate
                          : arg == "--continues"    ? &continues
                          : arg == "--fails"        ? &fails
+                         : arg == "--record"       ? &record
                                                    : nullptr;
         if (arg == "--pack") {
             packDir = value;
@@ -73,10 +75,12 @@ int main(int argc, char** argv) {
             options.boosterRate = boosterRate;
             options.continues = static_cast<std::uint32_t>(continues);
             options.fails = static_cast<std::uint32_t>(fails);
+            options.record = record > 0;
             const bot::PlayResult r = bot::playLevel(level.record, level.id, options);
             rt::Value line = rt::Value::object({{"level", level.id}, {"seed", options.seed}});
             const rt::Value fields = r.toValue();
             for (const auto& [key, v] : fields.asObject()) line.set(key, v);
+            if (options.record) line.set("recordHash", std::to_string(r.recordHash));
             std::cout << line.toJSON() << "\n";
         }
     }
