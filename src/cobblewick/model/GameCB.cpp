@@ -74,7 +74,7 @@ void GameCB::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
     std::string power = *gem->triggeredBy.lock()->comboPower;
     if (power == V::POWER_COL || power == V::POWER_ROW)
         power = pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW;
-    putBack(*gem, gem->gridX, gem->gridY, gem->type, power);
+    putBack(gem, gem->gridX, gem->gridY, gem->type, power);
     gem->triggerNext = true;
 }
 

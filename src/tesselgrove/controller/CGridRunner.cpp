@@ -200,8 +200,7 @@ void CGridRunner::applyMove() {
     _targetGem = getTargetGem(*_slide);
     _swappedGem = getSwappedGem(*_slide);
     if (!_targetGem || !_swappedGem) return;
-    std::swap(_targetGem->gridX, _swappedGem->gridX);
-    std::swap(_targetGem->gridY, _swappedGem->gridY);
+    _grid->swapPlaces(_targetGem, _swappedGem);
 }
 
 void CGridRunner::applySwap() {

@@ -159,13 +159,11 @@ std::array<std::int32_t, 2> CGridRunner::getKnifeBand() {
 }
 
 rt::Value CGridRunner::useBooster_knife(const rt::Value&, const std::shared_ptr<Booster>& booster) {
-    _grid->createCache();
     const auto [x0, y0] = getKnifeBand();
     forEachBandCell(x0, y0, [this](std::int32_t x, std::int32_t y) {
         if (!cellAt(x, y)) return;
         if (auto gem = _grid->getGem(x, y); gem && !gem->isDroppable()) gem->triggeredSpecial = true;
     });
-    _grid->deleteCache();
     consumeBooster(booster);
     delay(_game->timeSet->gameBoosterFork, [this] { killTriggeredGems(); });
     return rt::Value::object({{"x", x0}, {"y", y0}});
@@ -190,7 +188,6 @@ std::optional<std::string> CGridRunner::getSieveType() {
     }
     if (chosen) return chosen;
 
-    _grid->createCache();
     std::vector<std::uint32_t> sums(data.gemsAvailable.size(), 0);
     for (const auto& gem : _grid->gems) {
         auto it = std::find(data.gemsAvailable.begin(), data.gemsAvailable.end(), gem->type);
@@ -198,7 +195,6 @@ std::optional<std::string> CGridRunner::getSieveType() {
             sums[static_cast<std::size_t>(it - data.gemsAvailable.begin())] +=
                 getGemRemovalScore(gem, *_game);
     }
-    _grid->deleteCache();
     std::uint32_t most = 0;
     for (std::size_t i = 0; i < sums.size(); ++i)
         if (sums[i] > most) {

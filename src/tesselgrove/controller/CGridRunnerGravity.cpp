@@ -187,8 +187,7 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
 void CGridRunner::moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y) {
     gem->gridOriginalX = gem->gridX;
     gem->gridOriginalY = gem->gridY;
-    gem->gridX = x;
-    gem->gridY = y;
+    _grid->place(gem, x, y);
     std::uint32_t& mark = gem->dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
     if (mark > _dropPathMax)
         gem->dropPathOverlapped = true;

@@ -147,7 +147,6 @@ bool CGridRunner::floatAndKillBubbles() {
     _bubblesMoved.clear();
     _bubblesPopped.clear();
     _bubblesRemoved.clear();
-    _grid->createCache();
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
@@ -172,7 +171,6 @@ bool CGridRunner::floatAndKillBubbles() {
                 break;
             }
         }
-    _grid->deleteCache();
     return !_bubblesMoved.empty() || !_bubblesPopped.empty() || !_bubblesRemoved.empty();
 }
 

@@ -234,8 +234,7 @@ void CGridRunner::shuffle() {
             const GemPtr& a = gems[static_cast<std::size_t>(random.pseudoRandomInt(0, last))];
             const GemPtr& b = gems[static_cast<std::size_t>(random.pseudoRandomInt(0, last))];
             if (!a->isShuffleable() || !b->isShuffleable()) continue;
-            std::swap(a->gridX, b->gridX);
-            std::swap(a->gridY, b->gridY);
+            _grid->swapPlaces(a, b);
         }
         resetGrid();
         matched = findTriggeredGems() > 0;

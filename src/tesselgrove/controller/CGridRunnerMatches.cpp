@@ -30,7 +30,6 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     const bool squares = _game->ENABLE_4_SQUARE;
     _squareOrigins.clear();
     std::uint32_t count = 0;
-    _grid->createCache();
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
@@ -64,7 +63,6 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             }
             if (gem->triggered()) ++count;
         }
-    _grid->deleteCache();
 
     // Each square gives a line power to another normal gem of its type (the system's random source).
     for (const auto& origin : _squareOrigins) {

@@ -49,6 +49,10 @@ class Gem : public rt::Instance {
     std::uint32_t points = 0;
     std::array<std::uint32_t, Grid::CELL_COUNT> dropPath{};  // gravity's visit marks by cell index
     bool dropPathOverlapped = false;
+    // The cell index the board's index files the gem under (kept by the Grid, untouched by reset).
+    static constexpr std::int32_t UNFILED = -1;     // not on a board's list
+    static constexpr std::int32_t OFF_BOARD = -2;  // on the board's list, above or beside its cells
+    std::int32_t gridCell = UNFILED;
 
     // ---- Exploration fields (resetExploration) ----------------------------------------------------
     std::uint32_t triggersH = 0;

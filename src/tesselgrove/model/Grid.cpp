@@ -17,8 +17,10 @@ std::size_t indexOf(std::int32_t x, std::int32_t y) { return static_cast<std::si
 
 Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::move(level)) {
     gems = data.cloneGems();
-    for (const auto& g : gems)
+    for (const auto& g : gems) {
         if (g->type == GameVocabulary::GEM_TYPE_SOAP) hasSoap = true;
+        file(g);
+    }
     cells = data.cloneCells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (!cells[i]) continue;
@@ -56,16 +58,57 @@ bool Grid::isConveyorN(std::int32_t x, std::int32_t y) const {
     return c && c->convey == GridCell::CONVEY_N;
 }
 
-Grid::GemPtr Grid::scan(std::int32_t x, std::int32_t y) const {
+const Grid::GemPtr& Grid::scan(std::int32_t x, std::int32_t y) const {
+    static const GemPtr none;
     for (const auto& g : gems)
         if (g->gridX == x && g->gridY == y) return g;
-    return nullptr;
+    return none;
 }
 
-Grid::GemPtr Grid::getGem(std::int32_t x, std::int32_t y) const {
-    if (!_gemCache) return scan(x, y);
-    // Off the board only a freshly generated gem may stand; the cache files the board's cells.
-    return inBounds(x, y) ? (*_gemCache)[indexOf(x, y)] : scan(x, y);
+void Grid::file(const GemPtr& gem) {
+    if (!inBounds(gem->gridX, gem->gridY)) {
+        gem->gridCell = Gem::OFF_BOARD;
+        return;
+    }
+    const std::size_t i = indexOf(gem->gridX, gem->gridY);
+    Slot& slot = _slots[i];
+    if (slot.count++ == 0) slot.gem = gem;
+    gem->gridCell = static_cast<std::int32_t>(i);
+}
+
+// By the cell the gem was filed under: its position may have been written since.
+void Grid::unfile(Gem& gem) {
+    const std::int32_t cell = gem.gridCell;
+    gem.gridCell = Gem::UNFILED;
+    if (cell < 0) return;
+    Slot& slot = _slots[static_cast<std::size_t>(cell)];
+    if (--slot.count == 0) {
+        slot.gem.reset();
+    } else if (slot.count == 1) {
+        for (const auto& g : gems)
+            if (g->gridCell == cell) {
+                slot.gem = g;
+                break;
+            }
+    }
+}
+
+void Grid::place(const GemPtr& gem, std::int32_t x, std::int32_t y) {
+    if (gem->gridCell == Gem::UNFILED) {
+        gem->gridX = x;
+        gem->gridY = y;
+        return;
+    }
+    unfile(*gem);
+    gem->gridX = x;
+    gem->gridY = y;
+    file(gem);
+}
+
+void Grid::swapPlaces(const GemPtr& a, const GemPtr& b) {
+    const std::int32_t x = a->gridX, y = a->gridY;
+    place(a, b->gridX, b->gridY);
+    place(b, x, y);
 }
 
 Grid::GemPtr Grid::getGemN(const Gem& gem, std::int32_t d) const { return getGem(gem.gridX, gem.gridY - d); }
@@ -104,6 +147,7 @@ bool Grid::hasSpecialGems() const {
 void Grid::addGem(const GemPtr& gem) {
     addType(gem->type);
     gems.push_back(gem);
+    file(gem);
 }
 
 void Grid::removeGem(const GemPtr& gem) {
@@ -111,6 +155,7 @@ void Grid::removeGem(const GemPtr& gem) {
     if (it == gems.end()) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
     GemPtr held = *it;  // `gem` may be the very list entry that the erase overwrites
     gems.erase(it);
+    unfile(*held);
     removeType(held->type);
 }
 
@@ -131,14 +176,5 @@ std::uint32_t Grid::nbType(std::string_view type) const {
     auto it = _gemTypes.find(std::string(type));
     return it == _gemTypes.end() ? 0 : it->second;
 }
-
-void Grid::createCache() {
-    _gemCache.emplace();
-    // The first gem of a cell wins, as in the scan.
-    for (auto it = gems.rbegin(); it != gems.rend(); ++it)
-        if (inBounds((*it)->gridX, (*it)->gridY)) (*_gemCache)[indexOf((*it)->gridX, (*it)->gridY)] = *it;
-}
-
-void Grid::deleteCache() { _gemCache.reset(); }
 
 }  // namespace tesselgrove

@@ -57,8 +57,20 @@ public:
     bool isDropper(std::int32_t x, std::int32_t y) const;
     bool isConveyorN(std::int32_t x, std::int32_t y) const;
 
-    // The gem at (x, y): from the position cache while one exists, else the first of `gems` there.
-    GemPtr getGem(std::int32_t x, std::int32_t y) const;
+    // The gem at (x, y): the first of `gems` there. Cells of the board answer from the index of
+    // filed positions; off the board (where only a freshly generated gem may stand) the list is
+    // scanned.
+    GemPtr getGem(std::int32_t x, std::int32_t y) const {
+        if (!inBounds(x, y)) return scan(x, y);
+        const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
+        return slot.count > 1 ? scan(x, y) : slot.gem;
+    }
+    // The same without a reference count, for look-ups that keep no gem.
+    Gem* gemAt(std::int32_t x, std::int32_t y) const {
+        if (!inBounds(x, y)) return scan(x, y).get();
+        const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
+        return slot.count > 1 ? scan(x, y).get() : slot.gem.get();
+    }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemS(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemE(const Gem& gem, std::int32_t d = 1) const;
@@ -71,18 +83,18 @@ public:
     GemList specialGems() const;
     bool hasSpecialGems() const;
 
-    // Counts the gem's type and appends it.
+    // Counts the gem's type, appends it and files it under its position.
     void addGem(const GemPtr& gem);
+    // Moves a gem of the board to (x, y). Every change of position of a gem on the board goes
+    // through here or swapPlaces, so that the index of positions stays true.
+    void place(const GemPtr& gem, std::int32_t x, std::int32_t y);
+    void swapPlaces(const GemPtr& a, const GemPtr& b);
     // Takes the gem out and uncounts its type; throws "Grid doesn't contain gem" for a stranger.
     void removeGem(const GemPtr& gem);
     void addType(std::string_view type);
     // Never below 0.
     void removeType(std::string_view type);
     std::uint32_t nbType(std::string_view type) const;
-
-    void createCache();
-    void deleteCache();
-    bool hasCache() const { return _gemCache.has_value(); }
 
     // ---- Signals (durations in seconds) ----------------------------------------------------------
     rt::Signal<GemPtr> signalGemAdded;
@@ -105,10 +117,16 @@ public:
 
 private:
     std::unordered_map<std::string, std::uint32_t> _gemTypes;
-    // The gems by cell index, from createCache until deleteCache.
-    std::optional<std::array<GemPtr, CELL_COUNT>> _gemCache;
+    // The gems filed under each cell: how many, and the gem when there is one.
+    struct Slot {
+        GemPtr gem;
+        std::uint32_t count = 0;
+    };
+    std::array<Slot, CELL_COUNT> _slots;
 
-    GemPtr scan(std::int32_t x, std::int32_t y) const;
+    const GemPtr& scan(std::int32_t x, std::int32_t y) const;
+    void file(const GemPtr& gem);
+    void unfile(Gem& gem);
 };
 
 }  // namespace tesselgrove

@@ -154,6 +154,8 @@ std::vector<std::string> checkBoard(const Grid& grid) {
         if (!seen.emplace(gem->gridY * Grid::CELLS + gem->gridX, gem.get()).second)
             faults.push_back("two gems on a cell: " + at);
         if (gem->dead()) faults.push_back("dead gem on the board: " + at);
+        if (grid.gemAt(gem->gridX, gem->gridY) != seen[gem->gridY * Grid::CELLS + gem->gridX])
+            faults.push_back("filed elsewhere: " + at);
     }
     for (auto kind : tesselgrove::GameVocabulary::FIXED_KINDS) counts.try_emplace(std::string(kind), 0);
     if (grid.level && grid.level->levelData)

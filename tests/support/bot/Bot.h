@@ -55,7 +55,8 @@ private:
 };
 
 // What is wrong with the board, one line per fault: two gems on a cell, a gem off the board or on
-// a hole, a dead gem still on the board, a type count of the grid that differs from a scan.
+// a hole, a dead gem still on the board, a gem the board's index of positions does not find where
+// it stands, a type count of the grid that differs from a scan.
 std::vector<std::string> checkBoard(const tesselgrove::Grid& grid);
 
 struct PlayOptions {

@@ -33,6 +33,8 @@ protected:
             ASSERT_TRUE(taken.emplace(g->gridX, g->gridY).second) << when << " two gems on one cell: "
                                                                   << SignalRecorder::describe(*g);
             ASSERT_FALSE(g->dead()) << when << " dead gem left: " << SignalRecorder::describe(*g);
+            ASSERT_EQ(grid().gemAt(g->gridX, g->gridY), g.get()) << when << " filed elsewhere: "
+                                                                 << SignalRecorder::describe(*g);
             ++kinds[g->type];
             seen.insert(g->type);
         }
@@ -48,12 +50,10 @@ protected:
                     auto a = grid().getGem(x, y);
                     auto b = grid().getGem(x + (axis == 0), y + (axis == 1));
                     if (!a || !b || a->isLocked() || b->isLocked()) continue;
-                    std::swap(a->gridX, b->gridX);
-                    std::swap(a->gridY, b->gridY);
+                    grid().swapPlaces(a, b);
                     grunner().resetGrid();
                     const bool match = grunner().findTriggeredGems() > 0;
-                    std::swap(a->gridX, b->gridX);
-                    std::swap(a->gridY, b->gridY);
+                    grid().swapPlaces(a, b);
                     grunner().resetGrid();
                     if (match) out.emplace_back(x, y, axis);
                 }

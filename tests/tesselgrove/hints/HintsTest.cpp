@@ -47,7 +47,6 @@ class MoveListTest : public RunnerFixture, public ::testing::WithParamInterface<
 TEST_P(MoveListTest, ListsSpecialsFirstThenLinesOfThree) {
     build({withoutMove(GetParam().puts)});
     EXPECT_EQ(describe(grunner().getPotentialMoves()), GetParam().moves) << pictureText(grid());
-    EXPECT_FALSE(grid().hasCache());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <tuple>
 
 #include "ModelFixtures.h"
 #include "tesselgrove/model/Grid.h"
@@ -184,31 +186,36 @@ TEST(Grid, RemovingAStrangerFailsAndChangesNothing) {
     EXPECT_EQ(grid->nbType("red"), 1u);
 }
 
-TEST(Grid, CountsAndCacheAgreeWithAScanAfterRandomEdits) {
+TEST(Grid, CountsAndIndexAgreeWithAScanAfterRandomEdits) {
     auto grid = sampleGrid(Value::array({gemRecord(0, 0), gemRecord(4, 4, "box_2"), gemRecord(8, 8, "blue")}));
     for (const auto& g : grid->gems) grid->addType(g->type);  // as the set-up does
 
     std::mt19937 rng(20240611);
     const std::vector<std::string> kinds = {"red", "blue", "green", "bomb", "box_1"};
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
-    auto freeCell = [&]() -> std::optional<std::pair<int, int>> {
+    // Mostly a free cell of the board; now and then a taken one (two gems on a cell, as between a
+    // move and its gravity) or the row above the board (a generated gem).
+    auto anyPlace = [&]() -> std::pair<int, int> {
         std::vector<std::pair<int, int>> free;
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x)
                 if (grid->getCell(x, y) && !grid->getGem(x, y)) free.emplace_back(x, y);
-        if (free.empty()) return std::nullopt;
+        const std::size_t kind = pick(10);
+        if (kind == 0 || free.empty()) return {static_cast<int>(pick(9)), -1};
+        if (kind == 1 && !grid->gems.empty()) {
+            const auto& g = grid->gems[pick(grid->gems.size())];
+            return {g->gridX, g->gridY};
+        }
         return free[pick(free.size())];
     };
 
     for (int step = 0; step < 3000; ++step) {
-        std::size_t op = pick(4);
+        std::size_t op = pick(5);
         if (op == 0 || grid->gems.empty()) {
-            if (auto cell = freeCell()) {
-                auto g = std::make_shared<Gem>();
-                g->type = kinds[pick(kinds.size())];
-                g->gridX = cell->first, g->gridY = cell->second;
-                grid->addGem(g);
-            }
+            auto g = std::make_shared<Gem>();
+            g->type = kinds[pick(kinds.size())];
+            std::tie(g->gridX, g->gridY) = anyPlace();
+            grid->addGem(g);
         } else if (op == 1) {
             grid->removeGem(grid->gems[pick(grid->gems.size())]);
         } else if (op == 2) {
@@ -216,16 +223,17 @@ TEST(Grid, CountsAndCacheAgreeWithAScanAfterRandomEdits) {
             grid->removeType(g->type);
             g->type = kinds[pick(kinds.size())];
             grid->addType(g->type);
-        } else if (auto cell = freeCell()) {
-            auto& g = grid->gems[pick(grid->gems.size())];
-            g->gridX = cell->first, g->gridY = cell->second;
+        } else if (op == 3) {
+            const auto [x, y] = anyPlace();
+            grid->place(grid->gems[pick(grid->gems.size())], x, y);
+        } else {
+            grid->swapPlaces(grid->gems[pick(grid->gems.size())], grid->gems[pick(grid->gems.size())]);
         }
 
         std::map<std::string, std::uint32_t> counted;
         for (const auto& g : grid->gems) ++counted[g->type];
         for (const auto& k : kinds) ASSERT_EQ(grid->nbType(k), counted[k]) << k << " at step " << step;
 
-        grid->createCache();
         for (int y = -1; y <= 9; ++y)
             for (int x = -1; x <= 9; ++x) {
                 Grid::GemPtr scanned;
@@ -235,29 +243,38 @@ TEST(Grid, CountsAndCacheAgreeWithAScanAfterRandomEdits) {
                         break;
                     }
                 ASSERT_EQ(grid->getGem(x, y), scanned) << "(" << x << ", " << y << ") at step " << step;
+                ASSERT_EQ(grid->gemAt(x, y), scanned.get()) << "(" << x << ", " << y << ") at step " << step;
             }
-        grid->deleteCache();
     }
 }
 
-TEST(Grid, TheCacheAnswersFromThePositionsItWasBuiltWith) {
+TEST(Grid, TheIndexFollowsMovesOfGemsOnTheBoardOnly) {
     auto grid = sampleGrid(Value::array({gemRecord(0, 0)}));
     auto gem = grid->gems[0];
-    grid->createCache();
-    EXPECT_TRUE(grid->hasCache());
-    gem->gridX = 1;  // a move while the cache exists is outside the contract; the cache does not see it
-    EXPECT_EQ(grid->getGem(0, 0), gem);
-    EXPECT_EQ(grid->getGem(1, 0), nullptr);
-    grid->deleteCache();
-    EXPECT_FALSE(grid->hasCache());
+    grid->place(gem, 1, 0);
     EXPECT_EQ(grid->getGem(1, 0), gem);
     EXPECT_EQ(grid->getGem(0, 0), nullptr);
 
-    // A generated gem above its generator is found with and without the cache.
+    // A gem reset in place (its position written) is still filed where it was, until placed.
+    gem->reset();
+    EXPECT_EQ(grid->getGem(1, 0), gem);
+    grid->place(gem, 2, 3);
+    EXPECT_EQ(grid->getGem(2, 3), gem);
+    EXPECT_EQ(grid->getGem(1, 0), nullptr);
+
+    // A generated gem above its generator is found, and filed once it moves onto the board.
     auto fresh = std::make_shared<Gem>();
     fresh->gridX = 1, fresh->gridY = -1;
     grid->addGem(fresh);
     EXPECT_EQ(grid->getGem(1, -1), fresh);
-    grid->createCache();
-    EXPECT_EQ(grid->getGem(1, -1), fresh);
+    grid->place(fresh, 1, 0);
+    EXPECT_EQ(grid->getGem(1, 0), fresh);
+    EXPECT_EQ(grid->getGem(1, -1), nullptr);
+
+    // A gem taken off the board is forgotten, and placing it files nothing.
+    grid->removeGem(fresh);
+    EXPECT_EQ(grid->getGem(1, 0), nullptr);
+    grid->place(fresh, 5, 5);
+    EXPECT_EQ(grid->getGem(5, 5), nullptr);
+    EXPECT_EQ(fresh->gridX, 5);
 }

@@ -307,7 +307,6 @@ TEST(Effects, ABombFindingNoNormalGemStrikesNothing) {
         EXPECT_EQ((game->pseudoRandom->randomSeed() + 5000 - before) % 5000, 1000 % 5000);  // 500 probes
         game->applyGemEffect(game->grid->getGem(0, 0));
         for (const auto& g : game->grid->gems) EXPECT_FALSE(g->triggeredSpecial);
-        EXPECT_FALSE(game->grid->hasCache());
     }
 }
 

@@ -537,16 +537,18 @@ void Game::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
             ++merged;
         }
 
-    putBack(*gem, x, y, type, power);
+    putBack(gem, x, y, type, power);
 }
 
-void Game::putBack(Gem& gem, std::int32_t x, std::int32_t y, std::string type, std::optional<std::string> power) {
-    gem.reset();
-    gem.gridX = gem.gridOriginalX = x;
-    gem.gridY = gem.gridOriginalY = y;
-    gem.type = std::move(type);
-    gem.power = std::move(power);
-    gem.lives = 1;
+void Game::putBack(const GemPtr& gem, std::int32_t x, std::int32_t y, std::string type,
+                   std::optional<std::string> power) {
+    gem->reset();
+    grid->place(gem, x, y);
+    gem->gridOriginalX = x;
+    gem->gridOriginalY = y;
+    gem->type = std::move(type);
+    gem->power = std::move(power);
+    gem->lives = 1;
 }
 
 bool Game::canTransformGem(const Gem& gem, bool) const {
@@ -711,7 +713,6 @@ Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {
 
 template <class Accept>
 Game::GemPtr Game::probe(Accept accept) {
-    grid->createCache();
     GemPtr found;
     for (int i = 0; i < PROBES && !found; ++i) {
         std::int32_t x = pseudoRandom->pseudoRandomInt(0, LAST);
@@ -719,7 +720,6 @@ Game::GemPtr Game::probe(Accept accept) {
         auto g = grid->getGem(x, y);
         if (g && accept(x, y, *g)) found = std::move(g);
     }
-    grid->deleteCache();
     return found;
 }
 

@@ -221,7 +221,7 @@ protected:
     // The common start of both respawn tests.
     bool canRespawn(const Gem& gem) const;
     // A freshly reset gem back at (x, y), also as its original place, with one life.
-    static void putBack(Gem& gem, std::int32_t x, std::int32_t y, std::string type, std::optional<std::string> power);
+    void putBack(const GemPtr& gem, std::int32_t x, std::int32_t y, std::string type, std::optional<std::string> power);
     // What a colour bomb strikes the kind of: its swap partner, else a random normal gem (or none).
     GemPtr bombTarget(const Gem& bomb);
 
