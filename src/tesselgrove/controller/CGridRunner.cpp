@@ -41,8 +41,7 @@ std::shared_ptr<CGridRunner> CGridRunner::create(const std::shared_ptr<CGridRunn
 CGridRunner::CGridRunner(Key, const std::shared_ptr<CGridRunnerHost>& cgameRunner)
     : _cgameRunner(cgameRunner),
       _game(cgameRunner->game()),
-      _grid(_game->grid),
-      _directionGemGetters{&Grid::getGemN, &Grid::getGemE, &Grid::getGemS, &Grid::getGemW} {}
+      _grid(_game->grid) {}
 
 CGridRunner::~CGridRunner() = default;
 
@@ -50,11 +49,6 @@ std::shared_ptr<CGridRunnerHost> CGridRunner::host() const {
     auto h = _cgameRunner.lock();
     if (!h) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("CGridRunner: the game runner is gone")));
     return h;
-}
-
-const CGridRunner::CellPtr& CGridRunner::cellAt(std::int32_t x, std::int32_t y) const {
-    static const CellPtr none;
-    return Grid::inBounds(x, y) ? _grid->cells[static_cast<std::size_t>(Grid::CELLS * y + x)] : none;
 }
 
 bool CGridRunner::levelComplete() const { return _game->levelComplete(); }

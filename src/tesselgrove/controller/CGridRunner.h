@@ -57,7 +57,6 @@ public:
     using CellList = Grid::CellList;
     using PotentialMoves = CGridRunnerHost::PotentialMoves;
     using Step = std::function<void()>;
-    using GemGetter = GemPtr (Grid::*)(const Gem&, std::int32_t) const;
 
     static constexpr std::string_view DIRECTION_N = "N";
     static constexpr std::string_view DIRECTION_S = "S";
@@ -225,6 +224,27 @@ public:
     std::uint32_t shuffleAttempts() const { return _shuffleAttempts; }
 
 protected:
+    // The board and two places around it (where only a freshly generated gem may stand) as one
+    // search reads it: the first gem of each place, its type as a number (equal for equal types)
+    // and what its rule book says of it. Built by readBoard at the start of a search; valid while
+    // no gem is added, removed, moved or changes type.
+    static constexpr std::int32_t MARGIN = 2;
+    static constexpr std::int32_t SIDE = Grid::CELLS + 2 * MARGIN;
+    static constexpr std::int32_t placeOf(std::int32_t x, std::int32_t y) { return (y + MARGIN) * SIDE + x + MARGIN; }
+    struct Place {
+        const GemPtr* gem = nullptr;
+        std::uint32_t kind = 0;
+        bool chainable = false;
+        bool locked = false;   // with `all` only
+        bool special = false;  // with `all` only
+        bool bomb = false;     // with `all` only
+    };
+    // `all`: also the locked, special and bomb marks, which the search for moves needs.
+    void readBoard(bool all);
+    const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
+    std::array<Place, SIDE * SIDE> _places;
+    std::array<const std::string*, SIDE * SIDE> _placeKinds{};
+
     // Per direction (the order of _directions): the run of places whose gems chain with the type
     // tried (nearest first), and whether its first gem could be swapped in.
     std::array<std::array<std::int32_t, 2>, 4> _potentialMovesCount{};
@@ -278,11 +298,14 @@ protected:
     // After the hazard phase: the final match check of a player's move.
     void onHazardsComplete();
     bool levelComplete() const;
-    const CellPtr& cellAt(std::int32_t x, std::int32_t y) const;
+    const CellPtr& cellAt(std::int32_t x, std::int32_t y) const {
+        return Grid::inBounds(x, y) ? _grid->cells[static_cast<std::size_t>(Grid::CELLS * y + x)] : _noCell;
+    }
 
     std::weak_ptr<CGridRunnerHost> _cgameRunner;
     std::shared_ptr<Game> _game;
     std::shared_ptr<Grid> _grid;
+    const CellPtr _noCell;
     std::shared_ptr<MoveSlide> _slide;
     std::unique_ptr<lib::ObjectPool<Gem>> _gemPool;
     bool _endMovePending = false;
@@ -290,8 +313,6 @@ protected:
     GemPtr _swappedGem;
     std::optional<lib::Deferred> _selectGemDeferred;
     std::shared_ptr<Multiplier> _chainMultiplier;
-    // One-step neighbour look-ups in the order of _directions.
-    std::array<GemGetter, 4> _directionGemGetters;
     std::uint32_t _previousSpreaders = 0;
 
     // Gravity counters.

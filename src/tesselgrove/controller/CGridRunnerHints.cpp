@@ -17,31 +17,14 @@ namespace {
 
 using V = GameVocabulary;
 
-// The board and two places around it (where only a freshly generated gem may stand), as the search
-// reads them: the first gem of each place, what its rule book says of it, and its type as a number
-// (equal for equal types).
-constexpr std::int32_t MARGIN = 2;
-constexpr std::int32_t SIDE = Grid::CELLS + 2 * MARGIN;
-
-struct Place {
-    const Grid::GemPtr* gem = nullptr;
-    bool locked = false;
-    bool special = false;
-    bool chainable = false;
-    bool bomb = false;
-    std::uint32_t kind = 0;
-};
-
 // A swap of two specials, or of a colour bomb with a gem that can be matched.
+template <class Place>
 bool isSpecialPair(const Place& a, const Place& b) {
     return (a.special && b.special) || (a.bomb && b.chainable) || (b.bomb && a.chainable);
 }
 
-constexpr std::int32_t placeOf(std::int32_t x, std::int32_t y) {
-    return (y + MARGIN) * SIDE + x + MARGIN;
-}
-
 // Steps between places, in the order N, E, S, W.
+constexpr std::int32_t SIDE = 2 * 2 + Grid::CELLS;
 constexpr std::array<std::int32_t, 4> STEPS = {-SIDE, 1, SIDE, -1};
 constexpr std::size_t opposite(std::size_t d) {
     return (d + 2) % 4;
@@ -49,9 +32,8 @@ constexpr std::size_t opposite(std::size_t d) {
 
 }  // namespace
 
-CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
-    static_assert(_directions.size() == STEPS.size());
-    std::array<Place, SIDE * SIDE> places;
+void CGridRunner::readBoard(bool all) {
+    _places.fill(Place{});
     const GemList& gems = _grid->gems;
     // The first gem of a place wins, as in the grid's own look-ups.
     for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
@@ -59,24 +41,28 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
         if (g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN || g.gridY < -MARGIN ||
             g.gridY >= Grid::CELLS + MARGIN)
             continue;
-        places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))].gem = &*it;
+        _places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))].gem = &*it;
     }
-    std::array<const std::string*, SIDE * SIDE> kinds{};
     std::uint32_t kindCount = 0;
-    for (Place& p : places)
+    for (Place& p : _places)
         if (p.gem) {
             const Gem& g = **p.gem;
-            p.kind = 0;
-            while (p.kind < kindCount && *kinds[p.kind] != g.type) ++p.kind;
-            if (p.kind == kindCount) kinds[kindCount++] = &g.type;
-            p.bomb = g.type == V::GEM_TYPE_BOMB;
+            while (p.kind < kindCount && *_placeKinds[p.kind] != g.type) ++p.kind;
+            if (p.kind == kindCount) _placeKinds[kindCount++] = &g.type;
+            if (all) p.bomb = g.type == V::GEM_TYPE_BOMB;
             const auto rules = g.game.lock();
             if (!rules) continue;
+            p.chainable = rules->isChainableGem(g);
+            if (!all) continue;
             p.locked = rules->isLockedGem(g);
             p.special = rules->isSpecialGem(g);
-            p.chainable = rules->isChainableGem(g);
         }
-    auto at = [&](std::int32_t place) -> const Place& { return places[static_cast<std::size_t>(place)]; };
+}
+
+CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
+    static_assert(_directions.size() == STEPS.size() && SIDE == CGridRunner::SIDE);
+    readBoard(true);
+    auto at = [this](std::int32_t place) -> const Place& { return placeAt(place); };
 
     PotentialMoves specials, moves;
     auto emitMove = [&] {

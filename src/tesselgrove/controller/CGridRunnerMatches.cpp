@@ -26,42 +26,47 @@ std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::
 
 }  // namespace
 
+// A step of a line counts when a gem stands on the next place and chains with the gem before it
+// (the rule book's chainsWith: of its type and matchable), read from the pass's table.
 std::uint32_t CGridRunner::findTriggeredGems() {
+    static constexpr std::array<std::int32_t, 4> STEPS = {-SIDE, 1, SIDE, -1};  // N, E, S, W
+    static_assert(_directions.size() == STEPS.size());
     const bool squares = _game->ENABLE_4_SQUARE;
     _squareOrigins.clear();
     std::uint32_t count = 0;
+    readBoard(false);
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
-            GemPtr gem = _grid->getGem(x, y);
-            if (!gem) continue;
-            if (gem->triggersWithCombo()) gem->triggeredSpecial = true;
+            const std::int32_t here = placeOf(x, y);
+            const Place& place = placeAt(here);
+            if (!place.gem) continue;
+            Gem& gem = **place.gem;
+            if (gem.triggersWithCombo()) gem.triggeredSpecial = true;
 
-            std::uint32_t* counts[4] = {&gem->triggeredN, &gem->triggeredE, &gem->triggeredS, &gem->triggeredW};
-            for (std::size_t d = 0; d < _directions.size(); ++d) {
-                std::uint32_t& axis = (d % 2 == 0) ? gem->triggersV : gem->triggersH;
-                GemPtr previous = gem;
-                for (std::int32_t step = 1; step <= 2; ++step) {
-                    GemPtr next = ((*_grid).*_directionGemGetters[d])(*gem, step);
-                    if (!next || !next->chainsWith(*previous)) break;
+            std::uint32_t* counts[4] = {&gem.triggeredN, &gem.triggeredE, &gem.triggeredS, &gem.triggeredW};
+            for (std::size_t d = 0; d < STEPS.size(); ++d) {
+                std::uint32_t& axis = (d % 2 == 0) ? gem.triggersV : gem.triggersH;
+                for (std::int32_t step = 1, at = here + STEPS[d]; step <= 2; ++step, at += STEPS[d]) {
+                    const Place& next = placeAt(at);
+                    if (!next.gem || next.kind != place.kind || !next.chainable) break;
                     ++*counts[d];
                     ++axis;
-                    previous = std::move(next);
                 }
             }
 
-            if (squares && gem->triggersV == 1 && gem->triggersH == 1) {
-                const std::int32_t dx = gem->triggeredE != 0 ? 1 : -1;
-                const std::int32_t dy = gem->triggeredS != 0 ? 1 : -1;
-                GemPtr diagonal = _grid->getGem(x + dx, y + dy);
-                if (diagonal && !diagonal->triggeredDiagonal && diagonal->chainsWith(*gem) &&
-                    (diagonal->triggersH <= 2 || diagonal->triggersV <= 2)) {
-                    for (const GemPtr& g : {gem, diagonal, _grid->getGem(x + dx, y), _grid->getGem(x, y + dy)})
-                        if (g) g->triggeredDiagonal = true;
-                    _squareOrigins.push_back(gem);
+            if (squares && gem.triggersV == 1 && gem.triggersH == 1) {
+                const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
+                const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
+                const Place& diagonal = placeAt(placeOf(x + dx, y + dy));
+                if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place.kind &&
+                    diagonal.chainable && ((*diagonal.gem)->triggersH <= 2 || (*diagonal.gem)->triggersV <= 2)) {
+                    for (std::int32_t corner : {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
+                        if (const GemPtr* g = placeAt(corner).gem) (*g)->triggeredDiagonal = true;
+                    _squareOrigins.push_back(*place.gem);
                 }
             }
-            if (gem->triggered()) ++count;
+            if (gem.triggered()) ++count;
         }
 
     // Each square gives a line power to another normal gem of its type (the system's random source).
