@@ -243,7 +243,6 @@ protected:
     void readBoard(bool all);
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
-    std::array<const std::string*, SIDE * SIDE> _placeKinds{};
 
     // Per direction (the order of _directions): the run of places whose gems chain with the type
     // tried (nearest first), and whether its first gem could be swapped in.

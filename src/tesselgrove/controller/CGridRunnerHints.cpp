@@ -43,16 +43,14 @@ void CGridRunner::readBoard(bool all) {
             continue;
         _places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))].gem = &*it;
     }
-    std::uint32_t kindCount = 0;
     for (Place& p : _places)
         if (p.gem) {
             const Gem& g = **p.gem;
-            while (p.kind < kindCount && *_placeKinds[p.kind] != g.type) ++p.kind;
-            if (p.kind == kindCount) _placeKinds[kindCount++] = &g.type;
+            p.kind = g.kind();
             if (all) p.bomb = g.type == V::GEM_TYPE_BOMB;
             const auto rules = g.game.lock();
             if (!rules) continue;
-            p.chainable = rules->isChainableGem(g);
+            p.chainable = rules->isChainableKind(g);
             if (!all) continue;
             p.locked = rules->isLockedGem(g);
             p.special = rules->isSpecialGem(g);

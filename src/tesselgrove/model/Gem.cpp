@@ -1,5 +1,7 @@
 #include "tesselgrove/model/Gem.h"
 
+#include <unordered_map>
+
 namespace tesselgrove {
 
 RT_DEFINE_CLASS(Gem, rt::Instance) {
@@ -17,6 +19,19 @@ RT_DEFINE_CLASS(Gem, rt::Instance) {
 }
 
 Gem::Gem() { reset(); }
+
+std::uint32_t Gem::kindOf(const std::string& type) {
+    static std::unordered_map<std::string, std::uint32_t> kinds;
+    return kinds.try_emplace(type, static_cast<std::uint32_t>(kinds.size())).first->second;
+}
+
+bool GemRules::isChainableKind(const Gem& gem) const {
+    const std::uint32_t kind = gem.kind();
+    if (kind >= _chainableByKind.size()) _chainableByKind.resize(kind + 1, 0);
+    std::uint8_t& known = _chainableByKind[kind];
+    if (known == 0) known = isChainableGem(gem) ? 2 : 1;
+    return known == 2;
+}
 
 void Gem::reset() {
     gridX = 0;

@@ -86,6 +86,18 @@ class Gem : public rt::Instance {
     // A new gem with the ten level-file fields copied and everything else as after reset.
     std::shared_ptr<Gem> clone() const;
 
+    // The type as a small number, equal for equal type texts across the process; worked out again
+    // only when the text changed since it was last asked.
+    std::uint32_t kind() const {
+        if (!_kindKnown || _kindText != type) {
+            _kindText = type;
+            _kind = kindOf(type);
+            _kindKnown = true;
+        }
+        return _kind;
+    }
+    static std::uint32_t kindOf(const std::string& type);
+
     bool sameAs(const Gem& other) const { return type == other.type && power == other.power; }
     bool outOfPosition() const { return gridX != gridOriginalX || gridY != gridOriginalY; }
     bool isNormal() const;
@@ -122,6 +134,10 @@ class Gem : public rt::Instance {
     bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
 
 private:
+    mutable std::string _kindText;
+    mutable std::uint32_t _kind = 0;
+    mutable bool _kindKnown = false;
+
     // The rule book's ENABLE_4_SQUARE; false without one.
     bool squaresMatch() const {
         auto g = game.lock();

@@ -53,9 +53,9 @@ class BoundedGame : public cobblewick::GameCB {
 public:
     using GameCB::GameCB;
     static constexpr std::uint64_t TESTS_MAX = 10 * 1000 * 1000;
-    bool isChainableGem(const tesselgrove::Gem& gem) const override {
+    bool triggersWithCombo(const tesselgrove::Gem& gem) const override {
         if (++_tests > TESTS_MAX) throw std::runtime_error("the set-up never stops settling");
-        return GameCB::isChainableGem(gem);
+        return GameCB::triggersWithCombo(gem);
     }
 
 private:

@@ -2,6 +2,9 @@
 // the gem or the board. The rule book of a game implements it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace tesselgrove {
 
 class Gem;
@@ -30,8 +33,16 @@ public:
     virtual bool chainsWith(const Gem& a, const Gem& b) const = 0;
     virtual bool triggersWithCombo(const Gem& gem) const = 0;
 
+    // isChainableGem answers from a gem's kind alone, so the searches ask it once per kind (by
+    // the gem's kind number) and keep the answer.
+    bool isChainableKind(const Gem& gem) const;
+
     // Two-by-two squares count as matches: a setting of the game, which this game turns on at start.
     bool ENABLE_4_SQUARE = false;
+
+private:
+    // By kind number: 0 not asked yet, 1 no, 2 yes.
+    mutable std::vector<std::uint8_t> _chainableByKind;
 };
 
 }  // namespace tesselgrove
