@@ -30,6 +30,7 @@ bool GameCB::isRingGem(const Gem& gem) const { return gem.type == V::GEM_RING; }
 bool GameCB::isMachineGem(const Gem& gem) const { return isMachineType(gem.type); }
 
 bool GameCB::isMachineType(std::string_view type) {
+    if (!type.starts_with(V::GEM_TYPE_MACHINE)) return false;
     for (auto machine : {V::GEM_TYPE_MACHINE, V::GEM_TYPE_MACHINE_1, V::GEM_TYPE_MACHINE_2, V::GEM_TYPE_MACHINE_3,
                          V::GEM_TYPE_MACHINE_4, V::GEM_TYPE_MACHINE_5})
         if (type == machine) return true;

@@ -54,7 +54,7 @@ void CGridRunner::dropGems() {
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             const CellPtr& cell = cellAt(x, y);
-            if (!cell || cell->convey == GridCell::CONVEY_N || _grid->getGem(x, y)) continue;
+            if (!cell || cell->convey == GridCell::CONVEY_N || _grid->gemAt(x, y)) continue;
             if (GemPtr gem = getFreeGemJustAbove(x, y)) {
                 moveGem(gem, x, y);
                 moved = true;
@@ -65,7 +65,7 @@ void CGridRunner::dropGems() {
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             const CellPtr& cell = cellAt(x, y);
-            if (!cell || _grid->getGem(x, y) || hasFreeGemAbove(x, y)) continue;
+            if (!cell || _grid->gemAt(x, y) || hasFreeGemAbove(x, y)) continue;
             const auto& sources = _dropColSwitcher % 2 == 1 ? dropGemsDiagRight : dropGemsDiagLeft;
             ++_dropColSwitcher;
             for (const auto& [dx, dy] : sources) {
@@ -84,7 +84,7 @@ void CGridRunner::dropGems() {
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             const CellPtr& cell = cellAt(x, y);
             if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
-                !_grid->getGem(x, y))
+                !_grid->gemAt(x, y))
                 generateGem(cell, x, y);
         }
 
@@ -116,7 +116,7 @@ bool CGridRunner::conveyGems() {
                 const std::int32_t x = leftToRight ? i : Grid::CELLS - 1 - i;
                 const CellPtr& cell = cellAt(x, y);
                 if (!cell || cell->convey == GridCell::CONVEY_NONE) continue;
-                GemPtr gem = _grid->getGem(x, y);
+                const Gem* gem = _grid->gemAt(x, y);
                 if (!gem || gem->conveyed || gem->outOfPosition() || gem->isLocked() || gem->dropPathOverlapped)
                     continue;
                 std::int32_t tx = x, ty = y;
@@ -128,9 +128,10 @@ bool CGridRunner::conveyGems() {
                     --ty;
                 else
                     continue;
-                if (!cellAt(tx, ty) || _grid->getGem(tx, ty)) continue;
-                gem->conveyed = true;
-                moveGem(gem, tx, ty);
+                if (!cellAt(tx, ty) || _grid->gemAt(tx, ty)) continue;
+                const GemPtr moving = _grid->getGem(x, y);
+                moving->conveyed = true;
+                moveGem(moving, tx, ty);
                 moved = true;
             }
     }
@@ -161,7 +162,7 @@ bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
     for (std::int32_t cy = y - 1; cy >= 0; --cy) {
         const CellPtr& cell = cellAt(x, cy);
         if (!cell) return false;
-        if (GemPtr gem = _grid->getGem(x, cy)) return !gem->isLocked();
+        if (const Gem* gem = _grid->gemAt(x, cy)) return !gem->isLocked();
         if (cell->generator != GridCell::GENERATOR_NONE) return true;
         if (cy <= first) return false;
     }

@@ -344,6 +344,7 @@ bool Game::isDeadGem(const Gem& gem) const {
 bool Game::isBoxGem(const Gem& gem) const { return isBoxType(gem.type); }
 
 bool Game::isBoxType(std::string_view type) {
+    if (!type.starts_with("box_")) return false;
     for (auto box : {V::GEM_TYPE_BOX_1, V::GEM_TYPE_BOX_2, V::GEM_TYPE_BOX_3, V::GEM_TYPE_BOX_4, V::GEM_TYPE_BOX_5,
                      V::GEM_TYPE_BOX_99})
         if (type == box) return true;
