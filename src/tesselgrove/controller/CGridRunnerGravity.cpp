@@ -1,5 +1,6 @@
 // Respawn of killed gems as specials, and gravity in steps: conveyors, straight falls across
 // holes and through portals, alternating diagonal falls and generators.
+#include <algorithm>
 #include <cmath>
 
 #include "tesselgrove/controller/CGridRunner.h"
@@ -106,6 +107,9 @@ void CGridRunner::dropGems() {
 // Two scans in opposite directions; a belt moves in the scan that reaches its free end first, so a
 // fully occupied belt advances by one cell in one scan.
 bool CGridRunner::conveyGems() {
+    if (std::none_of(_grid->cells.begin(), _grid->cells.end(),
+                     [](const CellPtr& cell) { return cell && cell->convey != GridCell::CONVEY_NONE; }))
+        return false;
     bool moved = false;
     const bool leftToRightFirst = _conveyColSwitcher % 2 == 0;
     for (int scan = 0; scan < 2; ++scan) {

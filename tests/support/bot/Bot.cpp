@@ -1,11 +1,14 @@
 #include "support/bot/Bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "cobblewick/model/GameCB.h"
 #include "lib/utils/MathPseudoRandom.h"
@@ -140,29 +143,41 @@ bool Bot::play(headless::HeadlessGameRunner& runner) {
 
 std::vector<std::string> checkBoard(const Grid& grid) {
     std::vector<std::string> faults;
-    std::map<std::int32_t, const Gem*> seen;
-    std::map<std::string, std::uint32_t, std::less<>> counts;
+    auto at = [](const Gem& gem) {
+        return gem.type + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
+    };
+    std::array<const Gem*, Grid::CELL_COUNT> seen{};
+    // Every kind the board counts: on the board, fixed, or listed by the level.
+    std::vector<std::pair<std::string_view, std::uint32_t>> counts;
+    auto count = [&counts](std::string_view kind, std::uint32_t n) {
+        for (auto& [k, c] : counts)
+            if (k == kind) {
+                c += n;
+                return;
+            }
+        counts.emplace_back(kind, n);
+    };
     for (const auto& gem : grid.gems) {
-        const std::string at =
-            gem->type + "@" + std::to_string(gem->gridX) + "," + std::to_string(gem->gridY);
-        ++counts[gem->type];
+        count(gem->type, 1);
         if (!Grid::inBounds(gem->gridX, gem->gridY)) {
-            faults.push_back("off the board: " + at);
+            faults.push_back("off the board: " + at(*gem));
             continue;
         }
-        if (!grid.getCell(gem->gridX, gem->gridY)) faults.push_back("on a hole: " + at);
-        if (!seen.emplace(gem->gridY * Grid::CELLS + gem->gridX, gem.get()).second)
-            faults.push_back("two gems on a cell: " + at);
-        if (gem->dead()) faults.push_back("dead gem on the board: " + at);
-        if (grid.gemAt(gem->gridX, gem->gridY) != seen[gem->gridY * Grid::CELLS + gem->gridX])
-            faults.push_back("filed elsewhere: " + at);
+        const std::size_t cell = static_cast<std::size_t>(gem->gridY * Grid::CELLS + gem->gridX);
+        if (!grid.cells[cell]) faults.push_back("on a hole: " + at(*gem));
+        if (seen[cell])
+            faults.push_back("two gems on a cell: " + at(*gem));
+        else
+            seen[cell] = gem.get();
+        if (gem->dead()) faults.push_back("dead gem on the board: " + at(*gem));
+        if (grid.gemAt(gem->gridX, gem->gridY) != seen[cell]) faults.push_back("filed elsewhere: " + at(*gem));
     }
-    for (auto kind : tesselgrove::GameVocabulary::FIXED_KINDS) counts.try_emplace(std::string(kind), 0);
+    for (auto kind : tesselgrove::GameVocabulary::FIXED_KINDS) count(kind, 0);
     if (grid.level && grid.level->levelData)
-        for (const auto& kind : grid.level->levelData->gemsAvailable) counts.try_emplace(kind, 0);
+        for (const auto& kind : grid.level->levelData->gemsAvailable) count(kind, 0);
     for (const auto& [type, n] : counts)
         if (grid.nbType(type) != n)
-            faults.push_back("count of " + type + ": " + std::to_string(grid.nbType(type)) + " for " +
+            faults.push_back("count of " + std::string(type) + ": " + std::to_string(grid.nbType(type)) + " for " +
                              std::to_string(n) + " on the board");
     return faults;
 }
