@@ -231,6 +231,8 @@ protected:
     static constexpr std::int32_t MARGIN = 2;
     static constexpr std::int32_t SIDE = Grid::CELLS + 2 * MARGIN;
     static constexpr std::int32_t placeOf(std::int32_t x, std::int32_t y) { return (y + MARGIN) * SIDE + x + MARGIN; }
+    // Steps between places, in the order of _directions (N, E, S, W).
+    static constexpr std::array<std::int32_t, 4> PLACE_STEPS = {-SIDE, 1, SIDE, -1};
     struct Place {
         const GemPtr* gem = nullptr;
         std::uint32_t kind = 0;

@@ -17,15 +17,6 @@ namespace {
 
 using V = GameVocabulary;
 
-// A swap of two specials, or of a colour bomb with a gem that can be matched.
-template <class Place>
-bool isSpecialPair(const Place& a, const Place& b) {
-    return (a.special && b.special) || (a.bomb && b.chainable) || (b.bomb && a.chainable);
-}
-
-// Steps between places, in the order N, E, S, W.
-constexpr std::int32_t SIDE = 2 * 2 + Grid::CELLS;
-constexpr std::array<std::int32_t, 4> STEPS = {-SIDE, 1, SIDE, -1};
 constexpr std::size_t opposite(std::size_t d) {
     return (d + 2) % 4;
 }
@@ -58,9 +49,13 @@ void CGridRunner::readBoard(bool all) {
 }
 
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
-    static_assert(_directions.size() == STEPS.size() && SIDE == CGridRunner::SIDE);
+    static_assert(_directions.size() == PLACE_STEPS.size());
     readBoard(true);
     auto at = [this](std::int32_t place) -> const Place& { return placeAt(place); };
+    // A swap of two specials, or of a colour bomb with a gem that can be matched.
+    auto isSpecialPair = [](const Place& a, const Place& b) {
+        return (a.special && b.special) || (a.bomb && b.chainable) || (b.bomb && a.chainable);
+    };
 
     PotentialMoves specials, moves;
     auto emitMove = [&] {
@@ -105,7 +100,7 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             length = 0;
             std::int32_t place = gem;
             for (std::int32_t step = 1; step <= 2; ++step) {
-                place += STEPS[d];
+                place += PLACE_STEPS[d];
                 const Place& p = at(place);
                 // Chains with the neighbour: of its type and matchable (the rule book's chainsWith).
                 if (!p.gem || p.kind != neighbour.kind || !p.chainable) break;
@@ -151,7 +146,7 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             const GemPtr& gem = *g.gem;
 
             for (std::size_t d = 0; d < 4; ++d) {
-                const Place& other = at(here + STEPS[d]);
+                const Place& other = at(here + PLACE_STEPS[d]);
                 if (other.gem && !other.locked && isSpecialPair(g, other))
                     specials.push_back(std::make_shared<PotentialMove>(true, GemList{gem, *other.gem}));
             }
@@ -159,7 +154,7 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             // The neighbours in the grid's order: W, N, S, E.
             std::size_t tried = 0;
             for (std::size_t d : {std::size_t{3}, std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
-                const Place& neighbour = at(here + STEPS[d]);
+                const Place& neighbour = at(here + PLACE_STEPS[d]);
                 if (!neighbour.gem) continue;
                 if (std::find(_potentialMovesTypes.begin(), _potentialMovesTypes.begin() + tried,
                               neighbour.kind) != _potentialMovesTypes.begin() + tried)

@@ -29,8 +29,7 @@ std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::
 // A step of a line counts when a gem stands on the next place and chains with the gem before it
 // (the rule book's chainsWith: of its type and matchable), read from the pass's table.
 std::uint32_t CGridRunner::findTriggeredGems() {
-    static constexpr std::array<std::int32_t, 4> STEPS = {-SIDE, 1, SIDE, -1};  // N, E, S, W
-    static_assert(_directions.size() == STEPS.size());
+    static_assert(_directions.size() == PLACE_STEPS.size());
     const bool squares = _game->ENABLE_4_SQUARE;
     _squareOrigins.clear();
     std::uint32_t count = 0;
@@ -45,9 +44,9 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             if (gem.triggersWithCombo()) gem.triggeredSpecial = true;
 
             std::uint32_t* counts[4] = {&gem.triggeredN, &gem.triggeredE, &gem.triggeredS, &gem.triggeredW};
-            for (std::size_t d = 0; d < STEPS.size(); ++d) {
+            for (std::size_t d = 0; d < PLACE_STEPS.size(); ++d) {
                 std::uint32_t& axis = (d % 2 == 0) ? gem.triggersV : gem.triggersH;
-                for (std::int32_t step = 1, at = here + STEPS[d]; step <= 2; ++step, at += STEPS[d]) {
+                for (std::int32_t step = 1, at = here + PLACE_STEPS[d]; step <= 2; ++step, at += PLACE_STEPS[d]) {
                     const Place& next = placeAt(at);
                     if (!next.gem || next.kind != place.kind || !next.chainable) break;
                     ++*counts[d];

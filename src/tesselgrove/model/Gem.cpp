@@ -25,13 +25,6 @@ std::uint32_t Gem::kindOf(const std::string& type) {
     return kinds.try_emplace(type, static_cast<std::uint32_t>(kinds.size())).first->second;
 }
 
-bool GemRules::isChainableKind(const Gem& gem) const {
-    const std::uint32_t kind = gem.kind();
-    if (kind >= _chainableByKind.size()) _chainableByKind.resize(kind + 1, 0);
-    std::uint8_t& known = _chainableByKind[kind];
-    if (known == 0) known = isChainableGem(gem) ? 2 : 1;
-    return known == 2;
-}
 
 void Gem::reset() {
     gridX = 0;

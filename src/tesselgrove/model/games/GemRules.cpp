@@ -1,0 +1,15 @@
+#include "tesselgrove/model/games/GemRules.h"
+
+#include "tesselgrove/model/Gem.h"
+
+namespace tesselgrove {
+
+bool GemRules::isChainableKind(const Gem& gem) const {
+    const std::uint32_t kind = gem.kind();
+    if (kind >= _chainableByKind.size()) _chainableByKind.resize(kind + 1, 0);
+    std::uint8_t& known = _chainableByKind[kind];
+    if (known == 0) known = isChainableGem(gem) ? 2 : 1;
+    return known == 2;
+}
+
+}  // namespace tesselgrove
