@@ -63,7 +63,10 @@ public:
         api->setPaymentUrl(server.paymentUrl());
         api->setItems(*rt::Value::parseJSON(CATALOGUE));
         api->signalPaymentReceived.add([this](const std::shared_ptr<Payment>& p) { received.push_back(p); });
-        api->signalPaymentVerified.add([this](const std::shared_ptr<Payment>& p) { verified.push_back(p); });
+        api->signalPaymentVerified.add([this](const std::shared_ptr<Payment>& p) {
+            verified.push_back(p);
+            verifiedRaw.push_back(p->rawData.toJSON());
+        });
         loop.runUntilIdle();
     }
     // Pumps until the server has had `n` verification requests and their answers are handled.
@@ -85,6 +88,8 @@ public:
     LoopbackPaymentServer server{TestSigningKey::store().publicKeyBase64()};
     std::shared_ptr<TestPlayStore> api;
     std::vector<std::shared_ptr<Payment>> received, verified;
+    // The raw data each verified payment carried while its listeners ran.
+    std::vector<std::string> verifiedRaw;
 };
 
 std::shared_ptr<Payment> paymentOf(const Promise& p) { return p.completionValue().as<Payment>(); }
@@ -153,7 +158,8 @@ TEST_F(PaymentBillingTest, AnOptionIsCreditedByTheServerOnly) {
     EXPECT_EQ(paymentOf(p)->pack, "pack_summer");
     EXPECT_EQ(paymentOf(p)->rawData.get("itemId").toString(), "bucks_4.99EUR");
     // The verified signal saw the server's own raw data.
-    ASSERT_EQ(verified.size(), 1u);
+    ASSERT_EQ(verifiedRaw.size(), 1u);
+    EXPECT_EQ(verifiedRaw[0], R"({"orderId":"order-1","verified":true})");
     EXPECT_TRUE(received.empty());
     loop.runUntilIdle();
     EXPECT_EQ(billing->consumeRequests, (std::vector<std::string>{"bucks_4.99EUR"}));
@@ -436,6 +442,36 @@ TEST_F(PaymentBillingTest, SetupAndProductLoads) {
     billing->purchaseAnswer = FakeBilling::PurchaseAnswer::Never;
     buy("bucks_1.99EUR");
     EXPECT_EQ(billing->purchaseRequests.back(), "bucks_1.99EUR");
+}
+
+TEST_F(PaymentBillingTest, StoreKindAndSubProvider) {
+    const struct {
+        const char* provider;
+        std::optional<std::string> subProvider;
+        std::string key;
+        rt::InAppBilling::StoreKind store;
+    } cases[] = {
+        {"mplay", std::nullopt, "KEY", rt::InAppBilling::StoreKind::Play},
+        {"mamazon", std::nullopt, "KEY", rt::InAppBilling::StoreKind::Amazon},
+        {"mamazon", "huawei", "KEY", rt::InAppBilling::StoreKind::AppGallery},
+        {"mamazon", std::nullopt, "", rt::InAppBilling::StoreKind::Play},  // the extension's defaults
+    };
+    for (const auto& c : cases) {
+        billing->described.reset();
+        auto binding = std::make_shared<PaymentAPIBilling>(billing, c.provider, "mobile_x", c.key, c.subProvider);
+        ASSERT_TRUE(billing->described) << c.provider;
+        EXPECT_EQ(billing->described->store, c.store) << c.provider;
+        EXPECT_EQ(billing->described->publicKey, c.key) << c.provider;
+        EXPECT_EQ(binding->provider(), c.provider);
+    }
+    EXPECT_FALSE(logged("KEY"));
+
+    // The sub-provider goes with every verification.
+    start();
+    api->setSubProvider("huawei");
+    buy("bucks_1.99EUR");
+    verifications(1);
+    EXPECT_EQ(server.verifications()[0].param("subProvider"), "huawei");
 }
 
 TEST_F(PaymentBillingTest, ConsumptionsGoOutInOrderWithoutWaitingForAnswers) {
