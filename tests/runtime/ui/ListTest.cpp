@@ -147,21 +147,25 @@ TEST_F(ListTest, CollectionChangesMoveTheSelectionAndRedrawTheCells) {
     EXPECT_EQ(list->itemRendererAt(2)->data().asNumber(), 42);
     EXPECT_EQ(list->selectedIndex(), 3);
 
-    data->removeItemAt(3);  // the selected item
+    data->setItemAt(rt::Value(43), 3);  // the selected item replaced: nothing is selected
     EXPECT_EQ(list->selectedIndex(), -1);
     EXPECT_EQ(changes, 3);
+    list->setSelectedIndex(3);
+    data->removeItemAt(3);  // the selected item removed
+    EXPECT_EQ(list->selectedIndex(), -1);
+    EXPECT_EQ(changes, 5);
 
     list->setSelectedIndex(1);
     data->setItems({rt::Value(7)});  // a reset clears the selection
     EXPECT_EQ(list->selectedIndex(), -1);
-    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(changes, 7);
     EXPECT_EQ(list->numItemRenderers(), 1);
     EXPECT_EQ(list->itemRendererAt(0)->data().asNumber(), 7);
     EXPECT_LE(CountingCell::alive, 2);
 
     list->setSelectedIndex(5);  // no such item
     EXPECT_EQ(list->selectedIndex(), -1);
-    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(changes, 7);
 }
 
 TEST_F(ListTest, ScrollingToAnIndexLandsOnItAtOnceOrAnimated) {
