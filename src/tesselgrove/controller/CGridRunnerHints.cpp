@@ -41,7 +41,7 @@ void CGridRunner::readBoard(bool all) {
             if (all) p.bomb = g.type == V::GEM_TYPE_BOMB;
             const auto rules = g.game.lock();
             if (!rules) continue;
-            p.chainable = rules->isChainableKind(g);
+            p.chainable = rules->isChainableKind(p.kind, g);
             if (!all) continue;
             p.locked = rules->isLockedGem(g);
             p.special = rules->isSpecialGem(g);

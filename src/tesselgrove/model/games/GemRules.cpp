@@ -4,8 +4,7 @@
 
 namespace tesselgrove {
 
-bool GemRules::isChainableKind(const Gem& gem) const {
-    const std::uint32_t kind = gem.kind();
+bool GemRules::isChainableKind(std::uint32_t kind, const Gem& gem) const {
     if (kind >= _chainableByKind.size()) _chainableByKind.resize(kind + 1, 0);
     std::uint8_t& known = _chainableByKind[kind];
     if (known == 0) known = isChainableGem(gem) ? 2 : 1;

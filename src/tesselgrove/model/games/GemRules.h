@@ -33,9 +33,9 @@ public:
     virtual bool chainsWith(const Gem& a, const Gem& b) const = 0;
     virtual bool triggersWithCombo(const Gem& gem) const = 0;
 
-    // isChainableGem answers from a gem's kind alone, so the searches ask it once per kind (by
-    // the gem's kind number) and keep the answer.
-    bool isChainableKind(const Gem& gem) const;
+    // isChainableGem answers from a gem's kind alone, so the searches ask it once per kind (the
+    // gem's kind number, Gem::kind) and keep the answer.
+    bool isChainableKind(std::uint32_t kind, const Gem& gem) const;
 
     // Two-by-two squares count as matches: a setting of the game, which this game turns on at start.
     bool ENABLE_4_SQUARE = false;
