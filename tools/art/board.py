@@ -184,6 +184,17 @@ def effect_bomb_center():
     return s
 
 
+def explosion():
+    # A ticking bomb's blast: a soft orange glow, a jagged fire ring and a hot white core.
+    s = Svg(100, 100)
+    s.add(f'<circle cx="50" cy="50" r="44" fill="#FF7043" opacity="0.6" filter="{s.blur(6)}"/>')
+    s.add(f'<polygon points="{star_points(50, 50, 48, 30, 14, 0)}" fill="{s.radial("#FFA726", 0.6, -0.25, 0.5, 0.5)}" stroke="#E64A19" '
+          f'stroke-width="2" stroke-linejoin="round"/>')
+    s.add(f'<polygon points="{star_points(50, 50, 32, 20, 10, 18)}" fill="#FFEB3B"/>')
+    s.add(f'<circle cx="50" cy="50" r="13" fill="#FFFFFF" filter="{s.blur(2)}"/>')
+    return s
+
+
 def effect_line_center():
     # A beam, its pivot at the middle of its left edge.
     s = Svg(256, 44)
@@ -302,7 +313,7 @@ def overlays():
         'flame': flame(), 'wrapper': wrapper(), 'bomb': ticking_timer(),
         'cell_ice': cell_ice(1), 'cell_ice_2': cell_ice(2), 'cell_ice_broken_simple': cell_ice_broken_simple(),
         'cell_ice_broken': cell_ice_broken(), 'funnel_blue': funnel('#2F80ED'), 'funnel_red': funnel('#E53935'),
-        'arrow_down': arrow_down(), 'effect_bomb_center': effect_bomb_center(), 'effect_line_center': effect_line_center(),
+        'arrow_down': arrow_down(), 'effect_bomb_center': effect_bomb_center(), 'explosion': explosion(), 'effect_line_center': effect_line_center(),
         'effect_row_knife': knife(False), 'effect_col_knife': knife(True), 'effect_zone_pan': effect_zone_pan(),
         'effect_light': effect_light(), 'effect_ring': effect_ring(), 'effect_sieve': effect_sieve(),
         'effect_sieve_close': sieve_door('close'), 'effect_sieve_open': sieve_door('open'),

@@ -1,0 +1,2 @@
+# The board effects play their sounds on the recording backend.
+list(APPEND links cw_support_sound)
