@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "cobblewick/CBConfig.h"
 #include "lib/multiplatform/ExternalAPI.h"
 #include "lib/multiplatform/analytics/AnalyticsAPI.h"
 #include "lib/multiplatform/analytics/services/AnalyticsServiceLocal.h"
@@ -45,6 +46,7 @@ void installServices(lib::ExternalAPI& external, const std::shared_ptr<rt::Stage
 }  // namespace
 
 int main(int argc, char** argv) {
+    cobblewick::CBConfig::init();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cobblewick: no display available (%s)\n", SDL_GetError());
         return 0;

@@ -2,6 +2,7 @@
 // share, set up by the game's main controller before any view exists.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "tesselgrove/model/TimeSet.h"
@@ -18,6 +19,8 @@ public:
     static inline std::shared_ptr<AssetHelper> assetHelper;
     // The registry's durations table.
     static inline std::shared_ptr<TimeSet> timeSet = std::make_shared<TimeSet>(1);
+    // The moves counter blinks at most this many moves before the end (and within the last 20 %).
+    static inline std::uint32_t MOVES_BLINK = 5;
 };
 
 }  // namespace tesselgrove

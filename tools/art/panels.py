@@ -68,30 +68,31 @@ def gear():
 
 
 def gauge_wood():
-    # The left half of the score bar; the view mirrors it for the right half.
-    s = Svg(200, 44)
-    s.add(f'<path d="M22 2 H200 V42 H22 A20 20 0 0 1 22 2 Z" fill="{s.linear([(0, shade(WOOD, 0.25)), (1, shade(WOOD, -0.2))])}" '
-          f'stroke="{shade(WOOD, -0.45)}" stroke-width="2.5"/>')
-    s.add(f'<path d="M24 10 H200 V34 H24 A12 12 0 0 1 24 10 Z" fill="{shade(WOOD, -0.45)}"/>')
-    s.add('<path d="M28 5 H196" stroke="#FFFFFF" stroke-width="2" opacity="0.35" stroke-linecap="round"/>')
+    # The left half of the score bar (the view mirrors it for the right half): a wooden rail with a
+    # groove from y 16 to 62 that the fill runs in.
+    s = Svg(320, 78)
+    s.add(f'<path d="M36 4 H320 V74 H36 A35 35 0 0 1 36 4 Z" fill="{s.linear([(0, shade(WOOD, 0.25)), (1, shade(WOOD, -0.2))])}" '
+          f'stroke="{shade(WOOD, -0.45)}" stroke-width="3"/>')
+    s.add(f'<path d="M38 14 H320 V64 H38 A25 25 0 0 1 38 14 Z" fill="{shade(WOOD, -0.45)}"/>')
+    s.add('<path d="M40 8 H316" stroke="#FFFFFF" stroke-width="2.5" opacity="0.35" stroke-linecap="round"/>')
     return s
 
 
 def gauge_fill():
-    # The fill: a checked kitchen cloth.
-    s = Svg(192, 24)
-    s.add(f'<path d="M12 0 H192 V24 H12 A12 12 0 0 1 12 0 Z" fill="#E53935"/>')
-    for x in range(0, 192, 12):
-        s.add(f'<rect x="{x}" y="0" width="6" height="24" fill="#FFFFFF" opacity="0.35"/>')
-    for y in (0, 12):
-        s.add(f'<rect x="0" y="{y}" width="192" height="6" fill="#FFFFFF" opacity="0.35"/>')
-    s.add('<path d="M12 3 H190" stroke="#FFFFFF" stroke-width="2" opacity="0.5"/>')
+    # The fill: a checked kitchen cloth in the groove (y 16 to 62); the gauge clips it to the score.
+    s = Svg(300, 62)
+    s.add(f'<path d="M40 16 H300 V62 H40 A23 23 0 0 1 40 16 Z" fill="#E53935"/>')
+    for x in range(48, 300, 16):
+        s.add(f'<rect x="{x}" y="16" width="8" height="46" fill="#FFFFFF" opacity="0.35"/>')
+    for y in (16, 32, 48):
+        s.add(f'<rect x="40" y="{y}" width="260" height="8" fill="#FFFFFF" opacity="0.35"/>')
+    s.add('<path d="M40 20 H298" stroke="#FFFFFF" stroke-width="2" opacity="0.5"/>')
     return s
 
 
 def gauge_glass():
-    s = Svg(192, 24)
-    s.add(f'<path d="M12 0 H192 V24 H12 A12 12 0 0 1 12 0 Z" fill="{s.linear([(0, "#FFFFFF", 0.6), (0.5, "#FFFFFF", 0.1), (1, "#FFFFFF", 0.25)])}"/>')
+    s = Svg(300, 62)
+    s.add(f'<path d="M40 16 H300 V62 H40 A23 23 0 0 1 40 16 Z" fill="{s.linear([(0, "#FFFFFF", 0.6), (0.5, "#FFFFFF", 0.1), (1, "#FFFFFF", 0.25)])}"/>')
     return s
 
 
@@ -118,9 +119,10 @@ def gauge_bubble(n):
 
 
 def cloth_tip():
-    s = Svg(22, 32)
-    s.add('<path d="M2 4 Q12 0 18 6 L20 26 Q12 32 2 28 Z" fill="#E53935" stroke="#8E1A17" stroke-width="1.5"/>')
-    s.add('<path d="M6 8 L8 26 M12 6 L14 28" stroke="#FFFFFF" stroke-width="2.5" opacity="0.6"/>')
+    # The cloth's loose front corner, hanging over the groove from above the bar.
+    s = Svg(30, 80)
+    s.add('<path d="M2 8 Q16 0 24 10 L28 68 Q16 80 2 72 Z" fill="#E53935" stroke="#8E1A17" stroke-width="2"/>')
+    s.add('<path d="M8 12 L10 70 M16 8 L19 72" stroke="#FFFFFF" stroke-width="3.5" opacity="0.6"/>')
     return s
 
 
@@ -211,17 +213,21 @@ def text_image(label, width):
 
 
 def card_left():
-    s = Svg(60, 150)
-    s.add(f'<path d="M60 6 H30 Q6 6 6 30 V120 Q6 144 30 144 H60 Z" fill="{s.linear([(0, "#FFFDF7"), (1, "#F3E0BA")])}" stroke="{WOOD}" stroke-width="4"/>')
-    s.add(f'<path d="M60 14 H32 Q14 14 14 32 V118 Q14 136 32 136 H60" fill="none" stroke="#E2C79A" stroke-width="2"/>')
+    # The instruction card's left end (the view mirrors it for the right end); tall enough for the
+    # text and the objectives row under it. The outline stays open where the middle joins.
+    s = Svg(60, 300)
+    edge = 'M60 6 H30 Q6 6 6 30 V270 Q6 294 30 294 H60'
+    s.add(f'<path d="{edge} Z" fill="{s.linear([(0, "#FFFDF7"), (1, "#F3E0BA")])}"/>')
+    s.add(f'<path d="{edge}" fill="none" stroke="{WOOD}" stroke-width="4"/>')
+    s.add(f'<path d="M60 14 H32 Q14 14 14 32 V268 Q14 286 32 286 H60" fill="none" stroke="#E2C79A" stroke-width="2"/>')
     return s
 
 
 def card_middle():
-    s = Svg(8, 150)
-    s.add(f'<rect x="0" y="6" width="8" height="138" fill="{s.linear([(0, "#FFFDF7"), (1, "#F3E0BA")])}"/>')
-    s.add(f'<rect x="0" y="4" width="8" height="4" fill="{WOOD}"/><rect x="0" y="142" width="8" height="4" fill="{WOOD}"/>')
-    s.add(f'<rect x="0" y="13" width="8" height="2" fill="#E2C79A"/><rect x="0" y="135" width="8" height="2" fill="#E2C79A"/>')
+    s = Svg(8, 300)
+    s.add(f'<rect x="0" y="6" width="8" height="288" fill="{s.linear([(0, "#FFFDF7"), (1, "#F3E0BA")])}"/>')
+    s.add(f'<rect x="0" y="4" width="8" height="4" fill="{WOOD}"/><rect x="0" y="292" width="8" height="4" fill="{WOOD}"/>')
+    s.add(f'<rect x="0" y="13" width="8" height="2" fill="#E2C79A"/><rect x="0" y="285" width="8" height="2" fill="#E2C79A"/>')
     return s
 
 

@@ -50,7 +50,8 @@ TEST_F(VGameCBTest, ThisGamesPanelsComeFromItsFactories) {
     EXPECT_TRUE(std::dynamic_pointer_cast<cobblewick::VGameLimitMovesCB>(vgame->vmovesLimit()));
 }
 
-// Where the panels stand in each orientation (the panels that are still empty measure 0).
+// Where the panels stand in each orientation (level 31: a score level with one objective; the
+// moves panel is 175 px wide and 170 px high, the score gauge 78 px high).
 TEST_F(VGameCBTest, LayoutByOrientation) {
     struct Case {
         const char* name;
@@ -62,73 +63,21 @@ TEST_F(VGameCBTest, LayoutByOrientation) {
         bool title;
         double scoreRotation, scoreX, scoreY;
         double gridScale, gridX, gridY;
-        double objectivesScale;  // an objectives panel with nothing in it measures 0
+        double objectivesScale;
     };
     const double q = -std::numbers::pi / 2;
+    // clang-format off
     const Case cases[] = {
-        {"portrait", "portrait", 720,   1280, 1,   1,    0,           1, 10,  5,
-         715,        5,          false, 0,    360, 1280, 720.0 / 630, 0, 280, 1},
-        {"portrait at double scale with an inset",
-         "portrait",
-         1440,
-         2560,
-         2,
-         1.5,
-         40,
-         1.5,
-         20,
-         50,
-         1432.5,
-         50,
-         false,
-         0,
-         720,
-         2560,
-         1440.0 / 630,
-         0,
-         560,
-         2},
-        {"landscape: the board 40 px up, its scale snapped",
-         "landscape",
-         1280,
-         720,
-         1,
-         1,
-         0,
-         1,
-         0,
-         40,
-         1275,
-         5,
-         true,
-         0,
-         640,
-         720,
-         1,
-         325,
-         5,
-         1},
-        {"landscape extended",
-         "landscape_extended",
-         1280,
-         720,
-         1,
-         1,
-         0,
-         1,
-         5,
-         50,
-         2,
-         40,
-         true,
-         q,
-         1285,
-         340,
-         720.0 / 630,
-         280,
-         0,
-         1},
+        {"portrait", "portrait", 720, 1280, 1, 1, 0,
+         1, 10, 5, 535, 5, false, 0, 360, 1241, 720.0 / 630, 0, 280, 1},
+        {"portrait at double scale with an inset", "portrait", 1440, 2560, 2, 1.5, 40,
+         1.5, 20, 50, 1162.5, 50, false, 0, 720, 2482, 1440.0 / 630, 0, 560, 2},
+        {"landscape: the board 40 px up, its scale snapped", "landscape", 1280, 720, 1, 1, 0,
+         1, 0, 40, 1095, 5, true, 0, 640, 681, 1, 325, 5, 100.0 / 120},
+        {"landscape extended", "landscape_extended", 1280, 720, 1, 1, 0,
+         1, 5, 220, 2, 40, true, q, 1246, 340, 720.0 / 630, 280, 0, 100.0 / 120},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         screen(c.width, c.height, c.orientation, c.mScale, c.hScale);

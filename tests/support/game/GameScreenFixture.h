@@ -86,7 +86,7 @@ inline void registerFonts(tesselgrove::AssetHelper& helper) {
         const char* name;
         const char* atlas;
     };
-    for (const Font& f : {Font{"GridNumeric", "grid"}, Font{"SwaggerBoldWhiteStroke", "main"}}) {
+    for (const Font& f : {Font{"GridNumeric", "grid"}, Font{"GridMoves", "grid"}, Font{"SwaggerBoldWhiteStroke", "main"}}) {
         std::ifstream in(std::string(PACKAGE_DIR) + "/assets/SD/fonts/" + f.name + ".xml");
         std::stringstream xml;
         xml << in.rdbuf();
@@ -97,7 +97,7 @@ inline void registerFonts(tesselgrove::AssetHelper& helper) {
 }
 
 inline void unregisterFonts() {
-    for (const char* name : {"GridNumeric", "SwaggerBoldWhiteStroke"})
+    for (const char* name : {"GridNumeric", "GridMoves", "SwaggerBoldWhiteStroke"})
         rt::BitmapFontRegistry::unregisterBitmapFont(name);
 }
 
@@ -155,6 +155,50 @@ protected:
     std::shared_ptr<tesselgrove::AssetHelper> assets;
     std::shared_ptr<tesselgrove::VGameHost> host = std::make_shared<tesselgrove::VGameHost>();
     std::shared_ptr<RecordingTutorial> tutorial = std::make_shared<RecordingTutorial>();
+};
+
+// Panels on a stage whose frames run on the virtual loop every 10 ms, with the sounds played
+// recorded (the package's sounds are not loaded, so each one logs that it is missing) and the
+// screen's fonts registered.
+class PanelFixture : public GameScreenFixture {
+protected:
+    void SetUp() override {
+        GameScreenFixture::SetUp();
+        registerFonts(*assets);
+        lib::Log::logListener = [this](const std::string& line) {
+            if (line.find("playSound: missing") != std::string::npos)
+                sounds.push_back(line.substr(line.rfind(' ') + 1));
+        };
+        loop.setFrameInterval(10);
+        frames = loop.addFrameListener([this](double seconds) { stage->advanceTime(seconds); });
+    }
+    void TearDown() override {
+        loop.removeFrameListener(frames);
+        unregisterFonts();
+        GameScreenFixture::TearDown();
+    }
+
+    // A level with the thresholds 1000, 2000, 3000, a move limit (-1: none) and the goals given
+    // as a level record's fields (ice, flames, bubbles, picks, drops).
+    static std::shared_ptr<tesselgrove::Level> level(std::int32_t moves, const rt::Value& goals = rt::Value::object()) {
+        auto l = bareLevel(7);
+        auto& d = *l->levelData;
+        d.moves = moves;
+        d.iceCubes = static_cast<std::uint32_t>(goals.get("ice").numberOr(0));
+        d.flames = static_cast<std::uint32_t>(goals.get("flames").numberOr(0));
+        d.bubbles = static_cast<std::uint32_t>(goals.get("bubbles").numberOr(0));
+        d.picks = goals.get("picks");
+        d.drops = goals.get("drops");
+        return l;
+    }
+    std::shared_ptr<tesselgrove::Game> play(std::shared_ptr<tesselgrove::Level> l) {
+        return std::make_shared<tesselgrove::Game>(std::move(l), std::make_shared<tesselgrove::BoosterSet>(),
+                                                   episode(0));
+    }
+
+    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>(720, 1280);
+    std::vector<std::string> sounds;
+    rt::SlotId frames = 0;
 };
 
 }  // namespace gamescreen

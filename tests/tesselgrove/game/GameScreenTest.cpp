@@ -220,15 +220,17 @@ TEST_F(VGameTest, CardsAtTheScreenCentreAndTheEndWithoutAGame) {
     lib::Promise start = vgame->start(2);
     EXPECT_TRUE(vgame->vinstructions()->visible());
     EXPECT_EQ(vgame->vinstructions()->x(), 360);
+    EXPECT_EQ(vgame->vinstructions()->y(), 740);  // slides up from 100 below the centre
+    loop.advance(200);
     EXPECT_EQ(vgame->vinstructions()->y(), 640);
-    loop.advance(1990);
+    loop.advance(1790);
     EXPECT_FALSE(start.completed());
     loop.advance(20);
     EXPECT_TRUE(start.resolved());
     EXPECT_FALSE(vgame->vinstructions()->visible());
 
     g->signalShuffle.dispatch(1.5);
-    EXPECT_EQ(vgame->vinstructions()->text(), "game.shuffle");
+    EXPECT_EQ(vgame->vinstructions()->text()->text(), "game.shuffle");
     EXPECT_TRUE(vgame->vinstructions()->visible());
     loop.advance(1510);
     EXPECT_FALSE(vgame->vinstructions()->visible());

@@ -175,6 +175,7 @@ TEST(LevelData, InvalidRecordsAreRefusedWithTheLevelAndTheField) {
         {"flat scores", [](Value& r) { r["scores"] = Value::array({100, 100, 300}); }, "scores[1]",
          "must rise: 100 follows 100"},
         {"falling scores", [](Value& r) { r["scores"] = Value::array({300, 200, 100}); }, "scores[1]", "must rise"},
+        {"a maximum score of 0", [](Value& r) { r["scores"] = Value::array({0, 0, 0}); }, "scores[1]", "must rise"},
         {"no colours", [](Value& r) { r["gemsAvailable"] = Value::array(); }, "gemsAvailable", "empty"},
         {"colours missing", [](Value& r) { r.asObject().erase("gemsAvailable"); }, "gemsAvailable", "empty"},
         {"a placeholder colour", [](Value& r) { r["gemsAvailable"].push("any"); }, "gemsAvailable[3]", "\"any\""},

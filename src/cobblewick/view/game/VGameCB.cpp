@@ -50,13 +50,13 @@ std::shared_ptr<VBoosterAnimation> VGameCB::createVBoosterSieve() {
     return std::make_shared<VBoosterSieveCB>(std::static_pointer_cast<VGame>(self()));
 }
 std::shared_ptr<VGameLimitMoves> VGameCB::createVGameLimitMoves() {
-    return std::make_shared<VGameLimitMovesCB>();
+    return std::make_shared<VGameLimitMovesCB>(_host);
 }
 std::shared_ptr<VGameFrame> VGameCB::createVFrame() {
     return std::make_shared<VGameFrameCB>(_host);
 }
 std::shared_ptr<VGameInstructions> VGameCB::createVGameInstructions() {
-    return std::make_shared<VGameInstructionsCB>();
+    return std::make_shared<VGameInstructionsCB>(_host);
 }
 std::shared_ptr<VGrid> VGameCB::createVGrid() {
     return std::make_shared<VGridCB>();
@@ -65,7 +65,7 @@ std::shared_ptr<VGameComplete> VGameCB::createVGameComplete() {
     return std::make_shared<VGameCompleteCB>(_vgrid);
 }
 std::shared_ptr<VGameScore> VGameCB::createVGameScore() {
-    return std::make_shared<VGameScoreClothCB>();
+    return std::make_shared<VGameScoreClothCB>(_host);
 }
 
 }  // namespace cobblewick

@@ -2,6 +2,7 @@
 
 namespace cobblewick {
 
-VGameInstructionsCB::VGameInstructionsCB() {}
+VGameInstructionsCB::VGameInstructionsCB(std::shared_ptr<tesselgrove::VGameHost> host)
+    : VGameInstructions(std::move(host)) {}
 
 }  // namespace cobblewick

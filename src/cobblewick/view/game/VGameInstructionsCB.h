@@ -1,5 +1,7 @@
-// This game's instruction card. So far the engine's.
+// This game's instruction card: the engine's card in this game's text colour.
 #pragma once
+
+#include <memory>
 
 #include "tesselgrove/view/game/VGameInstructions.h"
 
@@ -7,7 +9,7 @@ namespace cobblewick {
 
 class VGameInstructionsCB : public tesselgrove::VGameInstructions {
 public:
-    VGameInstructionsCB();
+    explicit VGameInstructionsCB(std::shared_ptr<tesselgrove::VGameHost> host);
 };
 
 }  // namespace cobblewick

@@ -1,5 +1,9 @@
-// This game's moves panel. So far the engine's.
+// This game's moves panel: buttons for smoke, two puffs per bonus move and three when moves are
+// added, the number centred on the background.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "tesselgrove/view/game/VGameLimitMoves.h"
 
@@ -7,7 +11,9 @@ namespace cobblewick {
 
 class VGameLimitMovesCB : public tesselgrove::VGameLimitMoves {
 public:
-    VGameLimitMovesCB();
+    explicit VGameLimitMovesCB(std::shared_ptr<tesselgrove::VGameHost> host);
+
+    void setOrientation(const std::string& o) override;
 };
 
 }  // namespace cobblewick

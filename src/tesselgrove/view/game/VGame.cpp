@@ -87,7 +87,7 @@ void VGame::init() {
         if (auto screen = weak.lock()) screen->boardTouched(e);
     });
 
-    _vobjectives = std::make_shared<VGameObjectives>();
+    _vobjectives = std::make_shared<VGameObjectives>(_host);
     _vobjectives->setTouchable(false);
     addChild(_vobjectives);
 
@@ -124,13 +124,13 @@ std::shared_ptr<VBoosterAnimation> VGame::createVBoosterSieve() {
     return std::make_shared<VBoosterSieve>(std::static_pointer_cast<VGame>(self()));
 }
 std::shared_ptr<VGameLimitMoves> VGame::createVGameLimitMoves() {
-    return std::make_shared<VGameLimitMoves>();
+    return std::make_shared<VGameLimitMoves>(_host);
 }
 std::shared_ptr<VGameFrame> VGame::createVFrame() {
     return std::make_shared<VGameFrameWood>(_host);
 }
 std::shared_ptr<VGameInstructions> VGame::createVGameInstructions() {
-    return std::make_shared<VGameInstructions>();
+    return std::make_shared<VGameInstructions>(_host);
 }
 std::shared_ptr<VGrid> VGame::createVGrid() {
     return std::make_shared<VGrid>();
@@ -139,7 +139,7 @@ std::shared_ptr<VGameComplete> VGame::createVGameComplete() {
     return std::make_shared<VGameComplete>(_vgrid);
 }
 std::shared_ptr<VGameScore> VGame::createVGameScore() {
-    return std::make_shared<VGameScoreWater>();
+    return std::make_shared<VGameScoreWater>(_host);
 }
 
 // ---- Binding -----------------------------------------------------------------------------------

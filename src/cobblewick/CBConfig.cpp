@@ -1,0 +1,13 @@
+#include "cobblewick/CBConfig.h"
+
+#include "tesselgrove/TQ.h"
+#include "tesselgrove/view/game/VGameInstructions.h"
+
+namespace cobblewick {
+
+void CBConfig::init() {
+    tesselgrove::TQ::MOVES_BLINK = 3;
+    tesselgrove::VGameInstructions::COLOR = 0x502277;
+}
+
+}  // namespace cobblewick
