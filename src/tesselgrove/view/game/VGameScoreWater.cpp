@@ -155,7 +155,7 @@ void VGameScoreWater::scoreChanged(std::int32_t score) {
 
     const double maxScore = _game && _game->level ? _game->level->maxScore() : 0;
     if (maxScore > 0)
-        for (auto& bubble : _bubbles) bubble->setSpeed(std::min(13.0, 1 + 10 * score / maxScore));
+        for (auto& bubble : _bubbles) bubble->setSpeed(std::min(13.0, 1 + 10.0 * score / maxScore));
 
     const std::uint32_t reached = _game ? _game->stars() : 0;
     using lib::BaseAnimation;
