@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lib/localization/Lang.h"
 #include "lib/ui/Image.h"
 #include "lib/ui/ParticleEmitter.h"
 #include "runtime/display/Stage.h"
@@ -326,6 +327,35 @@ TEST_F(ObjectivesTest, TheSetValueTable) {
         EXPECT_EQ(objective.mark()->visible(), *c.state != '\0');
         EXPECT_EQ(sounds.size(), c.sound ? 1u : 0u);
     }
+}
+
+// The score objective shows the score and the minimum with digit grouping; goals already met when
+// the panel binds show their mark at once, with the objective sound.
+TEST_F(ObjectivesTest, TheScoreObjectiveGroupsDigitsAndMetGoalsShowAtBinding) {
+    host->lang = std::make_shared<lib::Lang>(
+        "en", Value::object({{"lib.number.decimal", "."}, {"lib.number.separator", ","}}));
+    auto l = level(20);
+    l->levelData->scores = {5000, 6000, 7000};
+    panel->setup(l);
+    EXPECT_EQ(labels(), std::vector<std::string>{"5,000"});
+    auto g = play(l);
+    g->setScore(1250);
+    panel->setupGame(g, nullptr);
+    EXPECT_EQ(labels(), std::vector<std::string>{"1,250/5,000"});
+    EXPECT_FALSE(panel->objectives()[0]->mark()->visible());
+    g->setScore(5000);
+    panel->updateObjectives(g, false, 0.7);
+    EXPECT_EQ(panel->objectives()[0]->state().value_or(""), "success");
+    EXPECT_EQ(sounds.size(), 1u);
+
+    sounds.clear();
+    auto everyBlue = level(20, Value::object({{"picks", Value::object({{"blue", -1}})}}));
+    panel->clearup();
+    panel->setup(everyBlue);
+    panel->setupGame(play(everyBlue), nullptr);  // no blue gem on the board
+    EXPECT_EQ(labels(), std::vector<std::string>{"0"});
+    EXPECT_TRUE(panel->objectives()[0]->mark()->visible());
+    EXPECT_EQ(sounds.size(), 1u);
 }
 
 TEST_F(ObjectivesTest, AnEveryGemGoalRisesWithoutAPulseAndSucceedsAgainAtZero) {
