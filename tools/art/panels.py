@@ -187,12 +187,13 @@ def fork_animation():
 
 
 def knife_animation():
+    # Tip up: the animation holds the knife by the middle of its top edge, where it cuts.
     s = Svg(70, 180)
     steel = s.linear([(0, '#FFFFFF'), (0.5, '#CFD8DC'), (1, '#90A4AE')], 0, 0, 1, 0)
-    s.add(f'<path d="M20 70 L52 70 L54 150 L35 176 L18 150 Z" fill="{steel}" stroke="#546E7A" stroke-width="2.5" stroke-linejoin="round"/>')
-    s.add('<path d="M26 76 L28 150" stroke="#FFFFFF" stroke-width="3" opacity="0.8"/>')
-    s.add(f'<rect x="17" y="4" width="38" height="70" rx="10" fill="{s.radial("#8D5524", 0.4, -0.3)}" stroke="#4E2E12" stroke-width="2.5"/>')
-    for y in (20, 40, 58):
+    s.add(f'<path d="M20 110 L52 110 L54 30 L35 4 L18 30 Z" fill="{steel}" stroke="#546E7A" stroke-width="2.5" stroke-linejoin="round"/>')
+    s.add('<path d="M26 104 L28 30" stroke="#FFFFFF" stroke-width="3" opacity="0.8"/>')
+    s.add(f'<rect x="17" y="106" width="38" height="70" rx="10" fill="{s.radial("#8D5524", 0.4, -0.3)}" stroke="#4E2E12" stroke-width="2.5"/>')
+    for y in (122, 140, 160):
         s.add(f'<circle cx="36" cy="{y}" r="3" fill="{GOLD}" stroke="#8D6E00" stroke-width="1"/>')
     return s
 
