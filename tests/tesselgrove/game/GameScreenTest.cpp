@@ -104,6 +104,7 @@ TEST_F(VGameTest, EachLevelIsBoundOnTheSameScreenAndKeepsItsBoosterAnimations) {
     EXPECT_EQ(vgame->getChildAt(vgame->numChildren() - 1), static_cast<rt::DisplayObject*>(fork.get()));
     EXPECT_TRUE(fork->visible());
     first->signalBoosterCancel.dispatch(boosters->fork);
+    loop.advance(710);  // it slides out
     EXPECT_FALSE(fork->visible());
     // Boosters without an animation change nothing on the screen.
     const int children = vgame->numChildren();
@@ -127,7 +128,12 @@ TEST_F(VGameTest, EachLevelIsBoundOnTheSameScreenAndKeepsItsBoosterAnimations) {
     second->signalBoosterSelect.dispatch(boosters->fork);
     EXPECT_EQ(vgame->boosterAnimation("fork"), fork);
     EXPECT_TRUE(fork->visible());
+    // A use without a tapped gem plays nothing; the fork waits until cancelled.
     second->signalBoosterUse.dispatch(boosters->fork, rt::Value::null());
+    loop.advance(3000);
+    EXPECT_TRUE(fork->visible());
+    second->signalBoosterCancel.dispatch(boosters->fork);
+    loop.advance(710);
     EXPECT_FALSE(fork->visible());
 }
 

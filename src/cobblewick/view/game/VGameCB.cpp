@@ -62,7 +62,7 @@ std::shared_ptr<VGrid> VGameCB::createVGrid() {
     return std::make_shared<VGridCB>();
 }
 std::shared_ptr<VGameComplete> VGameCB::createVGameComplete() {
-    return std::make_shared<VGameCompleteCB>(_vgrid);
+    return std::make_shared<VGameCompleteCB>(_host, _vgrid);
 }
 std::shared_ptr<VGameScore> VGameCB::createVGameScore() {
     return std::make_shared<VGameScoreClothCB>(_host);

@@ -1,4 +1,6 @@
-// This game's level-complete overlay. So far the engine's.
+// This game's level-complete overlay: rays and stars in screen blending, fewer stars that fly
+// farther under an exponential ease and turn along their flight, burst half a second into the
+// timeline; a touch ends it with no fade.
 #pragma once
 
 #include "tesselgrove/view/game/VGameComplete.h"
@@ -7,7 +9,13 @@ namespace cobblewick {
 
 class VGameCompleteCB : public tesselgrove::VGameComplete {
 public:
-    explicit VGameCompleteCB(std::shared_ptr<tesselgrove::VGrid> vgrid);
+    VGameCompleteCB(std::shared_ptr<tesselgrove::VGameHost> host, std::shared_ptr<tesselgrove::VGrid> vgrid);
+    void init() override;
+    void hide() override;
+
+protected:
+    void createEmitters() override;
+    void setEmittersFinalState() override;
 };
 
 }  // namespace cobblewick

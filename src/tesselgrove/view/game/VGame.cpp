@@ -105,6 +105,7 @@ void VGame::init() {
     addChild(_vinstructions);
 
     _vcomplete = createVGameComplete();
+    _vcomplete->init();
     _vcomplete->setVisible(false);
     addChild(_vcomplete);
 
@@ -136,7 +137,7 @@ std::shared_ptr<VGrid> VGame::createVGrid() {
     return std::make_shared<VGrid>();
 }
 std::shared_ptr<VGameComplete> VGame::createVGameComplete() {
-    return std::make_shared<VGameComplete>(_vgrid);
+    return std::make_shared<VGameComplete>(_host, _vgrid);
 }
 std::shared_ptr<VGameScore> VGame::createVGameScore() {
     return std::make_shared<VGameScoreWater>(_host);
@@ -489,6 +490,7 @@ void VGame::selectedBooster(const std::shared_ptr<Booster>& b) {
             animation = createVBoosterSieve();
         else
             return;
+        animation->init();
         _vboosterAnimations[type] = animation;
         addChild(animation);
     }
