@@ -98,56 +98,115 @@ std::vector<std::string> Object::keys() const {
     return out;
 }
 
+Value Object::assign(std::string&& key, Value v) {
+    if (Value* slot = find(key)) {
+        slot->swap(v);
+        return v;
+    }
+    entries_.emplace_back(std::move(key), std::move(v));
+    if (index_) {
+        index_->emplace(entries_.back().first, entries_.size() - 1);
+    } else if (entries_.size() > kLinearMax) {
+        reindex();
+    }
+    return Value();
+}
+
 // ---- Value ----------------------------------------------------------------
 
-Value::Value(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
-
-Value::~Value() {
-    if (kind() == Kind::Array || kind() == Kind::Object) releaseTree();
-}
+using namespace detail;
 
 namespace {
 
-// A container that dies with this value and still holds something.
-bool ownsLastTree(const Value& v) {
-    if (v.isArray()) return v.arrayPtr() && v.arrayPtr().use_count() == 1 && !v.arrayPtr()->empty();
-    if (v.isObject()) return v.objectPtr() && v.objectPtr().use_count() == 1 && !v.objectPtr()->empty();
-    return false;
+const std::string emptyText;
+
+}  // namespace
+
+Value::Value(std::string s) : kind_(Kind::String), node_(s.empty() ? nullptr : new StringNode(std::move(s))) {}
+
+Value::Value(std::string_view s)
+    : kind_(Kind::String), node_(s.empty() ? nullptr : new StringNode(std::string(s))) {}
+
+Value::Value(Array a) : kind_(Kind::Array), node_(new ArrayNode(std::move(a))) {}
+
+Value::Value(Object o) : kind_(Kind::Object), node_(new ObjectNode(std::move(o))) {}
+
+Value::Value(std::shared_ptr<Bytes> b) : kind_(Kind::Bytes), node_(new BytesNode(std::move(b))) {}
+
+Value::Value(std::shared_ptr<Date> d) : kind_(Kind::Date), node_(new DateNode(std::move(d))) {}
+
+Value::Value(std::shared_ptr<Instance> i, InstanceTag) : kind_(Kind::Instance), node_(new InstanceNode(std::move(i))) {}
+
+Value::Value(Function f) : kind_(Kind::Function), node_(new FunctionNode(std::move(f))) {}
+
+void Value::wrongKind() { throw std::bad_variant_access(); }
+
+const std::string& Value::asString() const {
+    check(Kind::String);
+    return node_ ? static_cast<const StringNode*>(node_)->text : emptyText;
 }
 
-// Moves the nested containers that die with v into `pending`; v keeps only its leaves.
-void detachNested(const Value& v, std::vector<Value>& pending) {
-    if (!ownsLastTree(v)) return;
-    if (v.isArray()) {
-        for (Value& e : v.asArray())
-            if (ownsLastTree(e)) pending.push_back(std::move(e));
-    } else {
-        for (auto& [k, e] : v.asObject())
-            if (ownsLastTree(e)) pending.push_back(std::move(e));
+Bytes& Value::asBytes() const { return *node<BytesNode>(Kind::Bytes).bytes; }
+
+Date& Value::asDate() const { return *node<DateNode>(Kind::Date).date; }
+
+const std::shared_ptr<Instance>& Value::instance() const { return node<InstanceNode>(Kind::Instance).instance; }
+
+const Function& Value::asFunction() const { return node<FunctionNode>(Kind::Function).function; }
+
+namespace {
+
+void deleteNode(Value::Kind kind, Node* node) noexcept {
+    using K = Value::Kind;
+    switch (kind) {
+        case K::String: delete static_cast<StringNode*>(node); break;
+        case K::Array: delete static_cast<ArrayNode*>(node); break;
+        case K::Object: delete static_cast<ObjectNode*>(node); break;
+        case K::Bytes: delete static_cast<BytesNode*>(node); break;
+        case K::Date: delete static_cast<DateNode*>(node); break;
+        case K::Instance: delete static_cast<InstanceNode*>(node); break;
+        case K::Function: delete static_cast<FunctionNode*>(node); break;
+        default: break;
     }
 }
 
 }  // namespace
 
-// Each nested container is emptied of its own nested containers before it is destroyed, so no
-// destructor below this one has more than leaves to release.
-void Value::releaseTree() noexcept {
-    std::vector<Value> pending;
-    detachNested(*this, pending);
-    while (!pending.empty()) {
-        Value v = std::move(pending.back());
-        pending.pop_back();
-        detachNested(v, pending);
-        v.v_ = Undefined{};  // only leaves are left: released without walking them again
+// A dying container first hands its dying nested containers to a worklist, so no destructor
+// below this one has more than leaves to release, whatever the depth.
+void Value::destroy(Kind kind, Node* node) noexcept {
+    if (kind != Kind::Array && kind != Kind::Object) {
+        deleteNode(kind, node);
+        return;
+    }
+    std::vector<std::pair<Kind, Node*>> dead;
+    auto detach = [&dead](Value& v) {
+        if (v.kind_ != Kind::Array && v.kind_ != Kind::Object) return;
+        if (v.node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dead.emplace_back(v.kind_, v.node_);
+        v.kind_ = Kind::Undefined;  // its hold is given up
+        v.node_ = nullptr;
+    };
+    for (;;) {
+        if (kind == Kind::Array) {
+            for (Value& e : static_cast<ArrayNode*>(node)->items) detach(e);
+        } else {
+            for (auto& [k, e] : static_cast<ObjectNode*>(node)->members) detach(e);
+        }
+        deleteNode(kind, node);
+        if (dead.empty()) return;
+        std::tie(kind, node) = dead.back();
+        dead.pop_back();
     }
 }
 
 Value Value::array(std::initializer_list<Value> items) { return Value(Array(items)); }
 
 Value Value::object(std::initializer_list<std::pair<std::string, Value>> members) {
-    auto o = std::make_shared<Object>();
-    for (const auto& m : members) o->set(m.first, m.second);
-    return Value(std::move(o));
+    Value v{Object()};
+    Object& o = v.asObject();
+    o.reserve(members.size());
+    for (const auto& m : members) o.set(m.first, m.second);
+    return v;
 }
 
 Value Value::bytes(Bytes b) { return Value(std::make_shared<Bytes>(std::move(b))); }
@@ -336,16 +395,19 @@ Value cloneInto(const Value& v, Copies& copies) {
     auto [it, added] = copies.try_emplace(v.identity());
     if (!added) return it->second;
     if (v.isArray()) {
-        auto a = std::make_shared<Array>();
-        it->second = Value(a);
-        a->reserve(v.asArray().size());
-        for (const Value& e : v.asArray()) a->push_back(cloneInto(e, copies));
-        return Value(a);
+        it->second = Value(Array());
+        Value copy = it->second;
+        Array& a = copy.asArray();
+        a.reserve(v.asArray().size());
+        for (const Value& e : v.asArray()) a.push_back(cloneInto(e, copies));
+        return copy;
     }
-    auto o = std::make_shared<Object>();
-    it->second = Value(o);
-    for (const auto& [k, e] : v.asObject()) o->set(k, cloneInto(e, copies));
-    return Value(o);
+    it->second = Value(Object());
+    Value copy = it->second;
+    Object& o = copy.asObject();
+    o.reserve(v.asObject().size());
+    for (const auto& [k, e] : v.asObject()) o.set(k, cloneInto(e, copies));
+    return copy;
 }
 
 }  // namespace
@@ -357,12 +419,12 @@ Value Value::clone() const {
 
 const void* Value::identity() const {
     switch (kind()) {
-        case Kind::Array: return arrayPtr().get();
-        case Kind::Object: return objectPtr().get();
-        case Kind::Bytes: return std::get<std::shared_ptr<Bytes>>(v_).get();
-        case Kind::Date: return std::get<std::shared_ptr<Date>>(v_).get();
+        case Kind::Array: return &asArray();
+        case Kind::Object: return &asObject();
+        case Kind::Bytes: return &asBytes();
+        case Kind::Date: return &asDate();
         case Kind::Instance: return instance().get();
-        case Kind::Function: return std::get<std::shared_ptr<Function>>(v_).get();
+        case Kind::Function: return node_;
         default: return nullptr;
     }
 }
@@ -449,13 +511,13 @@ public:
     bool number_float(number_float_t d, const string_t&) override { return put(Value(d)); }
     bool string(string_t& s) override { return put(Value(std::move(s))); }
     bool binary(binary_t& b) override { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
-    bool start_object(std::size_t) override { return open(Value::object()); }
+    bool start_object(std::size_t) override { return open(Value(Object())); }
     bool key(string_t& k) override {
         key_ = std::move(k);
         return true;
     }
     bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(Value::array()); }
+    bool start_array(std::size_t) override { return open(Value(Array())); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
         error = ex.what();
@@ -464,17 +526,25 @@ public:
 
 private:
     static constexpr std::size_t kMaxDepth = 512;
-    std::vector<Value> stack_;
-    std::vector<std::string> keys_;
-    std::string key_;
+    // The open containers, innermost last: an array or an object (the other is null), with
+    // where its items start in the gathered lists. Each container is sized once, as it closes.
+    struct Open {
+        Array* array;
+        Object* object;
+        std::size_t first;
+    };
+    std::vector<Open> stack_;
+    std::vector<Value> items_;             // of the open arrays
+    std::vector<Object::Entry> members_;   // of the open objects
+    std::string key_;  // each member's key comes just before its value
 
     bool put(Value v) {
         if (stack_.empty()) {
             root = std::move(v);
-        } else if (stack_.back().isArray()) {
-            stack_.back().push(std::move(v));
+        } else if (stack_.back().array) {
+            items_.push_back(std::move(v));
         } else {
-            stack_.back().set(key_, std::move(v));
+            members_.emplace_back(std::move(key_), std::move(v));
         }
         return true;
     }
@@ -483,15 +553,25 @@ private:
             error = "JSON nested too deeply";
             return false;
         }
-        put(v);
-        stack_.push_back(std::move(v));
-        keys_.push_back(key_);
+        Open o{v.isArray() ? &v.asArray() : nullptr, v.isObject() ? &v.asObject() : nullptr, 0};
+        put(std::move(v));  // the container itself stays where it is, in its node
+        o.first = o.array ? items_.size() : members_.size();
+        stack_.push_back(o);
         return true;
     }
     bool close() {
+        const Open o = stack_.back();
         stack_.pop_back();
-        key_ = keys_.back();
-        keys_.pop_back();
+        if (o.array) {
+            o.array->reserve(items_.size() - o.first);
+            for (std::size_t i = o.first; i < items_.size(); ++i) o.array->push_back(std::move(items_[i]));
+            items_.resize(o.first);
+        } else {
+            o.object->reserve(members_.size() - o.first);
+            for (std::size_t i = o.first; i < members_.size(); ++i)
+                o.object->assign(std::move(members_[i].first), std::move(members_[i].second));
+            members_.resize(o.first);
+        }
         return true;
     }
 };

@@ -3,6 +3,7 @@
 // class instances and functions).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -13,7 +14,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
-#include <variant>
+#include <variant>  // std::bad_variant_access
 #include <vector>
 
 namespace rt {
@@ -58,33 +59,59 @@ struct Undefined {
     bool operator==(const Undefined&) const = default;
 };
 
+namespace detail {
+// The shared part of a value held by reference (and of a text): a count of the values holding it.
+struct Node {
+    std::atomic<std::uint32_t> refs{1};
+};
+}  // namespace detail
+
+// Sixteen bytes: a kind and a number, a boolean, or a counted node. Texts are immutable nodes
+// shared by copies (the empty text needs none); containers are nodes shared by reference.
 class Value {
 public:
     enum class Kind { Undefined, Null, Bool, Number, String, Array, Object, Bytes, Date, Instance, Function };
 
-    Value() = default;
-    Value(std::nullptr_t) : v_(nullptr) {}
-    Value(bool b) : v_(b) {}
+    Value() noexcept : kind_(Kind::Undefined), node_(nullptr) {}
+    Value(std::nullptr_t) noexcept : kind_(Kind::Null), node_(nullptr) {}
+    Value(bool b) noexcept : kind_(Kind::Bool), node_(nullptr) { bool_ = b; }
     template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    Value(T n) : v_(static_cast<double>(n)) {}
-    Value(const char* s) : v_(std::string(s)) {}
-    Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
-    Value(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
+    Value(T n) noexcept : kind_(Kind::Number), number_(static_cast<double>(n)) {}
+    Value(const char* s) : Value(std::string_view(s)) {}
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(Array a);
     Value(Object o);
-    Value(std::shared_ptr<Array> a) : v_(std::move(a)) {}
-    Value(std::shared_ptr<Object> o) : v_(std::move(o)) {}
-    Value(std::shared_ptr<Bytes> b) : v_(std::move(b)) {}
-    Value(std::shared_ptr<Date> d) : v_(std::move(d)) {}
+    Value(std::shared_ptr<Bytes> b);
+    Value(std::shared_ptr<Date> d);
     template <class T, std::enable_if_t<std::is_base_of_v<Instance, T>, int> = 0>
-    Value(std::shared_ptr<T> i) : v_(std::static_pointer_cast<Instance>(std::move(i))) {}
-    Value(Function f) : v_(std::make_shared<Function>(std::move(f))) {}
-    Value(const Value&) = default;
-    Value(Value&&) noexcept = default;
-    Value& operator=(const Value&) = default;
-    Value& operator=(Value&&) noexcept = default;
+    Value(std::shared_ptr<T> i) : Value(std::static_pointer_cast<Instance>(std::move(i)), InstanceTag{}) {}
+    Value(Function f);
+    Value(const Value& o) noexcept : kind_(o.kind_), number_(o.number_) {
+        if (holdsNode() && node_) node_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Value(Value&& o) noexcept : kind_(o.kind_), number_(o.number_) {
+        o.kind_ = Kind::Undefined;
+        o.node_ = nullptr;
+    }
+    Value& operator=(const Value& o) noexcept {
+        Value copy(o);
+        swap(copy);
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        Value taken(std::move(o));
+        swap(taken);
+        return *this;
+    }
     // Releases nested arrays and objects without recursion, so any depth is safe to drop.
-    ~Value();
+    ~Value() {
+        if (holdsNode() && node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(kind_, node_);
+    }
+    void swap(Value& o) noexcept {
+        std::swap(kind_, o.kind_);
+        std::swap(number_, o.number_);
+    }
 
     static Value undefined() { return Value(); }
     static Value null() { return Value(nullptr); }
@@ -93,7 +120,7 @@ public:
     static Value bytes(Bytes b = {});
     static Value date(double ms);
 
-    Kind kind() const { return static_cast<Kind>(v_.index()); }
+    Kind kind() const { return kind_; }
     bool isUndefined() const { return kind() == Kind::Undefined; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isNullish() const { return isUndefined() || isNull(); }
@@ -116,17 +143,17 @@ public:
     explicit operator bool() const { return truthy(); }
 
     // Typed access; calling the wrong one throws std::bad_variant_access.
-    bool asBool() const { return std::get<bool>(v_); }
-    double asNumber() const { return std::get<double>(v_); }
-    const std::string& asString() const { return std::get<std::string>(v_); }
-    Array& asArray() const { return *std::get<std::shared_ptr<Array>>(v_); }
-    Object& asObject() const { return *std::get<std::shared_ptr<Object>>(v_); }
-    Bytes& asBytes() const { return *std::get<std::shared_ptr<Bytes>>(v_); }
-    Date& asDate() const { return *std::get<std::shared_ptr<Date>>(v_); }
-    const std::shared_ptr<Array>& arrayPtr() const { return std::get<std::shared_ptr<Array>>(v_); }
-    const std::shared_ptr<Object>& objectPtr() const { return std::get<std::shared_ptr<Object>>(v_); }
-    const std::shared_ptr<Instance>& instance() const { return std::get<std::shared_ptr<Instance>>(v_); }
-    const Function& asFunction() const { return *std::get<std::shared_ptr<Function>>(v_); }
+    bool asBool() const { return check(Kind::Bool).bool_; }
+    double asNumber() const { return check(Kind::Number).number_; }
+    const std::string& asString() const;
+    Array& asArray() const;
+    Object& asObject() const;
+    Bytes& asBytes() const;
+    Date& asDate() const;
+    const std::shared_ptr<Instance>& instance() const;
+    const Function& asFunction() const;
+    // How many values hold this container, text or instance (0 for the others).
+    std::size_t holders() const { return holdsNode() && node_ ? node_->refs.load(std::memory_order_relaxed) : 0; }
 
     // The instance as T, or null when the value holds no T.
     template <class T>
@@ -138,9 +165,9 @@ public:
     bool is() const { return as<T>() != nullptr; }
 
     // Lenient reads with a default for other kinds.
-    double numberOr(double def) const { return isNumber() ? asNumber() : def; }
+    double numberOr(double def) const { return isNumber() ? number_ : def; }
     std::string stringOr(std::string def) const { return isString() ? asString() : std::move(def); }
-    bool boolOr(bool def) const { return isBool() ? asBool() : def; }
+    bool boolOr(bool def) const { return isBool() ? bool_ : def; }
 
     // Object members: get gives undefined for a missing key or a non-object.
     Value get(std::string_view key) const;
@@ -160,7 +187,7 @@ public:
     const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     // Number of elements of an array, members of an object, bytes of a byte array, else 0.
     std::size_t size() const;
-    void push(Value v) const { asArray().push_back(std::move(v)); }
+    void push(Value v) const;
 
     // ECMAScript String(value): "undefined", "null", "true", numbers by numberToString,
     // arrays joined with ",", objects "[object Object]", instances by their toString.
@@ -187,12 +214,30 @@ public:
     const void* identity() const;
 
 private:
-    void releaseTree() noexcept;
+    struct InstanceTag {};
+    friend class Amf3Reader;  // keeps its reference table as uncounted nodes
 
-    std::variant<Undefined, std::nullptr_t, bool, double, std::string, std::shared_ptr<Array>,
-                 std::shared_ptr<Object>, std::shared_ptr<Bytes>, std::shared_ptr<Date>,
-                 std::shared_ptr<Instance>, std::shared_ptr<Function>>
-        v_;
+    Value(std::shared_ptr<Instance> i, InstanceTag);
+    Value(Kind kind, detail::Node* node) noexcept : kind_(kind), node_(node) {}
+    bool holdsNode() const { return kind_ >= Kind::String; }
+    const Value& check(Kind k) const {
+        if (kind_ != k) wrongKind();
+        return *this;
+    }
+    [[noreturn]] static void wrongKind();
+    static void destroy(Kind kind, detail::Node* node) noexcept;
+    template <class N>
+    N& node(Kind k) const {
+        check(k);
+        return *static_cast<N*>(node_);
+    }
+
+    Kind kind_;
+    union {
+        bool bool_;
+        double number_;
+        detail::Node* node_;
+    };
 };
 
 // An insertion-ordered map of text keys to values.
@@ -211,6 +256,9 @@ public:
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
     void set(std::string_view key, Value v);
+    // set, taking the key's text when the member is new; gives the value it replaced
+    // (undefined for a new member).
+    Value assign(std::string&& key, Value v);
     Value& operator[](std::string_view key);
     bool erase(std::string_view key);
     void clear();
@@ -239,6 +287,41 @@ private:
     using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
     std::unique_ptr<Index> index_;  // null while the object is small
 };
+
+namespace detail {
+struct StringNode : Node {
+    explicit StringNode(std::string s) : text(std::move(s)) {}
+    std::string text;
+};
+struct ArrayNode : Node {
+    explicit ArrayNode(Array v) : items(std::move(v)) {}
+    Array items;
+};
+struct ObjectNode : Node {
+    explicit ObjectNode(Object v) : members(std::move(v)) {}
+    Object members;
+};
+struct BytesNode : Node {
+    explicit BytesNode(std::shared_ptr<Bytes> v) : bytes(std::move(v)) {}
+    std::shared_ptr<Bytes> bytes;
+};
+struct DateNode : Node {
+    explicit DateNode(std::shared_ptr<Date> v) : date(std::move(v)) {}
+    std::shared_ptr<Date> date;
+};
+struct InstanceNode : Node {
+    explicit InstanceNode(std::shared_ptr<Instance> v) : instance(std::move(v)) {}
+    std::shared_ptr<Instance> instance;
+};
+struct FunctionNode : Node {
+    explicit FunctionNode(Function v) : function(std::move(v)) {}
+    Function function;
+};
+}  // namespace detail
+
+inline Array& Value::asArray() const { return node<detail::ArrayNode>(Kind::Array).items; }
+inline Object& Value::asObject() const { return node<detail::ObjectNode>(Kind::Object).members; }
+inline void Value::push(Value v) const { asArray().push_back(std::move(v)); }
 
 // ECMAScript Number::toString: shortest round-trip digits, exponent from 1e21 and below 1e-6,
 // "NaN", "Infinity", "-Infinity", and "0" for minus zero.

@@ -13,10 +13,7 @@ using namespace amf3;
 
 namespace {
 
-std::string keyText(const Value& key) {
-    if (key.isString()) return key.asString();
-    return key.toString();
-}
+std::string keyText(const Value& key) { return key.isString() ? key.asString() : key.toString(); }
 
 }  // namespace
 
@@ -27,7 +24,7 @@ std::optional<Value> Amf3Reader::read() { return readOne(false); }
 std::optional<Value> Amf3Reader::readOne(bool whole) {
     strings_.clear();
     objects_.clear();
-    extents_.clear();
+    dropped_.clear();
     traits_.clear();
     members_.clear();
     error_.clear();
@@ -43,11 +40,13 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         Value v = value();
         if (whole && !atEnd()) fail("amf.trailingBytes");
         objects_.clear();
-        extents_.clear();
+        dropped_.clear();
+        strings_.clear();
         return v;
     } catch (const Failure&) {
         objects_.clear();
-        extents_.clear();
+        dropped_.clear();
+        strings_.clear();
         members_.clear();
         pos_ = start;
         return std::nullopt;
@@ -100,20 +99,20 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
     return n;
 }
 
-const std::string& Amf3Reader::readString() {
-    static const std::string empty;
+const Value& Amf3Reader::readString() {
+    static const Value empty{std::string()};
     std::uint32_t h = u29();
     if (!(h & 1)) {
         std::uint32_t index = h >> 1;
         if (index >= strings_.size()) fail("amf.badStringReference");
-        const std::string& s = strings_[index];
-        if (s.size() > stringBudget_) fail("amf.tooLarge");
-        stringBudget_ -= s.size();
+        const Value& s = strings_[index];
+        if (s.asString().size() > stringBudget_) fail("amf.tooLarge");
+        stringBudget_ -= s.asString().size();
         return s;
     }
     std::uint32_t len = readCount(h, 1);
     if (len == 0) return empty;
-    strings_.emplace_back(reinterpret_cast<const char*>(data_ + pos_), len);
+    strings_.emplace_back(std::string_view(reinterpret_cast<const char*>(data_ + pos_), len));
     pos_ += len;
     return strings_.back();
 }
@@ -121,11 +120,13 @@ const std::string& Amf3Reader::readString() {
 Value Amf3Reader::objectRef(std::uint32_t header) {
     std::uint32_t index = header >> 1;
     if (index >= objects_.size()) fail("amf.badObjectReference");
-    const Extent& e = extents_[index];
+    const Ref& e = objects_[index];
     if (e.open) fail("amf.circularReference");
     countNodes(e.nodes);
     height_ = e.height;
-    return objects_[index];
+    Value v(static_cast<Value::Kind>(e.kind), e.node);
+    if (v.holdsNode() && e.node) e.node->refs.fetch_add(1, std::memory_order_relaxed);
+    return v;
 }
 
 void Amf3Reader::countNodes(std::uint64_t n) {
@@ -133,11 +134,18 @@ void Amf3Reader::countNodes(std::uint64_t n) {
     if (nodes_ > nodeBudget_) fail("amf.tooLarge");
 }
 
-std::size_t Amf3Reader::opened(Value v) {
-    objects_.push_back(std::move(v));
-    extents_.emplace_back();
+std::size_t Amf3Reader::opened(const Value& v) {
+    Ref& r = objects_.emplace_back();
+    r.node = v.node_;
+    r.kind = static_cast<std::uint64_t>(v.kind_);
     return objects_.size() - 1;
 }
+
+void Amf3Reader::keep(Value v) {
+    if (!v.isPrimitive()) dropped_.push_back(std::move(v));
+}
+
+void Amf3Reader::setMember(Object& o, std::string&& key, Value v) { keep(o.assign(std::move(key), std::move(v))); }
 
 Value Amf3Reader::member(std::uint32_t& height) {
     Value v = value();
@@ -147,7 +155,10 @@ Value Amf3Reader::member(std::uint32_t& height) {
 
 void Amf3Reader::closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height) {
     if (height > static_cast<std::uint32_t>(kMaxDepth)) fail("amf.tooDeep");
-    extents_[index] = Extent{nodes_ - nodesBefore, height, false};
+    Ref& r = objects_[index];
+    r.nodes = nodes_ - nodesBefore;
+    r.height = height;
+    r.open = false;
     height_ = height;
 }
 
@@ -221,31 +232,34 @@ Value Amf3Reader::readArray() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     std::uint32_t dense = readCount(h, 1);
-    std::string key = readString();
+    const Value* key = &readString();
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    if (key.empty()) {
-        auto items = std::make_shared<Array>();
-        items->reserve(dense);
-        const std::size_t index = opened(Value(items));
-        for (std::uint32_t i = 0; i < dense; ++i) items->push_back(member(height));
+    if (key->asString().empty()) {
+        Value result{Array()};
+        Array& items = result.asArray();
+        items.reserve(dense);
+        const std::size_t index = opened(result);
+        for (std::uint32_t i = 0; i < dense; ++i) items.push_back(member(height));
         closed(index, before, height);
-        return Value(items);
+        return result;
     }
     // An array with named members: an object of the names, then the indices.
-    auto obj = std::make_shared<Object>();
-    const std::size_t index = opened(Value(obj));
-    while (!key.empty()) {
+    Value result{Object()};
+    Object& obj = result.asObject();
+    const std::size_t index = opened(result);
+    while (!key->asString().empty()) {
+        std::string name = key->asString();
         Value v = member(height);
-        obj->set(key, std::move(v));
-        key = readString();
+        setMember(obj, std::move(name), std::move(v));
+        key = &readString();
     }
     for (std::uint32_t i = 0; i < dense; ++i) {
         Value v = member(height);
-        obj->set(std::to_string(i), std::move(v));
+        setMember(obj, std::to_string(i), std::move(v));
     }
     closed(index, before, height);
-    return Value(obj);
+    return result;
 }
 
 Value Amf3Reader::readObject() {
@@ -261,9 +275,9 @@ Value Amf3Reader::readObject() {
         t.dynamic = (h & 8) != 0;
         std::uint32_t count = h >> 4;
         if (count > remaining()) fail("amf.truncated");
-        t.className = readString();
+        t.className = readString().asString();
         t.members.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readString());
+        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readString().asString());
         traitsIndex = traits_.size();
         traits_.push_back(std::move(t));
     }
@@ -272,12 +286,13 @@ Value Amf3Reader::readObject() {
     if (memberCount > remaining()) fail("amf.truncated");
     const std::string& className = traits_[traitsIndex].className;
 
-    auto obj = std::make_shared<Object>();
+    Value result{Object()};
+    Object& obj = result.asObject();
     const bool aliased = !className.empty() && Amf3Aliases::isRegistered(className);
-    if (aliased) obj->set(Amf3Aliases::CLASS_KEY, className);
+    if (aliased) obj.set(Amf3Aliases::CLASS_KEY, className);
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    const std::size_t index = opened(Value(obj));
+    const std::size_t index = opened(result);
     // The object cannot be referenced while open, so its members are gathered first and set
     // in their order once their number is known.
     const std::size_t first = members_.size();
@@ -286,21 +301,23 @@ Value Amf3Reader::readObject() {
         members_.emplace_back(traits_[traitsIndex].members[i], std::move(v));
     }
     if (traits_[traitsIndex].dynamic) {
-        for (std::string key = readString(); !key.empty(); key = readString()) {
+        for (const Value* key = &readString(); !key->asString().empty(); key = &readString()) {
+            std::string name = key->asString();
             Value v = member(height);
-            members_.emplace_back(std::move(key), std::move(v));
+            members_.emplace_back(std::move(name), std::move(v));
         }
     }
-    obj->reserve(obj->size() + members_.size() - first);
-    for (std::size_t i = first; i < members_.size(); ++i) obj->set(members_[i].first, std::move(members_[i].second));
+    obj.reserve(obj.size() + members_.size() - first);
+    for (std::size_t i = first; i < members_.size(); ++i)
+        setMember(obj, std::move(members_[i].first), std::move(members_[i].second));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     closed(index, before, height);
-    Value result(obj);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;
         if (const auto* make = Amf3Aliases::factoryOf(alias)) {
             result = (*make)(alias, result);
-            objects_[index] = result;
+            objects_[index].node = result.node_;  // a scalar's bits, for a scalar
+            objects_[index].kind = static_cast<std::uint64_t>(result.kind_);
         }
     }
     return result;
@@ -310,10 +327,10 @@ Value Amf3Reader::readBytes() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     std::uint32_t len = readCount(h, 1);
-    auto bytes = std::make_shared<Bytes>(data_ + pos_, data_ + pos_ + len);
+    Value bytes = Value::bytes(Bytes(data_ + pos_, data_ + pos_ + len));
     pos_ += len;
-    closed(opened(Value(bytes)), nodes_, 0);
-    return Value(bytes);
+    closed(opened(bytes), nodes_, 0);
+    return bytes;
 }
 
 Value Amf3Reader::readVector(std::uint8_t marker) {
@@ -322,22 +339,23 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     const std::size_t width = marker == kVectorDouble ? 8 : marker == kVectorObject ? 1 : 4;
     std::uint32_t count = readCount(h, width);
     byte();  // fixed-length flag
-    auto items = std::make_shared<Array>();
-    items->reserve(count);
+    Value result{Array()};
+    Array& items = result.asArray();
+    items.reserve(count);
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    const std::size_t index = opened(Value(items));
+    const std::size_t index = opened(result);
     if (marker == kVectorObject) {
         readString();  // element type name
         if (count > remaining()) fail("amf.truncated");
-        for (std::uint32_t i = 0; i < count; ++i) items->push_back(member(height));
+        for (std::uint32_t i = 0; i < count; ++i) items.push_back(member(height));
         closed(index, before, height);
-        return Value(items);
+        return result;
     }
     countNodes(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (marker == kVectorDouble) {
-            items->push_back(readDouble());
+            items.push_back(readDouble());
             continue;
         }
         need(4);
@@ -345,12 +363,12 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
                           (std::uint32_t(data_[pos_ + 2]) << 8) | data_[pos_ + 3];
         pos_ += 4;
         if (marker == kVectorInt)
-            items->push_back(static_cast<double>(static_cast<std::int32_t>(v)));
+            items.push_back(static_cast<double>(static_cast<std::int32_t>(v)));
         else
-            items->push_back(static_cast<double>(v));
+            items.push_back(static_cast<double>(v));
     }
     closed(index, before, height);
-    return Value(items);
+    return result;
 }
 
 Value Amf3Reader::readDictionary() {
@@ -358,17 +376,19 @@ Value Amf3Reader::readDictionary() {
     if (!(h & 1)) return objectRef(h);
     std::uint32_t count = readCount(h, 2);
     byte();  // weak-keys flag
-    auto obj = std::make_shared<Object>();
+    Value result{Object()};
+    Object& obj = result.asObject();
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    const std::size_t index = opened(Value(obj));
+    const std::size_t index = opened(result);
     for (std::uint32_t i = 0; i < count; ++i) {
         Value key = member(height);
         Value v = member(height);
-        obj->set(keyText(key), std::move(v));
+        setMember(obj, keyText(key), std::move(v));
+        keep(std::move(key));  // a container key is dropped for its text, but may be referenced
     }
     closed(index, before, height);
-    return Value(obj);
+    return result;
 }
 
 }  // namespace rt

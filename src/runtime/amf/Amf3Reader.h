@@ -41,20 +41,24 @@ private:
         bool dynamic = false;
     };
     struct Failure {};
-    // What a container of the reference table spells out as a tree.
-    struct Extent {
-        std::uint64_t nodes = 0;  // below the container
-        std::uint32_t height = 0;
-        bool open = true;  // still being read
+    // A container of the reference table, uncounted: what the tree holds stays alive while
+    // reading, and what it drops on the way is kept in dropped_. With what the container
+    // spells out as a tree.
+    struct Ref {
+        detail::Node* node = nullptr;  // a scalar's bits where a factory made a scalar
+        std::uint64_t nodes : 42 = 0;  // below the container (the node budget stays far below)
+        std::uint64_t height : 16 = 0;
+        std::uint64_t kind : 5 = 0;    // a Value::Kind
+        std::uint64_t open : 1 = 1;    // still being read
     };
 
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
     std::string error_;
-    std::vector<std::string> strings_;
-    std::vector<Value> objects_;
-    std::vector<Extent> extents_;
+    std::vector<Value> strings_;  // each text once, shared by the values that repeat it
+    std::vector<Ref> objects_;
+    std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
     // Members of the objects being read, gathered so that each object is sized once.
     std::vector<Object::Entry> members_;
@@ -72,13 +76,16 @@ private:
     std::uint32_t u29();
     double readDouble();
     std::uint32_t readCount(std::uint32_t header, std::size_t minBytesEach);
-    // The text read, valid until the next read.
-    const std::string& readString();
+    // The text read (a text value), valid until the next read.
+    const Value& readString();
     Value value();
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
     // Registers a container in the reference table; gives its index.
-    std::size_t opened(Value v);
+    std::size_t opened(const Value& v);
+    // Sets a member, keeping what it replaces for the reference table.
+    void setMember(Object& o, std::string&& key, Value v);
+    void keep(Value v);
     // Reads one member of a container, raising the container's height to fit it.
     Value member(std::uint32_t& height);
     void closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height);

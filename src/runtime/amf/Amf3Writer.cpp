@@ -11,7 +11,9 @@ namespace rt {
 using namespace amf3;
 
 bool Amf3Writer::write(const Value& v) {
-    strings_.clear();
+    texts_.clear();
+    slots_.assign(64, 0);
+    anonymousTraits_ = -1;
     objects_.clear();
     open_.clear();
     traits_.clear();
@@ -71,16 +73,30 @@ void Amf3Writer::string(const std::string& s) {
         out_.push_back(0x01);
         return;
     }
-    auto it = strings_.find(s);
-    if (it != strings_.end()) {
-        u29(it->second << 1);
-        return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::hash<std::string_view>{}(s) & mask;
+    for (; slots_[i] != 0; i = (i + 1) & mask) {
+        if (texts_[slots_[i] - 1] == s) {
+            u29((slots_[i] - 1) << 1);
+            return;
+        }
     }
     if (s.size() > (kU29Max >> 1)) fail("amf.tooLarge");
-    const auto index = static_cast<std::uint32_t>(strings_.size());
     u29((static_cast<std::uint32_t>(s.size()) << 1) | 1);
     out_.insert(out_.end(), s.begin(), s.end());
-    strings_.emplace(s, index);
+    texts_.push_back(s);
+    slots_[i] = static_cast<std::uint32_t>(texts_.size());
+    if (texts_.size() * 2 > slots_.size()) growTexts();
+}
+
+void Amf3Writer::growTexts() {
+    slots_.assign(slots_.size() * 2, 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t t = 0; t < texts_.size(); ++t) {
+        std::size_t i = std::hash<std::string_view>{}(texts_[t]) & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = static_cast<std::uint32_t>(t + 1);
+    }
 }
 
 namespace {
@@ -88,9 +104,7 @@ namespace {
 // An array or object that no other value holds is met once in the tree: it takes a number in the
 // reference table but needs no entry, and it cannot hold itself.
 bool heldOnce(const Value& v) {
-    if (v.isArray()) return v.arrayPtr().use_count() == 1;
-    if (v.isObject()) return v.objectPtr().use_count() == 1;
-    return false;
+    return (v.isArray() || v.isObject()) && v.holders() == 1;
 }
 
 }  // namespace
@@ -202,10 +216,10 @@ void Amf3Writer::array(const Array& a) {
 void Amf3Writer::object(const Object& o, const std::string& alias) {
     if (alias.empty()) {
         // Anonymous: dynamic, no sealed members; one traits entry serves all of them.
-        auto it = traits_.find(std::string());
-        if (it != traits_.end()) {
-            u29((it->second << 2) | 0x01);
+        if (anonymousTraits_ >= 0) {
+            u29((static_cast<std::uint32_t>(anonymousTraits_) << 2) | 0x01);
         } else {
+            anonymousTraits_ = static_cast<std::int64_t>(traits_.size());
             traits_.emplace(std::string(), static_cast<std::uint32_t>(traits_.size()));
             u29(0x0B);
             string(std::string());

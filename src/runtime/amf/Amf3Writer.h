@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "runtime/Value.h"
 
@@ -31,10 +32,14 @@ private:
     struct Failure {};
     Bytes out_;
     std::string error_;
-    std::unordered_map<std::string, std::uint32_t> strings_;
+    // Texts written so far, their place in the list being their reference number; found
+    // through an open-addressing table of list positions plus one (0 for a free slot).
+    std::vector<std::string> texts_;
+    std::vector<std::uint32_t> slots_;
     std::unordered_map<const void*, std::uint32_t> objects_;
     std::unordered_set<const void*> open_;  // containers being written
     std::unordered_map<std::string, std::uint32_t> traits_;
+    std::int64_t anonymousTraits_ = -1;  // the traits number of anonymous objects, once written
     std::uint32_t objectCount_ = 0;
     int depth_ = 0;
 
@@ -42,6 +47,7 @@ private:
     void u29(std::uint32_t v);
     void writeDouble(double d);
     void string(const std::string& s);
+    void growTexts();
     void value(const Value& v);
     bool reference(const Value& v);
     template <class F>

@@ -252,6 +252,38 @@ TEST(Amf3Aliases, FactoryMakesTheValueAndReferencesSeeIt) {
     EXPECT_EQ(back[1].identity(), back[0].identity());
 }
 
+TEST(Amf3References, ReachContainersTheTreeLetGo) {
+    // Each document is a two-item array whose second item references table entry 2, a container
+    // the first item read and then dropped: a dictionary key, a member replaced by a later one
+    // of the same name, a named member replaced by a dense index.
+    const Bytes head = {0x09, 0x05, 0x01};
+    struct Case {
+        const char* name;
+        Bytes first;
+        Bytes second;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"dictionary key", cat({{0x11, 0x03, 0x00, 0x0A, 0x0B, 0x01}, text({0x03}, "a"), {0x04, 0x01, 0x01, 0x04, 0x01}}),
+         cat({{0x0A}, ref(2)}), R"([{"[object Object]":1},{"a":1}])"},
+        {"repeated member", cat({{0x0A, 0x0B, 0x01}, text({0x03}, "k"), {0x09, 0x03, 0x01, 0x04, 0x07, 0x00, 0x04, 0x01, 0x01}}),
+         cat({{0x09}, ref(2)}), R"([{"k":1},[7]])"},
+        {"named index", cat({{0x09, 0x03}, text({0x03}, "0"), {0x09, 0x03, 0x01, 0x04, 0x05, 0x01, 0x04, 0x09}}),
+         cat({{0x09}, ref(2)}), R"([{"0":9},[5]])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode(cat({head, c.first, c.second})).toJSON(), c.json);
+    }
+
+    // A factory may give a scalar for the object; its references give the scalar too.
+    Amf3Aliases::registerAlias("Three", [](const std::string&, const Value&) { return Value(3); });
+    Value p = Value::object({{"__class", "Three"}, {"x", Value::array({1})}});
+    Value back = decode(encode(Value::array({p, p})));
+    Amf3Aliases::unregisterAlias("Three");
+    EXPECT_EQ(back.toJSON(), "[3,3]");
+}
+
 TEST(Amf3Reading, OtherContainerKinds) {
     // Array with a named member and two dense items.
     Value mixed = decode(cat({{0x09, 0x05}, text({0x03}, "k"), {0x06, 0x03, 'v', 0x01, 0x04, 0x07, 0x02}}));

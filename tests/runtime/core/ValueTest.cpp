@@ -116,6 +116,19 @@ TEST(Value, DeepTreesAreReleasedWithoutRecursion) {
     root = Value();  // would overflow the stack if each level's destructor called the next
 }
 
+TEST(Value, AssigningAPartToItsWholeKeepsThePart) {
+    Value v = Value::array({Value::object({{"k", "text"}})});
+    v = v[0];  // the array dies; its member lives on in v
+    EXPECT_EQ(v.toJSON(), R"({"k":"text"})");
+    v = std::move(v["k"]);
+    EXPECT_EQ(v.asString(), "text");
+    Value& self = v;
+    v = self;
+    EXPECT_EQ(v.asString(), "text");
+    Value copy = v;  // texts are shared by copies yet compare as values
+    EXPECT_TRUE(copy.strictEquals(Value(std::string("te") + "xt")));
+}
+
 // x[i] = [x[i-1], x[i-1]]: a small graph that spells out 2^levels nodes as a tree.
 Value doubling(int levels, Value leaf) {
     Value x = std::move(leaf);
@@ -171,6 +184,9 @@ TEST(Json, RoundTripsThroughValue) {
         ASSERT_TRUE(v) << t;
         EXPECT_EQ(v->toJSON(), t);
     }
+    auto repeated = Value::parseJSON(R"({"a":1,"b":[2],"a":{"c":3}})");
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->toJSON(), R"({"a":{"c":3},"b":[2]})");  // first place, last value
     auto u = Value::parseJSON(R"("é€😀")");
     ASSERT_TRUE(u);
     EXPECT_EQ(u->asString(), "é€😀");
