@@ -23,6 +23,11 @@ void broadcastEvent(DisplayObject& root, Event& event) {
     for (const auto& r : receivers) r->dispatchEvent(event);
 }
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (const auto& child : children_)
+        if (child->parent_ == this) child->parent_ = nullptr;
+}
+
 DisplayObject* DisplayObjectContainer::addChildAt(const Child& child, int index) {
     if (!child) throw std::invalid_argument("addChildAt: no child");
     if (child.get() == this || (dynamic_cast<DisplayObjectContainer*>(child.get()) &&

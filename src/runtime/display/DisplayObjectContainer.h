@@ -13,6 +13,9 @@ class DisplayObjectContainer : public DisplayObject {
 public:
     using Child = std::shared_ptr<DisplayObject>;
 
+    // Children that outlive their container are left without a parent.
+    ~DisplayObjectContainer() override;
+
     // Adds on top; a child of another container is moved here (of this one: moved to the top).
     // Dispatches "added" (bubbling) and, when this is on the stage, "addedToStage" to the
     // whole subtree. Returns the child.

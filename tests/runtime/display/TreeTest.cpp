@@ -149,6 +149,20 @@ TEST(DisplayTree, RemoveChildWithDisposeDisposesOnce) {
     EXPECT_EQ(a->disposals, 1);
 }
 
+TEST(DisplayTree, AChildOutlivingItsContainerHasNoParentAndCanBeAddedElsewhere) {
+    auto child = sprite("child");
+    {
+        auto gone = sprite("gone");
+        gone->addChild(child);
+    }
+    EXPECT_EQ(child->parent(), nullptr);
+    child->removeFromParent();  // nothing to leave
+    auto next = sprite("next");
+    next->addChild(child);
+    EXPECT_EQ(child->parent(), next.get());
+    EXPECT_EQ(next->numChildren(), 1);
+}
+
 TEST(DisplayTree, BoundsOfARotatedScaledChildInItsParentsSpace) {
     auto parent = sprite("p");
     auto q = std::make_shared<Quad>(40, 20);
