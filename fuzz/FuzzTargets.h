@@ -21,13 +21,35 @@ int levelRecords(const std::uint8_t* data, std::size_t size);
 int langTable(const std::uint8_t* data, std::size_t size);
 // A key-value store file opened as a local store.
 int storeFile(const std::uint8_t* data, std::size_t size);
+// Skeleton XML, each armature built and its animations played.
+int skeleton(const std::uint8_t* data, std::size_t size);
+// A bitmap-font descriptor over a small texture, and a look-up of each of its glyphs.
+int bitmapFont(const std::uint8_t* data, std::size_t size);
+// An atlas description over a small texture, and each of its regions.
+int atlas(const std::uint8_t* data, std::size_t size);
+// Purchase data as the billing extension delivers it: key, data and signature, one a line.
+int storeSignature(const std::uint8_t* data, std::size_t size);
+// The payment server's answer to the verification of a pending order.
+int paymentAnswer(const std::uint8_t* data, std::size_t size);
+// The social graph's reply to the profile, permissions, friends and requests calls.
+int graphReply(const std::uint8_t* data, std::size_t size);
 
 struct Entry {
     std::string_view name;  // also the corpus folder's name
     Target target;
 };
 inline constexpr Entry TARGETS[] = {
-    {"amf3", amf3}, {"json", json}, {"levelRecords", levelRecords}, {"langTable", langTable}, {"storeFile", storeFile},
+    {"amf3", amf3},
+    {"json", json},
+    {"levelRecords", levelRecords},
+    {"langTable", langTable},
+    {"storeFile", storeFile},
+    {"skeleton", skeleton},
+    {"bitmapFont", bitmapFont},
+    {"atlas", atlas},
+    {"storeSignature", storeSignature},
+    {"paymentAnswer", paymentAnswer},
+    {"graphReply", graphReply},
 };
 
 }  // namespace fuzz

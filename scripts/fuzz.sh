@@ -7,10 +7,10 @@ scripts/deps.sh clang libclang-rt-14-dev
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(amf3 json levelRecords langTable storeFile)
+[ ${#targets[@]} -gt 0 ] || targets=(amf3 json levelRecords langTable storeFile skeleton bitmapFont atlas storeSignature paymentAnswer graphReply)
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOBBLEWICK_FUZZ=ON \
   -DCOBBLEWICK_TESTS=OFF -DCOBBLEWICK_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "${COBBLEWICK_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
   # New finds go to build-fuzz/corpus; the committed corpus is only read.
