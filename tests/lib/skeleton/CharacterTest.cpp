@@ -11,8 +11,6 @@
 
 #include "lib/skeleton/SkeletonFactory.h"
 #include "runtime/Loop.h"
-#include "runtime/display/Painter.h"
-#include "runtime/display/SoftwareRenderer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/skeleton/WorldClock.h"
 #include "support/golden/GoldenImage.h"
@@ -57,16 +55,6 @@ protected:
         EXPECT_TRUE(a) << error;
         return a;
     }
-    static rt::Bitmap snapshot(rt::Stage& stage) {
-        rt::SoftwareRenderer r(static_cast<int>(stage.stageWidth()), static_cast<int>(stage.stageHeight()));
-        r.beginFrame(stage.color());
-        {
-            rt::Painter p(r, rt::Matrix());
-            p.renderObject(stage);
-        }
-        r.present();
-        return r.snapshot();
-    }
     void at(double ms) { loop.advance(ms - loop.now()); }
 
     rt::VirtualLoop loop;
@@ -110,7 +98,7 @@ TEST_F(CharacterTest, EveryCharacterHasTheAnimationsTheScreensAskFor) {
         a->loop("idle");
     }
     at(500);
-    EXPECT_TRUE(testsupport::matchesGolden(snapshot(stage), testsupport::goldenPath(__FILE__, "characters_idle")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(stage), testsupport::goldenPath(__FILE__, "characters_idle")));
 }
 
 TEST_F(CharacterTest, AClientGoesFromIdleToHappyAndBackWithCrossFades) {
@@ -126,7 +114,7 @@ TEST_F(CharacterTest, AClientGoesFromIdleToHappyAndBackWithCrossFades) {
     std::vector<rt::Bitmap> frames;
     for (double ms : {1000.0, 1150.0, 1750.0, 2100.0, 2630.0, 3400.0}) {
         at(ms);
-        frames.push_back(snapshot(stage));
+        frames.push_back(testsupport::snapshot(stage));
     }
     EXPECT_TRUE(client->isPlaying("idle"));
     EXPECT_TRUE(testsupport::matchesGolden(strip(frames), testsupport::goldenPath(__FILE__, "idle_happy_idle")));

@@ -13,9 +13,7 @@
 #include "lib/ui/Image.h"
 #include "lib/ui/Text.h"
 #include "runtime/display/MouseCursor.h"
-#include "runtime/display/Painter.h"
 #include "runtime/display/Quad.h"
-#include "runtime/display/SoftwareRenderer.h"
 #include "runtime/display/Sprite.h"
 #include "support/golden/GoldenImage.h"
 
@@ -323,17 +321,6 @@ TEST(ButtonBackgroundImageTest, TintTable) {
     EXPECT_EQ(copy->up(), up);
 }
 
-rt::Bitmap render(rt::Stage& stage) {
-    rt::SoftwareRenderer r(static_cast<int>(stage.stageWidth()), static_cast<int>(stage.stageHeight()));
-    r.beginFrame(stage.color());
-    {
-        rt::Painter p(r, rt::Matrix());
-        p.renderObject(stage);
-    }
-    r.present();
-    return r.snapshot();
-}
-
 TEST(ButtonPictureTest, FourStatesWithIconLabelAndTag) {
     rt::Stage stage(4 * 130 + 10, 60, 0xE8DCC4);
     const char* states[] = {"up", "down", "disabled", "selected"};
@@ -362,7 +349,7 @@ TEST(ButtonPictureTest, FourStatesWithIconLabelAndTag) {
         b->setState(states[i]);
         stage.addChild(b);
     }
-    EXPECT_TRUE(testsupport::matchesGolden(render(stage), testsupport::goldenPath(__FILE__, "button_states")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(stage), testsupport::goldenPath(__FILE__, "button_states")));
 }
 
 }  // namespace

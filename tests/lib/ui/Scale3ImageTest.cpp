@@ -6,11 +6,10 @@
 
 #include "lib/ui/Scale3Image.h"
 #include "runtime/display/Bitmap.h"
-#include "runtime/display/Painter.h"
-#include "runtime/display/SoftwareRenderer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/Texture.h"
 #include "runtime/ui/Scale3Textures.h"
+#include "support/golden/GoldenImage.h"
 
 using lib::Scale3Image;
 
@@ -31,14 +30,7 @@ std::shared_ptr<rt::Scale3Textures> stripes() {
 std::string columns(const std::shared_ptr<Scale3Image>& image, int width) {
     rt::Stage stage(width, 60, 0x808080);
     stage.addChild(image);
-    rt::SoftwareRenderer r(width, 60);
-    r.beginFrame(stage.color());
-    {
-        rt::Painter p(r, rt::Matrix());
-        p.renderObject(stage);
-    }
-    r.present();
-    const rt::Bitmap shot = r.snapshot();
+    const rt::Bitmap shot = testsupport::snapshot(stage);
     std::string out;
     for (int x = 0; x < width; ++x) {
         const std::uint32_t c = shot.pixel(x, static_cast<int>(image->h() / 2)) | 0xFF000000;

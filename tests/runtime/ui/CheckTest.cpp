@@ -125,7 +125,7 @@ TEST_F(CheckTest, BothStatesLookRight) {
         c->setPosition(8 + 40 * i, 8);
         s->addChild(c);
     }
-    EXPECT_TRUE(testsupport::matchesGolden(snapshot(*s), testsupport::goldenPath(__FILE__, "check_states")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(*s), testsupport::goldenPath(__FILE__, "check_states")));
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ TEST_F(ListTest, AScrolledListWithASelectionLooksRight) {
     s->addChild(l);
     l->setSelectedIndex(5);
     l->setVerticalScrollPosition(3 * 26 + 13);  // half a row cut at the top
-    EXPECT_TRUE(testsupport::matchesGolden(snapshot(*s), testsupport::goldenPath(__FILE__, "list")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(*s), testsupport::goldenPath(__FILE__, "list")));
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 
 #include "runtime/Loop.h"
 #include "runtime/display/Bitmap.h"
-#include "runtime/display/Painter.h"
 #include "runtime/display/Quad.h"
-#include "runtime/display/SoftwareRenderer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/ui/DefaultListItemRenderer.h"
 #include "runtime/ui/ListCollection.h"
@@ -54,17 +52,6 @@ struct UiFixture : ::testing::Test {
     void tap(double x, double y) {
         touch(rt::TouchPhase::Began, x, y);
         touch(rt::TouchPhase::Ended, x, y);
-    }
-    // The stage drawn by the software renderer.
-    static rt::Bitmap snapshot(rt::Stage& s) {
-        rt::SoftwareRenderer r(static_cast<int>(s.stageWidth()), static_cast<int>(s.stageHeight()));
-        r.beginFrame(s.color());
-        {
-            rt::Painter p(r, rt::Matrix());
-            p.renderObject(s);
-        }
-        r.present();
-        return r.snapshot();
     }
     static std::shared_ptr<rt::ListCollection> numbers(int n) {
         std::vector<rt::Value> items;

@@ -5,9 +5,23 @@
 #include <fstream>
 #include <iterator>
 
+#include "runtime/display/Painter.h"
+#include "runtime/display/SoftwareRenderer.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+rt::Bitmap snapshot(rt::Stage& stage) {
+    rt::SoftwareRenderer r(static_cast<int>(stage.stageWidth()), static_cast<int>(stage.stageHeight()));
+    r.beginFrame(stage.color());
+    {
+        rt::Painter p(r, rt::Matrix());
+        p.renderObject(stage);
+    }
+    r.present();
+    return r.snapshot();
+}
 
 namespace {
 bool readFile(const fs::path& p, rt::Bytes& out) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/Stage.h"
 
 namespace testsupport {
 
@@ -25,6 +26,9 @@ struct GoldenTolerance {
 
 // The reference "<name>.png" in the golden/ folder beside the test source file.
 std::string goldenPath(const char* testSourceFile, const std::string& name);
+
+// The stage drawn by the software renderer at the stage's size.
+rt::Bitmap snapshot(rt::Stage& stage);
 
 ::testing::AssertionResult matchesGolden(const rt::Bitmap& actual, const std::string& referencePath,
                                          GoldenTolerance tolerance = {});

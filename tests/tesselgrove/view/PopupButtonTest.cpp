@@ -12,8 +12,6 @@
 #include "lib/ui/ButtonFixture.h"
 #include "runtime/ui/Scale3Textures.h"
 #include "lib/ui/Scale3Image.h"
-#include "runtime/display/Painter.h"
-#include "runtime/display/SoftwareRenderer.h"
 #include "support/golden/GoldenImage.h"
 #include "runtime/fs/Files.h"
 #include "tesselgrove/TQ.h"
@@ -148,14 +146,7 @@ TEST_F(PopupButtonTest, Picture) {
     auto green = std::make_shared<VGreenButton>("Play");
     green->setPosition(60, 225);
     for (const auto& b : {plain->self(), withIcon->self(), green->self()}) picture.addChild(b);
-    rt::SoftwareRenderer r(620, 330);
-    r.beginFrame(picture.color());
-    {
-        rt::Painter p(r, rt::Matrix());
-        p.renderObject(picture);
-    }
-    r.present();
-    EXPECT_TRUE(testsupport::matchesGolden(r.snapshot(), testsupport::goldenPath(__FILE__, "popup_buttons")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(picture), testsupport::goldenPath(__FILE__, "popup_buttons")));
 }
 
 }  // namespace
