@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
@@ -99,7 +100,8 @@ AnimationData parseAnimation(const pugi::xml_node& node, const ArmatureData& arm
     a.fadeInTime = number(node, "fadeInTime", 0, at);
     if (a.fadeInTime < 0) throw Refused(at + ": negative fadeInTime");
     const double plays = number(node, "playTimes", 1, at);
-    if (plays < 0 || plays != std::floor(plays)) throw Refused(at + ": playTimes must be a whole number, 0 or more");
+    if (plays < 0 || plays != std::floor(plays) || plays > std::numeric_limits<int>::max())
+        throw Refused(at + ": playTimes must be a whole number, 0 or more");
     a.playTimes = static_cast<int>(plays);
     std::set<int> bonesSeen, slotsSeen;
     for (pugi::xml_node child : node.children()) {

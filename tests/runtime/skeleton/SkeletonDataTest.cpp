@@ -81,6 +81,8 @@ const Refusal refusals[] = {
     {"MissingDuration", R"(<bone name="r"/><animation name="idle"/>)", "duration missing or negative"},
     {"FractionalPlays", R"(<bone name="r"/><animation name="idle" duration="1" playTimes="1.5"/>)",
      "playTimes must be a whole number"},
+    {"PlaysBeyondCounting", R"(<bone name="r"/><animation name="idle" duration="1" playTimes="1e94"/>)",
+     "playTimes must be a whole number"},
     {"KeyframesOutOfOrder",
      R"(<bone name="r"/><animation name="idle" duration="1"><bone name="r"><frame time="0.5"/><frame time="0.2"/></bone></animation>)",
      "keyframes out of order"},
