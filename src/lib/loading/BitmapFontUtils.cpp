@@ -15,7 +15,12 @@ namespace {
 constexpr std::array<std::string_view, 12> SIZE_ATTRIBUTES = {
     "size", "lineHeight", "scaleW", "scaleH", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance", "amount"};
 
-std::shared_ptr<XmlDocument> copyOf(const XmlDocument& xml) { return XmlDocument::parse(xml.toXML()); }
+// A node-by-node copy: no indented text in between, whose size grows with the square of the depth.
+std::shared_ptr<XmlDocument> copyOf(const XmlDocument& xml) {
+    auto out = std::make_shared<XmlDocument>();
+    out->document.reset(xml.document);
+    return out;
+}
 
 // The leading whole number of the text, as parseInt reads it; none when there is none.
 std::optional<long long> wholeNumber(const char* text) {
@@ -27,7 +32,7 @@ std::optional<long long> wholeNumber(const char* text) {
 
 std::string decimal(double n) { return rt::Value(n).toString(); }
 
-void scaleNode(pugi::xml_node node, double scale) {
+void scaleAttributes(pugi::xml_node node, double scale) {
     for (pugi::xml_attribute a : node.attributes()) {
         const std::string_view name = a.name();
         bool listed = false;
@@ -35,8 +40,17 @@ void scaleNode(pugi::xml_node node, double scale) {
         if (!listed) continue;
         if (auto n = wholeNumber(a.value())) a.set_value(decimal(std::floor(static_cast<double>(*n) * scale)).c_str());
     }
-    for (pugi::xml_node child : node.children()) scaleNode(child, scale);
 }
+
+// Visits every element without recursion, so that a deeply nested file cannot exhaust the stack.
+struct Scaler : pugi::xml_tree_walker {
+    double scale;
+    explicit Scaler(double s) : scale(s) {}
+    bool for_each(pugi::xml_node& node) override {
+        scaleAttributes(node, scale);
+        return true;
+    }
+};
 
 // Adds delta to the attribute of every "char" element that has it non-empty.
 void addToChars(pugi::xml_node root, const char* attribute, int delta, bool skipWhiteSpace) {
@@ -46,7 +60,8 @@ void addToChars(pugi::xml_node root, const char* attribute, int delta, bool skip
         if (skipWhiteSpace && (id == "32" || id == "9")) continue;
         pugi::xml_attribute a = c.attribute(attribute);
         if (!a || *a.value() == '\0') continue;
-        if (auto n = wholeNumber(a.value())) a.set_value(decimal(static_cast<double>(*n + delta)).c_str());
+        // In doubles: a number at the end of the range cannot overflow.
+        if (auto n = wholeNumber(a.value())) a.set_value(decimal(static_cast<double>(*n) + delta).c_str());
     }
 }
 
@@ -59,7 +74,8 @@ int intOption(const rt::Value& options, const char* key) {
 
 std::shared_ptr<XmlDocument> BitmapFontUtils::scaleFontXML(const XmlDocument& xml, double scale) {
     auto out = copyOf(xml);
-    scaleNode(out->document, scale);
+    Scaler scaler(scale);
+    out->document.traverse(scaler);
     return out;
 }
 

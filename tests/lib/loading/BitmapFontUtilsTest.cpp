@@ -55,6 +55,21 @@ TEST(BitmapFontUtilsTest, AdvanceAndOffsetAdjustments) {
     EXPECT_EQ(attr(*in, "//char[@id='32']", "yoffset"), "0");
 }
 
+// Numbers at the end of the range and a nesting too deep for recursion are edited like any other.
+TEST(BitmapFontUtilsTest, ExtremeDescriptorsAreEditedWithoutOverflow) {
+    auto huge = XmlDocument::parse("<font><chars><char id=\"65\" xadvance=\"9223372036854775807\"/></chars></font>");
+    auto moved = BitmapFontUtils::adjustXAdvanceFontXML(*huge, 3);
+    EXPECT_GT(std::stod(attr(*moved, "//char", "xadvance")), 9e18);
+
+    constexpr int DEPTH = 300000;
+    std::string deep;
+    for (int i = 0; i < DEPTH; ++i) deep += "<g>";
+    deep += "<char id=\"65\" width=\"10\"/>";
+    for (int i = 0; i < DEPTH; ++i) deep += "</g>";
+    auto scaled = BitmapFontUtils::scaleFontXML(*XmlDocument::parse(deep), 0.5);
+    EXPECT_EQ(attr(*scaled, "//char", "width"), "5");
+}
+
 TEST(BitmapFontUtilsTest, AdjustXmlAppliesTheOptionsInOrder) {
     auto in = XmlDocument::parse(FONT);
     EXPECT_EQ(BitmapFontUtils::adjustXML(in, rt::Value()), in);
