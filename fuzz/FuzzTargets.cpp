@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include "lib/loading/BitmapFontUtils.h"
+#include "lib/loading/XmlDocument.h"
 #include "lib/localization/Lang.h"
 #include "lib/log/Log.h"
 #include "lib/multiplatform/ExternalAPI.h"
@@ -258,10 +260,23 @@ int skeleton(const std::uint8_t* data, std::size_t size) {
 
 int bitmapFont(const std::uint8_t* data, std::size_t size) {
     scene();
-    auto parsed = rt::BitmapFont::fromTexture(blank(), textOf(data, size));
-    if (!parsed) return 0;
-    for (char32_t id = 0; id < 512; ++id)
-        if (const rt::BitmapChar* c = parsed.font->getChar(id)) (void)c->texture;
+    auto read = [](std::string_view xml) {
+        auto parsed = rt::BitmapFont::fromTexture(blank(), xml);
+        if (!parsed) return;
+        for (char32_t id = 0; id < 512; ++id)
+            if (const rt::BitmapChar* c = parsed.font->getChar(id)) (void)c->texture;
+    };
+    read(textOf(data, size));
+    // The descriptor as the asset helper registers it: adjusted and scaled for the screen.
+    std::shared_ptr<lib::XmlDocument> xml;
+    try {
+        xml = lib::XmlDocument::parse(textOf(data, size));
+    } catch (const rt::Thrown&) {
+        return 0;
+    }
+    const auto adjusted =
+        lib::BitmapFontUtils::adjustXML(xml, rt::Value::object({{"xadvance", -2}, {"yoffset", 3}, {"spaceWidth", 7}}));
+    read(lib::BitmapFontUtils::scaleFontXML(*adjusted, 0.5)->toXML());
     return 0;
 }
 

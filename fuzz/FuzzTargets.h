@@ -23,7 +23,8 @@ int langTable(const std::uint8_t* data, std::size_t size);
 int storeFile(const std::uint8_t* data, std::size_t size);
 // Skeleton XML, each armature built and its animations played.
 int skeleton(const std::uint8_t* data, std::size_t size);
-// A bitmap-font descriptor over a small texture, and a look-up of each of its glyphs.
+// A bitmap-font descriptor over a small texture, as it stands and adjusted and scaled as the
+// asset helper registers it, and a look-up of each of its glyphs.
 int bitmapFont(const std::uint8_t* data, std::size_t size);
 // An atlas description over a small texture, and each of its regions.
 int atlas(const std::uint8_t* data, std::size_t size);
