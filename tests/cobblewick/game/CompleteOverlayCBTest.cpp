@@ -148,13 +148,16 @@ TEST_F(VGameCompleteCBTest, ATouchEndsItAtOnce) {
     }
 }
 
-TEST_F(VGameCompleteCBTest, AMissionWithoutItsPictureShowsTheGranny) {
-    overlay->show(360, 600, "nosuch");
+TEST_F(VGameCompleteCBTest, AMissionWithoutItsPictureShowsTheGrannyAndAShowReplacesTheLast) {
+    lib::Promise first = overlay->show(360, 600, "nosuch");
     EXPECT_EQ(overlay->image()->texture(), assets->getAltasTexture("main", "granny_normal"));
     EXPECT_EQ(overlay->shadow()->texture(), overlay->image()->texture());
-    // Shown again with a picture: everything from the start.
+    // Shown again with a picture while it plays: everything from the start, the first promise
+    // settled.
     loop.advance(2000);
-    overlay->show(360, 600, "pie");
+    lib::Promise second = overlay->show(360, 600, "pie");
+    EXPECT_TRUE(first.resolved());
+    EXPECT_FALSE(second.completed());
     EXPECT_EQ(overlay->image()->texture(), assets->getTexture("recipes/pie"));
     EXPECT_EQ(overlay->image()->scaleX(), 0);
     EXPECT_EQ(overlay->light()->scaleX(), 0);

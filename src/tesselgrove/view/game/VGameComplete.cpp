@@ -97,6 +97,8 @@ lib::Promise VGameComplete::show(double px, double py, const std::string& missio
     const double m = _host->mScale;
     stopTimeline();
     rt::Tween::killTweensOf(this);
+    // A show still playing is replaced: its promise settles now.
+    if (_deferred) _deferred->resolve(true);
     _deferred.emplace();
 
     setPosition(px, py);
