@@ -176,8 +176,9 @@ if(TARGET bench_skeleton)
   target_compile_definitions(bench_skeleton PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
   add_dependencies(bench_skeleton package_assets)
 endif()
-# The game screen's and the board effects' tests draw with the package's pictures and fonts.
-foreach(target test_tesselgrove_game test_cobblewick_game test_tesselgrove_animations test_cobblewick_animations)
+# The game screen's, the board's and the board effects' tests draw with the package's pictures and fonts.
+foreach(target test_tesselgrove_game test_cobblewick_game test_tesselgrove_animations test_cobblewick_animations
+               test_cobblewick_board bench_board)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
     add_dependencies(${target} package_assets)

@@ -5,6 +5,7 @@
 // pointer. Objects are made with std::make_shared. Coordinates are points; rotation is in radians.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -94,8 +95,11 @@ public:
 
     std::shared_ptr<DisplayObject> self() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
 
+    // Display objects made so far in the process (for checks that play makes none).
+    static std::uint64_t constructedCount() { return constructed_; }
+
 protected:
-    DisplayObject() = default;
+    DisplayObject() { ++constructed_; }
     EventDispatcher* bubbleParent() const override;
     // The axis-aligned bounds of a local rectangle in the target's space.
     Rectangle boundsOfRect(const Rectangle& local, const DisplayObject* targetSpace) const;
@@ -109,6 +113,7 @@ private:
     BlendMode blendMode_ = BlendMode::Auto;
     std::string name_;
     DisplayObjectContainer* parent_ = nullptr;
+    static inline std::uint64_t constructed_ = 0;
 };
 
 }  // namespace rt

@@ -1,4 +1,5 @@
-// This game's board view. So far the engine's.
+// This game's board view: the engine's, made of this game's gem views, kill animation manager
+// and ice views.
 #pragma once
 
 #include "tesselgrove/view/game/VGrid.h"
@@ -6,8 +7,10 @@
 namespace cobblewick {
 
 class VGridCB : public tesselgrove::VGrid {
-public:
-    VGridCB();
+protected:
+    std::shared_ptr<tesselgrove::VGem> createVGem() override;
+    std::shared_ptr<tesselgrove::VGemAnimationManager> createVGemAnimationManager() override;
+    std::shared_ptr<tesselgrove::VIce> createVIce() override;
 };
 
 }  // namespace cobblewick

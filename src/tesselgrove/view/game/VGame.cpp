@@ -81,6 +81,7 @@ void VGame::init() {
     addChild(_vscore);
 
     _vgrid = createVGrid();
+    _vgrid->init();
     addChild(_vgrid);
     std::weak_ptr<VGame> weak = std::static_pointer_cast<VGame>(self());
     _boardTouches = _vgrid->addEventListener("touch", [weak](rt::Event& e) {
