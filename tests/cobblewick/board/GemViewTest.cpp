@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BoardFixture.h"
+#include "cobblewick/view/game/VGemAnimationManagerCB.h"
 #include "cobblewick/view/gems/VGemCB.h"
 #include "lib/utils/MathUtils.h"
 #include "runtime/Random.h"
@@ -184,6 +185,34 @@ TEST_F(BoardFixture, APowerFromASquareWaitsForTheSparksFlight) {
     EXPECT_EQ(view->x(), VGrid::toPixels(2));
     seconds(0.7 * T);
     EXPECT_EQ(view->scaleX(), 1);
+}
+
+class RecordingManagerCB : public cobblewick::VGemAnimationManagerCB {
+public:
+    using VGemAnimationManagerCB::VGemAnimationManagerCB;
+    void playWrapperBroken(const std::shared_ptr<Gem>& gem, double time) override {
+        calls.push_back("wrapper " + std::to_string(gem->gridX) + "," + std::to_string(gem->gridY) + " " +
+                        rt::numberToString(time));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(BoardFixture, OnlyTheLastWrapperGoingPlaysTheWrapperBrokenEffect) {
+    bind(headless::TestBoard(headless::backgroundWith({{2, 2, 'w'}, {6, 6, 'w'}})));
+    auto manager = std::make_shared<RecordingManagerCB>(vgrid.get());
+    vgrid->animationManager = manager;
+    auto last = gemAt(2, 2), kept = gemAt(6, 6);
+    last->game = kept->game = game;
+    kept->wrappers = 2;
+    kept->signalTypeChanged.dispatch();
+    last->wrappers = 0;
+    kept->wrappers = 1;
+    last->signalTypeTransformed.dispatch(nullptr);
+    kept->signalTypeTransformed.dispatch(nullptr);
+    seconds(1.5);
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"wrapper 2,2 0.5"});
+    EXPECT_FALSE(viewAt(2, 2)->hasWrapper());
+    EXPECT_TRUE(viewAt(6, 6)->hasWrapper());
 }
 
 TEST_F(BoardFixture, ABushsSpawnFliesFromTheBush) {
