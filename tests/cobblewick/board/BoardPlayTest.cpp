@@ -154,8 +154,7 @@ TEST_P(BoardGoldenTest, ABoardOfThePackMidGame) {
     start(c.level, c.seed);
     ASSERT_TRUE(settle());
     for (std::uint32_t i = 0; i < c.moves; ++i) ASSERT_TRUE(move() && settle());
-    const rt::Bitmap picture = gamescreen::render(*stage, 630, 630, stage->color());
-    EXPECT_TRUE(testsupport::matchesGolden(picture, testsupport::goldenPath(__FILE__, c.name)));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(*stage), testsupport::goldenPath(__FILE__, c.name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, BoardGoldenTest,
