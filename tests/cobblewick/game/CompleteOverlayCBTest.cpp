@@ -11,6 +11,11 @@
 #include "lib/ui/ParticleEmitter.h"
 #include "runtime/Random.h"
 #include "support/game/ScreenOnStage.h"
+#include "support/headless/RunnerFixture.h"
+#include "support/headless/TestBoard.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/view/game/VGrid.h"
+#include "tesselgrove/view/gems/VGem.h"
 #include "support/golden/GoldenImage.h"
 #include "tesselgrove/view/utils/AssetHelper.h"
 
@@ -163,6 +168,26 @@ TEST_F(VGameCompleteCBTest, AMissionWithoutItsPictureShowsTheGrannyAndAShowRepla
     EXPECT_EQ(overlay->light()->scaleX(), 0);
     EXPECT_EQ(overlay->light()->rotation(), 0);
     EXPECT_EQ(overlay->title()->alpha(), 0);
+}
+
+// The swirl starts with the timeline: every gem view spirals into the centre cell from 0.5 s and
+// is there when the swirl and its longest delay are over.
+TEST_F(VGameCompleteCBTest, TheGemsSpiralIntoTheCentreCell) {
+    vgame->clearup();
+    auto level = headless::makeGame(headless::TestBoard(headless::background()), 0, boosters);
+    vgame->setup(
+        level, [](const std::shared_ptr<tesselgrove::Booster>&) {}, [] {});
+    const auto& views = vgame->vgrid()->vgems();
+    ASSERT_FALSE(views.empty());
+    const double t0 = loop.now();
+    overlay->show(360, 600, "pie");
+    until(t0, 490);
+    for (const auto& v : views) EXPECT_EQ(v->x(), tesselgrove::VGrid::toPixels(v->gem->gridX));
+    until(t0, 1520);
+    for (const auto& v : views) {
+        EXPECT_NEAR(v->x(), tesselgrove::VGrid::toPixels(4), 1e-6);
+        EXPECT_NEAR(v->y(), tesselgrove::VGrid::toPixels(4), 1e-6);
+    }
 }
 
 TEST_F(VGameCompleteCBTest, PictureMidAnimation) {

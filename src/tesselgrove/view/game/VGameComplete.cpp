@@ -136,6 +136,13 @@ lib::Promise VGameComplete::show(double px, double py, const std::string& missio
             if (auto self = weak.lock()) self->emit();
         },
         _emitDelay);
+    std::weak_ptr<VGrid> grid = _vgrid;
+    const double swirl = t.gameSuccessSwirl, swirlDelay = t.gameSuccessSwirlDelay;
+    timeline->insertCall(
+        [grid, swirl, swirlDelay] {
+            if (auto g = grid.lock()) g->swirl(swirl, swirlDelay);
+        },
+        0);
     std::weak_ptr<AssetHelper> weakAssets = assets;
     timeline->insertCall(
         [weakAssets] {
