@@ -1,6 +1,6 @@
 // Levels of the pack played by the bot under the board view: after every settle one visible live
 // view per gem on its cell, the pool and the live views adding up to the views made, no display
-// object made during play; and boards of the pack drawn mid-game against their golden images.
+// object made during play but those the kill effects' pools keep; and boards of the pack drawn mid-game against their golden images.
 #include <cmath>
 
 #include "BoardFixture.h"
@@ -78,6 +78,13 @@ protected:
     // One player move; false when the bot has none.
     bool move() { return player->play(*runner); }
 
+    // The display objects in the tree of `o`, itself included.
+    static std::uint64_t treeSize(const rt::DisplayObject& o) {
+        std::uint64_t n = 1;
+        if (const auto* c = dynamic_cast<const rt::DisplayObjectContainer*>(&o))
+            for (int i = 0; i < c->numChildren(); ++i) n += treeSize(*c->getChildAt(i));
+        return n;
+    }
     // What is out of step between the board and its views.
     std::vector<std::string> faults() const {
         std::vector<std::string> out;
@@ -122,6 +129,7 @@ TEST_P(BoardPlayTest, ViewsStayInStepWithTheBoardAndPlayMakesNoDisplayObject) {
     start(c.level, c.seed);
     ASSERT_TRUE(settle());
     const std::uint64_t warm = rt::DisplayObject::constructedCount();
+    const std::uint64_t warmTree = treeSize(*counting);
     std::uint32_t turns = 0;
     for (; turns < 40; ++turns) {
         const auto found = faults();
@@ -130,7 +138,10 @@ TEST_P(BoardPlayTest, ViewsStayInStepWithTheBoardAndPlayMakesNoDisplayObject) {
     }
     EXPECT_GT(turns, 5u);
     if (!c.iceMayAppear) {
-        EXPECT_EQ(rt::DisplayObject::constructedCount(), warm);
+        // Only the kill effects' pools may grow, when more effects play at once than they hold;
+        // what they make stays in the board view for reuse (as do the effects made in advance,
+        // added on their first use), so nothing made during play is thrown away.
+        EXPECT_LE(rt::DisplayObject::constructedCount() - warm, treeSize(*counting) - warmTree);
     }
     counting->clearup();
     EXPECT_EQ(counting->poolLength(), counting->made);

@@ -63,6 +63,7 @@ void VGrid::init() {
     addChild(_gemLayer);
     _vgemPool = lib::ObjectPool<VGem>::make([this] { return createVGem(); }, POOL_SIZE);
     animationManager = createVGemAnimationManager();
+    animationManager->init();
     _stageSlot = addEventListener(rt::Event::ADDED_TO_STAGE, [this](rt::Event&) { addedToStage(); });
 }
 

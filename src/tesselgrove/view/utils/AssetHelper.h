@@ -44,6 +44,7 @@ public:
     // "fonts/<name>.xml".
     static inline std::string FONT_NAME_WHITE_STROKE = "SwaggerBoldWhiteStroke";
     static inline std::string FONT_NAME_GRID_SCORE = "GridScore";
+    static constexpr int FONT_HEIGHT_GRID_SCORE = 60;
     static inline std::string FONT_NAME_GRID_MOVES = "GridMoves";
     static inline std::string FONT_NAME_GRID_NUMERIC = "GridNumeric";
     // 24-bit RGB.
@@ -170,7 +171,6 @@ public:
 
 private:
     static constexpr int FONT_HEIGHT_WHITE_STROKE = 30;
-    static constexpr int FONT_HEIGHT_GRID_SCORE = 60;
     static constexpr int FONT_HEIGHT_GRID_MOVES = 50;
     static constexpr int FONT_HEIGHT_GRID_NUMERIC = 30;
     static constexpr double BACKGROUND_VOLUME = 0.3;
