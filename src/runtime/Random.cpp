@@ -7,6 +7,10 @@ std::shared_ptr<Random>& source() {
     static std::shared_ptr<Random> s = std::make_shared<SeededRandom>();
     return s;
 }
+std::shared_ptr<Random>& viewSource() {
+    static std::shared_ptr<Random> s;
+    return s;
+}
 }  // namespace
 
 SeededRandom::SeededRandom() : engine_(std::random_device{}()) {}
@@ -19,5 +23,9 @@ double SeededRandom::next() {
 Random& random() { return *source(); }
 
 void setRandom(std::shared_ptr<Random> s) { source() = s ? std::move(s) : std::make_shared<SeededRandom>(); }
+
+Random& viewRandom() { return viewSource() ? *viewSource() : random(); }
+
+void setViewRandom(std::shared_ptr<Random> s) { viewSource() = std::move(s); }
 
 }  // namespace rt

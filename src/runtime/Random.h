@@ -30,4 +30,10 @@ Random& random();
 // Replaces the uniform source; null restores a device-seeded one.
 void setRandom(std::shared_ptr<Random> source);
 
+// The views' uniform source: the program's source until one of its own is set, so that what the
+// views draw can be kept out of the rules' draws (a replay with views plays as one without).
+Random& viewRandom();
+// Gives the views a source of their own; null makes them draw from the program's source again.
+void setViewRandom(std::shared_ptr<Random> source);
+
 }  // namespace rt

@@ -30,7 +30,7 @@ void ParticleEmitter::advance(double elapsed) {
         --pending_;
         release();
         next_ = interval;
-        if (intervalVariance != 0) next_ += intervalVariance * (2 * rt::random().next() - 1);
+        if (intervalVariance != 0) next_ += intervalVariance * (2 * rt::viewRandom().next() - 1);
     }
 }
 

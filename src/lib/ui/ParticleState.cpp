@@ -26,7 +26,7 @@ void ParticleState::copyTo(Particle& particle, const std::string& prefix) const 
     const auto& into = prefix == PREFIX_INITIAL ? Particle::INITIAL_FIELDS : Particle::FINAL_FIELDS;
     for (std::size_t k = 0; k < FIELDS.size(); ++k) {
         const double a = this->*FIELDS[k][0], v = this->*FIELDS[k][1];
-        particle.*into[k] = v != 0 ? a - v + 2 * v * rt::random().next() : a;
+        particle.*into[k] = v != 0 ? a - v + 2 * v * rt::viewRandom().next() : a;
     }
 }
 

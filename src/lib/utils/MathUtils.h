@@ -24,13 +24,15 @@ public:
     static constexpr double PI = 3.141592653589793;
 
     // r * (high - low) + low, r uniform in [0, 1) from rt::random().
-    static double randomNumber(double low, double high) { return rt::random().next() * (high - low) + low; }
+    static double randomNumber(double low, double high) { return scaled(rt::random(), low, high); }
     // An integer of [low, high], both bounds included.
-    static std::int32_t randomInt(std::int32_t low, std::int32_t high) {
-        double span = 1.0 + static_cast<double>(high) - static_cast<double>(low);
-        return static_cast<std::int32_t>(std::floor(rt::random().next() * span) + low);
-    }
+    static std::int32_t randomInt(std::int32_t low, std::int32_t high) { return integer(rt::random(), low, high); }
     static std::int32_t randomSign() { return rt::random().next() < 0.5 ? -1 : 1; }
+    // The same, drawn from the views' source (rt::viewRandom()).
+    static double viewRandomNumber(double low, double high) { return scaled(rt::viewRandom(), low, high); }
+    static std::int32_t viewRandomInt(std::int32_t low, std::int32_t high) {
+        return integer(rt::viewRandom(), low, high);
+    }
 
     static double clamp(double value, double min, double max) {
         return value < min ? min : (value > max ? max : value);
@@ -109,6 +111,13 @@ public:
     static double angularDistance(double angle1, double angle2) {
         double d = abs(normalizeAngle(angle1) - normalizeAngle(angle2));
         return d > PI ? 2 * PI - d : d;
+    }
+
+private:
+    static double scaled(rt::Random& source, double low, double high) { return source.next() * (high - low) + low; }
+    static std::int32_t integer(rt::Random& source, std::int32_t low, std::int32_t high) {
+        double span = 1.0 + static_cast<double>(high) - static_cast<double>(low);
+        return static_cast<std::int32_t>(std::floor(source.next() * span) + low);
     }
 };
 

@@ -1,6 +1,7 @@
 // Levels of the pack played by the bot under the board view: after every settle one visible live
 // view per gem on its cell, the pool and the live views adding up to the views made, no display
 // object made during play but those the kill effects' pools keep; and boards of the pack drawn mid-game against their golden images.
+// Levels played to their end under the board view end as they do in the headless runner.
 #include <cmath>
 
 #include "BoardFixture.h"
@@ -151,6 +152,52 @@ INSTANTIATE_TEST_SUITE_P(Pack, BoardPlayTest,
                          ::testing::Values(PlayCase{"specials", 2, 1, false}, PlayCase{"holesAndBoxes", 3, 2, false},
                                            PlayCase{"beltsAndPortals", 4, 3, false}, PlayCase{"ice", 5, 4, true},
                                            PlayCase{"bubbles", 9, 5, false}, PlayCase{"hazards", 10000, 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pack level played to its end by the bot under the board view ends as it does in the headless
+// runner: the views draw from a source of their own, so the rules' draws are the same with or
+// without them.
+class ReplayWithViewsTest : public BoardPlayFixture, public ::testing::WithParamInterface<PlayCase> {
+protected:
+    void TearDown() override {
+        rt::setViewRandom(nullptr);
+        BoardPlayFixture::TearDown();
+    }
+};
+
+TEST_P(ReplayWithViewsTest, EndsInTheStateOfTheHeadlessRun) {
+    const PlayCase& c = GetParam();
+    const auto found = std::find_if(pack().begin(), pack().end(), [&c](const auto& l) { return l.id == c.level; });
+    ASSERT_NE(found, pack().end());
+    bot::PlayOptions options;
+    options.seed = c.seed;
+    const bot::PlayResult headless = bot::playLevel(found->record, c.level, options);
+    ASSERT_TRUE(headless.ended) << headless.stopped;
+
+    rt::setViewRandom(std::make_shared<rt::SeededRandom>(c.seed + 1000));
+    start(c.level, c.seed);
+    std::uint32_t turns = 0;
+    while (!runner->ended()) {
+        ASSERT_TRUE(loop.runAll(600000));
+        if (runner->ended()) break;
+        ASSERT_TRUE(runner->hasTurn());
+        ASSERT_LT(++turns, options.turnsMax);
+        if (!player->play(*runner)) {
+            runner->stop();
+            break;
+        }
+    }
+    EXPECT_EQ(game->levelComplete(), headless.won);
+    EXPECT_EQ(game->score(), headless.score);
+    EXPECT_EQ(game->stats.get("moves").numberOr(game->movesPlayed), headless.moves);
+    EXPECT_EQ(runner->handBacks(), headless.handBacks);
+    EXPECT_EQ(headless::pictureText(*game->grid), headless.board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, ReplayWithViewsTest,
+                         ::testing::Values(PlayCase{"specials", 2, 1, false}, PlayCase{"holesAndBoxes", 3, 2, false},
+                                           PlayCase{"beltsAndPortals", 4, 3, false},
+                                           PlayCase{"bubbles", 9, 5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct GoldenCase {

@@ -17,6 +17,7 @@
 #include "runtime/amf/Amf3Reader.h"
 #include "support/headless/HeadlessGameRunner.h"
 #include "support/headless/SignalRecorder.h"
+#include "support/headless/TestBoard.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
 #include "tesselgrove/model/Gem.h"
@@ -268,6 +269,7 @@ PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayO
     result.failureReason = game->failureReason.value_or("");
     result.handBacks = runner->handBacks();
     result.virtualMs = loop.now();
+    result.board = headless::pictureText(*game->grid);
     if (recorder) result.recordHash = fnv1a(recorder->text());
 
     recorder.reset();

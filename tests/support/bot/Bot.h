@@ -93,6 +93,8 @@ struct PlayResult {
     // Board faults found at hand-backs, and why play stopped early ("", "turns", "time", "stalled").
     std::vector<std::string> faults;
     std::string stopped;
+    // The board at the end, in the legend of the headless runner's drawn boards.
+    std::string board;
 
     rt::Value toValue() const;
 };

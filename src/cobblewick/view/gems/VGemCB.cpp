@@ -37,7 +37,7 @@ VGemCB::VGemCB() {
     _vpowerCol->setPivotX(5), _vpowerCol->setPivotY(33);
     _vpowerRow->setPivotX(55), _vpowerRow->setPivotY(35);
     _vflame->setPosition(0, 0);
-    _bombSpark = gridImage("gem_bomb_thread_" + std::to_string(lib::MathUtils::randomInt(0, 4)), rt::Point{0, 0});
+    _bombSpark = gridImage("gem_bomb_thread_" + std::to_string(lib::MathUtils::viewRandomInt(0, 4)), rt::Point{0, 0});
     _bombSpark->setPivotX(std::floor(_bombSpark->width() / 2));
     _bombSpark->setVisible(false);
     addChild(_bombSpark);
@@ -60,7 +60,7 @@ std::vector<int> VGemCB::getFrames(const std::string& type) const {
 }
 
 int VGemCB::getStartFrame(const std::string& type) const {
-    return lib::MathUtils::randomInt(0, static_cast<std::int32_t>(getFrames(type).size()) - 1);
+    return lib::MathUtils::viewRandomInt(0, static_cast<std::int32_t>(getFrames(type).size()) - 1);
 }
 
 double VGemCB::getFps(const std::string& type) const {
@@ -109,10 +109,10 @@ void VGemCB::dieBomb(double xf, double yf, double time, const std::optional<std:
     const double turn = std::atan2(dy, dx) + lib::MathUtils::PI / 2;
     spark->setRotation(turn);
 
-    const double r = lib::MathUtils::randomNumber(0.7 * time, time);
+    const double r = lib::MathUtils::viewRandomNumber(0.7 * time, time);
     std::weak_ptr<rt::Image> weakSpark = spark;
     auto timeline = rt::Timeline::create(rt::AnimationVars()
-                                             .delay(lib::MathUtils::randomNumber(0, time - r))
+                                             .delay(lib::MathUtils::viewRandomNumber(0, time - r))
                                              .onComplete([weakSpark] {
                                                  if (auto sp = weakSpark.lock()) sp->setVisible(false);
                                              }));

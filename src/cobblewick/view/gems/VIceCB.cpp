@@ -8,9 +8,9 @@ namespace cobblewick {
 
 void VIceCB::die(double time) {
     show("cell_ice_broken_simple");
-    const double d = lib::MathUtils::randomNumber(0.5 * time, time);
-    const double turn = lib::MathUtils::randomNumber(-0.3 * lib::MathUtils::PI, 0.3 * lib::MathUtils::PI);
-    const double drop = lib::MathUtils::randomInt(35, 70);
+    const double d = lib::MathUtils::viewRandomNumber(0.5 * time, time);
+    const double turn = lib::MathUtils::viewRandomNumber(-0.3 * lib::MathUtils::PI, 0.3 * lib::MathUtils::PI);
+    const double drop = lib::MathUtils::viewRandomInt(35, 70);
     auto self = me();
     using lib::BaseAnimation;
     rt::Tween::to(self, d,

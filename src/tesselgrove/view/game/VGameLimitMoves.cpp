@@ -200,8 +200,8 @@ void VGameLimitMoves::stopShake() {
 void VGameLimitMoves::enterFrame(double elapsed) {
     VGameLimit::enterFrame(elapsed);
     if (!_shaking) return;
-    _background->setPosition(_backgroundRelX + lib::MathUtils::randomInt(-10, 10),
-                             _backgroundRelY + lib::MathUtils::randomInt(-10, 10));
+    _background->setPosition(_backgroundRelX + lib::MathUtils::viewRandomInt(-10, 10),
+                             _backgroundRelY + lib::MathUtils::viewRandomInt(-10, 10));
 }
 
 rt::DisplayObject* VGameLimitMoves::pulsed() {

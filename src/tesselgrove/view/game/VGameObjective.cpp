@@ -149,8 +149,8 @@ void VGameObjective::objectiveFrom(const rt::Point& point, double dieTime) {
         setChildIndex(image.get(), 0);
     else
         addChildAt(image, 0);
-    const double wx = _icon->x() + lib::MathUtils::randomInt(-50, -30);
-    const double wy = _icon->y() + lib::MathUtils::randomInt(-20, 20);
+    const double wx = _icon->x() + lib::MathUtils::viewRandomInt(-50, -30);
+    const double wy = _icon->y() + lib::MathUtils::viewRandomInt(-20, 20);
     std::weak_ptr<lib::Image> weakImage = image;
     std::weak_ptr<VGameObjective> weak = std::static_pointer_cast<VGameObjective>(self());
     rt::Tween::to(image, TQ::timeSet->gameObjectivePick,

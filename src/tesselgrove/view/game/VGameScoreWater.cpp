@@ -194,9 +194,9 @@ void VGameScoreWater::setOrientation(const std::string& o) {
 }
 
 void VGameScoreWater::placeBubble(VBubble& b) {
-    b.angle = rt::random().next() * PI;
-    b.rX = lib::MathUtils::randomInt(50, static_cast<std::int32_t>(2 * _waterWidth) - 50);
-    b.setY(lib::MathUtils::randomInt(36, 50));
+    b.angle = rt::viewRandom().next() * PI;
+    b.rX = lib::MathUtils::viewRandomInt(50, static_cast<std::int32_t>(2 * _waterWidth) - 50);
+    b.setY(lib::MathUtils::viewRandomInt(36, 50));
     b.setScale(0);
 }
 

@@ -395,7 +395,7 @@ void VGem::dieZone(double xf, double yf, double time) {
     predie();
     auto self = me();
     const double a = std::atan2(y() - yf, x() - xf);
-    const double r = lib::MathUtils::randomNumber(35, 56);
+    const double r = lib::MathUtils::viewRandomNumber(35, 56);
     rt::TweenVars move;
     moveTo(move, self, xf + r * std::cos(a), yf + r * std::sin(a));
     rt::Tween::to(self, 0.6 * time, move.ease(&rt::Ease::cubicOut));
@@ -406,7 +406,7 @@ void VGem::dieSwirl(double xf, double yf, double time, double delay) {
     predie();
     auto self = me();
     const double a = std::atan2(yf - y(), xf - x()) - PI / 2;
-    const double d = delay > 0 ? lib::MathUtils::randomNumber(0, delay) : 0;
+    const double d = delay > 0 ? lib::MathUtils::viewRandomNumber(0, delay) : 0;
     const double t = time - d;
     rt::Tween::to(self, 0.3 * t, scaleTo(self, 1.6).delay(d));
     rt::Tween::to(self, t,
@@ -425,10 +425,10 @@ void VGem::dieSieve(double xf, double yf, double time) {
     predie();
     if (vgrid) vgrid->moveToFront(*this);
     auto self = me();
-    const double h = lib::MathUtils::randomNumber(50, 150);
-    const double s = lib::MathUtils::randomNumber(-50, 50);
-    const double d = lib::MathUtils::randomNumber(0, 0.2);
-    const double rho = lib::MathUtils::randomNumber(0, 4 * PI);
+    const double h = lib::MathUtils::viewRandomNumber(50, 150);
+    const double s = lib::MathUtils::viewRandomNumber(-50, 50);
+    const double d = lib::MathUtils::viewRandomNumber(0, 0.2);
+    const double rho = lib::MathUtils::viewRandomNumber(0, 4 * PI);
     const double apexX = x() + (xf - x()) / 2 + s, apexY = std::min(yf - 100 - h, y() - h);
     const double span = time - d;
     rt::Tween::to(self, span,
@@ -445,7 +445,7 @@ void VGem::dieSieve(double xf, double yf, double time) {
 void VGem::dieBurn(double angle, double distance, double time, double delay) {
     double m = 0, wait = delay;
     if (distance > 0) {
-        m = lib::MathUtils::randomNumber(1, 1.3) * std::max(0.0, (7 - distance) * 20);
+        m = lib::MathUtils::viewRandomNumber(1, 1.3) * std::max(0.0, (7 - distance) * 20);
         wait += std::pow(0.11 * distance, 2) * time;
     }
     auto type = _vtype;
@@ -467,7 +467,7 @@ void VGem::shake(double time) {
     rt::TweenProperty jitter{"shake", [] { return 0.0; },
                              [weak](double) {
                                  if (auto t = weak.lock())
-                                     t->setPosition(lib::MathUtils::randomInt(-5, 5), lib::MathUtils::randomInt(-5, 5));
+                                     t->setPosition(lib::MathUtils::viewRandomInt(-5, 5), lib::MathUtils::viewRandomInt(-5, 5));
                              }};
     rt::Tween::to(_vtype, time, rt::TweenVars().prop(jitter, 1).onComplete([weak] {
         if (auto t = weak.lock()) t->setPosition(0, 0);
@@ -546,11 +546,11 @@ void VGem::bubbleMove(double time, double delay) {
     const auto from = gem->bubbleFrom.lock();
     double sx = 0, sy = 0;
     if (from) sx = 70.0 * (from->gridX - gem->gridX), sy = 70.0 * (from->gridY - gem->gridY);
-    auto timeline = rt::Timeline::create(rt::AnimationVars().delay(delay > 0 ? lib::MathUtils::randomNumber(0, delay) : 0));
+    auto timeline = rt::Timeline::create(rt::AnimationVars().delay(delay > 0 ? lib::MathUtils::viewRandomNumber(0, delay) : 0));
     if (from && from->type == GameVocabulary::GEM_TYPE_SOAP) {
         bubble->setScale(0);
-        sx += lib::MathUtils::randomInt(-35, 35);
-        sy += lib::MathUtils::randomInt(-35, 35);
+        sx += lib::MathUtils::viewRandomInt(-35, 35);
+        sy += lib::MathUtils::viewRandomInt(-35, 35);
     } else if (from) {
         bubble->setScale(1);
         timeline->append(rt::Tween::to(bubble, 0.25 * time, scaleTo(bubble, 0.7, 0.8).ease(&rt::Ease::backIn)));
@@ -566,7 +566,7 @@ void VGem::bubbleMove(double time, double delay) {
 
 void VGem::bubblePop(double time, double delay) {
     auto bubble = _vbubble;
-    auto timeline = rt::Timeline::create(rt::AnimationVars().delay(delay > 0 ? lib::MathUtils::randomNumber(0, delay) : 0));
+    auto timeline = rt::Timeline::create(rt::AnimationVars().delay(delay > 0 ? lib::MathUtils::viewRandomNumber(0, delay) : 0));
     timeline->insert(rt::Tween::to(bubble, 0.25 * time, scaleTo(bubble, 0.7, 0.8).ease(&rt::Ease::backIn)), 0);
     timeline->insert(rt::Tween::to(bubble, 0.75 * time,
                                    rt::TweenVars()

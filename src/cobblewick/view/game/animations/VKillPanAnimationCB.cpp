@@ -39,7 +39,7 @@ void VKillPanAnimationCB::createImages() {
             pins.push_back(pin);
         }
     for (std::size_t i = pins.size() - 1; i > 0; --i)
-        std::swap(pins[i], pins[static_cast<std::size_t>(MathUtils::randomInt(0, static_cast<std::int32_t>(i)))]);
+        std::swap(pins[i], pins[static_cast<std::size_t>(MathUtils::viewRandomInt(0, static_cast<std::int32_t>(i)))]);
 }
 
 void VKillPanAnimationCB::playAt(std::int32_t x, std::int32_t y, double time, Done done) {
@@ -58,17 +58,17 @@ void VKillPanAnimationCB::playAt(std::int32_t x, std::int32_t y, double time, Do
         const auto& pin = pins[i];
         const std::size_t k = i / group;
         const double a = angles[k];
-        const double r = MathUtils::randomNumber(0.2 * VGrid::CELL_SIZE, 0.5 * VGrid::CELL_SIZE);
+        const double r = MathUtils::viewRandomNumber(0.2 * VGrid::CELL_SIZE, 0.5 * VGrid::CELL_SIZE);
         pin->setRotation(a);
-        pin->setPosition(cx + r * std::cos(a) + MathUtils::randomNumber(-10, 10),
-                         cy + r * std::sin(a) + MathUtils::randomNumber(-10, 10));
+        pin->setPosition(cx + r * std::cos(a) + MathUtils::viewRandomNumber(-10, 10),
+                         cy + r * std::sin(a) + MathUtils::viewRandomNumber(-10, 10));
         pin->setAlpha(1);
         pin->setScale(1);
-        const double s = time * MathUtils::randomNumber(0, 0.2);
+        const double s = time * MathUtils::viewRandomNumber(0, 0.2);
         timeline->insert(rt::Tween::to(pin, 0.6 * time,
                                        rt::TweenVars()
-                                           .prop(P::property(pin, "x"), kx[k] + MathUtils::randomNumber(-30, 30))
-                                           .prop(P::property(pin, "y"), ky[k] + MathUtils::randomNumber(-30, 30))
+                                           .prop(P::property(pin, "x"), kx[k] + MathUtils::viewRandomNumber(-30, 30))
+                                           .prop(P::property(pin, "y"), ky[k] + MathUtils::viewRandomNumber(-30, 30))
                                            .prop(P::property(pin, "scaleX"), 1.5)
                                            .prop(P::property(pin, "scaleY"), 1.5)
                                            .ease(&rt::Ease::quadOut)),

@@ -61,7 +61,7 @@ void VBoosterForkCB::remove() {
 }
 
 void VBoosterForkCB::shake() {
-    _image->setRotation(_image->rotation() + degrees(lib::MathUtils::randomNumber(-3, 3)));
+    _image->setRotation(_image->rotation() + degrees(lib::MathUtils::viewRandomNumber(-3, 3)));
     updateShadow();
 }
 

@@ -48,12 +48,12 @@ void VBoosterKnifeCB::play(const rt::Value& data) {
     const double K = timeSet().gameBoosterKnife;
     const double alpha = std::atan2(S.y - E.y, S.x - E.x);
     for (std::size_t i = 0; i < _dust.size(); ++i) {
-        const double r = MathUtils::randomNumber(0, 0.8);
+        const double r = MathUtils::viewRandomNumber(0, 0.8);
         _ratios[i] = r;
         auto& puff = *_dust[i];
-        puff.setPosition(S.x + (E.x - S.x) * r + MathUtils::randomNumber(-SHADOW, SHADOW),
-                         S.y + (E.y - S.y) * r + MathUtils::randomNumber(-SHADOW, SHADOW));
-        puff.setRotation(MathUtils::randomNumber(0, 1) < 0.5 ? alpha : alpha + std::numbers::pi);
+        puff.setPosition(S.x + (E.x - S.x) * r + MathUtils::viewRandomNumber(-SHADOW, SHADOW),
+                         S.y + (E.y - S.y) * r + MathUtils::viewRandomNumber(-SHADOW, SHADOW));
+        puff.setRotation(MathUtils::viewRandomNumber(0, 1) < 0.5 ? alpha : alpha + std::numbers::pi);
         puff.setScale(0);
         puff.setAlpha(1);
     }

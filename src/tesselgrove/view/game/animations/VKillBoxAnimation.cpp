@@ -30,9 +30,9 @@ void VKillBoxAnimation::play(double time, Done done) {
     }));
     const std::shared_ptr<rt::Image>* parts[] = {&_part1, &_part2, &_part3};
     for (std::size_t i = 0; i < 3; ++i) {
-        const double direction = MathUtils::randomNumber(ANGLES[i] - pi / 4, ANGLES[i] + pi / 4);
-        const double distance = MathUtils::randomInt(VGrid::CELL_SIZE / 2, VGrid::CELL_SIZE);
-        timeline->insert(flyPiece(*parts[i], time, direction, distance, MathUtils::randomNumber(-pi / 4, pi / 4)), 0);
+        const double direction = MathUtils::viewRandomNumber(ANGLES[i] - pi / 4, ANGLES[i] + pi / 4);
+        const double distance = MathUtils::viewRandomInt(VGrid::CELL_SIZE / 2, VGrid::CELL_SIZE);
+        timeline->insert(flyPiece(*parts[i], time, direction, distance, MathUtils::viewRandomNumber(-pi / 4, pi / 4)), 0);
     }
 }
 

@@ -21,7 +21,7 @@ void VKillPanAnimation::createImages() {
 
 void VKillPanAnimation::shake(double px, double py) {
     constexpr double reach = 0.4 * VGrid::CELL_SIZE;
-    _pan->setPosition(px + lib::MathUtils::randomNumber(-reach, reach), py + lib::MathUtils::randomNumber(-reach, reach));
+    _pan->setPosition(px + lib::MathUtils::viewRandomNumber(-reach, reach), py + lib::MathUtils::viewRandomNumber(-reach, reach));
 }
 
 void VKillPanAnimation::playAt(std::int32_t x, std::int32_t y, double time, Done done) {

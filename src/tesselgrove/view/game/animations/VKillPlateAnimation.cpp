@@ -23,9 +23,9 @@ void VKillPlateAnimation::play(double time, Done done) {
     }));
     const std::shared_ptr<rt::Image>* parts[] = {&_part1, &_part2};
     for (std::size_t i = 0; i < 2; ++i) {
-        const double direction = DIRECTIONS[i] + MathUtils::randomNumber(-spread, spread);
-        const double distance = MathUtils::randomInt(VGrid::CELL_SIZE / 2, VGrid::CELL_SIZE);
-        const double rotation = ROTATIONS[i] + MathUtils::randomNumber(-spread, spread);
+        const double direction = DIRECTIONS[i] + MathUtils::viewRandomNumber(-spread, spread);
+        const double distance = MathUtils::viewRandomInt(VGrid::CELL_SIZE / 2, VGrid::CELL_SIZE);
+        const double rotation = ROTATIONS[i] + MathUtils::viewRandomNumber(-spread, spread);
         timeline->insert(flyPiece(*parts[i], time, direction, distance, rotation), 0);
     }
 }
