@@ -5,6 +5,12 @@ if(TARGET cw_support_bot)
   target_link_libraries(playlevels PRIVATE cw_support_bot)
   target_compile_definitions(playlevels PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
   add_dependencies(playlevels package_levels)
+  # A pack level played by the bot under the board view, with PNG snapshots of the board.
+  add_executable(playboard ${CMAKE_SOURCE_DIR}/tools/playboard/main.cpp)
+  target_link_libraries(playboard PRIVATE cw_support_bot)
+  target_compile_definitions(playboard PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}"
+                                               PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
+  add_dependencies(playboard package_levels package_assets)
 endif()
 
 if(TARGET test_soak)
