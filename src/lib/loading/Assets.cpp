@@ -171,9 +171,8 @@ std::shared_ptr<rt::Texture> Assets::getAltasTexture(const std::string& atlas, c
     return nullptr;
 }
 
-Promise Assets::loadAtlas(const std::string& name, double scale, const std::string& extension, bool mipMaps,
-                          bool optimizeRenderTexture) {
-    const std::string key = atlasKey(name);
+Promise Assets::loadTextureWithXml(const std::string& key, double scale, const std::string& extension,
+                                   bool mipMaps, bool optimizeRenderTexture, MadeFromXml made) {
     return getCacheOrLoad(key, [=, this] {
         auto f = folder;
         return Promise::all(f->load(key + "." + extension), f->load(key + ".xml"))
@@ -183,15 +182,23 @@ Promise Assets::loadAtlas(const std::string& name, double scale, const std::stri
                 return uploadTexture(image, scale, mipMaps, optimizeRenderTexture)
                     .then([=, this](const rt::Value& texture) -> rt::Value {
                         keepOrDisposeBitmap(key, image);
-                        auto made = rt::TextureAtlas::fromXml(texture.as<TextureValue>()->texture, xml);
-                        if (!made) {
-                            texture.as<TextureValue>()->dispose();
-                            fail(Err::INVALID_DATA, made.error);
-                        }
-                        return rt::Value(std::make_shared<AtlasValue>(made.atlas));
+                        return made(texture, xml);
                     });
             });
     });
+}
+
+Promise Assets::loadAtlas(const std::string& name, double scale, const std::string& extension, bool mipMaps,
+                          bool optimizeRenderTexture) {
+    return loadTextureWithXml(atlasKey(name), scale, extension, mipMaps, optimizeRenderTexture,
+                              [](const rt::Value& texture, const std::string& xml) {
+                                  auto made = rt::TextureAtlas::fromXml(texture.as<TextureValue>()->texture, xml);
+                                  if (!made) {
+                                      texture.as<TextureValue>()->dispose();
+                                      fail(Err::INVALID_DATA, made.error);
+                                  }
+                                  return rt::Value(std::make_shared<AtlasValue>(made.atlas));
+                              });
 }
 
 void Assets::unloadAtlas(const std::string& name) { uncache(atlasKey(name)); }
@@ -230,21 +237,11 @@ void Assets::unloadImage(const std::string& name) { uncache(BITMAP + atlasKey(na
 
 Promise Assets::loadFont(const std::string& fontName, double scale, const std::string& extension, bool mipMaps,
                          bool optimizeRenderTexture) {
-    const std::string key = fontKey(fontName);
-    return getCacheOrLoad(key, [=, this] {
-        auto f = folder;
-        return Promise::all(f->load(key + "." + extension), f->load(key + ".xml"))
-            .then([=, this](const rt::Value& files) {
-                const rt::Value image = files[0];
-                const std::string xml = xmlText(files[1]);
-                return uploadTexture(image, scale, mipMaps, optimizeRenderTexture)
-                    .then([=, this](const rt::Value& texture) -> rt::Value {
-                        keepOrDisposeBitmap(key, image);
-                        registerFont(texture.as<TextureValue>()->texture, xml, fontName);
-                        return rt::Value(fontName);
-                    });
-            });
-    });
+    return loadTextureWithXml(fontKey(fontName), scale, extension, mipMaps, optimizeRenderTexture,
+                              [=, this](const rt::Value& texture, const std::string& xml) {
+                                  registerFont(texture.as<TextureValue>()->texture, xml, fontName);
+                                  return rt::Value(fontName);
+                              });
 }
 
 Promise Assets::loadFontXML(const std::string& fontName) {

@@ -105,6 +105,11 @@ private:
     std::map<std::string, Entry>::iterator findValue(const rt::Value& value);
     // Keeps or disposes the pixel data an upload came from.
     void keepOrDisposeBitmap(const std::string& key, const rt::Value& image);
+    // Loads "<key>.<extension>" and "<key>.xml" in parallel, uploads the picture and caches what
+    // `made` builds of the texture and the XML text under key.
+    using MadeFromXml = std::function<rt::Value(const rt::Value& texture, const std::string& xml)>;
+    Promise loadTextureWithXml(const std::string& key, double scale, const std::string& extension, bool mipMaps,
+                               bool optimizeRenderTexture, MadeFromXml made);
     static void disposeValue(const rt::Value& value);
 
     std::map<std::string, Entry> entries_;
