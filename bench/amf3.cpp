@@ -1,5 +1,5 @@
 // AMF3 decoding and encoding speed on a document of about 1 MB of nested objects and arrays and
-// on the pack's level files; JSON reading and writing of values on the same document.
+// on the pack's level files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,27 +92,5 @@ void BM_Amf3EncodeLevels(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_Amf3EncodeLevels)->Unit(benchmark::kMicrosecond);
-
-void BM_JsonParse(benchmark::State& state) {
-    const std::string text = document().toJSON();
-    for (auto _ : state) {
-        auto v = rt::Value::parseJSON(text);
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
-
-void BM_JsonWrite(benchmark::State& state) {
-    const rt::Value& doc = document();
-    std::size_t size = 0;
-    for (auto _ : state) {
-        std::string text = doc.toJSON();
-        size = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-}
-BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
