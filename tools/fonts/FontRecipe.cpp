@@ -66,7 +66,8 @@ bool FontRecipe::parse(const std::string& text, FontRecipe& out, std::string* re
     }
     out = FontRecipe{};
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "size" && it.key() != "fill" && it.key() != "outline" && it.key() != "shadow") {
+        if (it.key() != "size" && it.key() != "fill" && it.key() != "outline" && it.key() != "shadow" &&
+            it.key() != "chars") {
             if (reason) *reason = it.key() + ": unknown field";
             return false;
         }
@@ -111,6 +112,13 @@ bool FontRecipe::parse(const std::string& text, FontRecipe& out, std::string* re
         out.shadow = true;
         out.shadowX = static_cast<int>(x);
         out.shadowY = static_cast<int>(y);
+    }
+    if (root.contains("chars")) {
+        if (!root["chars"].is_string()) {
+            if (reason) *reason = "chars: a text of the characters to hold";
+            return false;
+        }
+        out.chars = root["chars"].get<std::string>();
     }
     return true;
 }

@@ -2,7 +2,8 @@
 //   bmfont --face <font.ttf> --recipe <Name.json> [--texts <file>...] -o <dir>
 //     writes <dir>/<Name>.png (the glyph page, packed into an atlas as the region <Name>) and
 //     <dir>/<Name>.xml (its descriptor). The glyph set is printable ASCII plus every character
-//     of the text files (the shipped language files). Any bad input fails with its file name.
+//     of the text files (the shipped language files) and of the recipe's "chars". Any bad input
+//     fails with its file name.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     bmfont::FontRecipe recipe;
     if (!bmfont::FontRecipe::load(recipePath, recipe, &error)) return failed(error);
     std::set<char32_t> chars = bmfont::BitmapFontBuilder::asciiSet();
+    chars.merge(bmfont::BitmapFontBuilder::codePoints(recipe.chars));
     for (const auto& path : texts) {
         std::string text;
         if (!content::ContentFile::read(path, text, &error)) return failed(error);

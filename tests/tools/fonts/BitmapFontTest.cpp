@@ -103,6 +103,7 @@ TEST(FontRecipe, RejectsBadRecipesWithTheField) {
         {R"({"size": 30, "fill": "#FFFFFF", "outline": {"width": 3}})", "outline.color: missing"},
         {R"({"size": 30, "fill": "#FFFFFF", "outline": {"width": 40, "color": "#000000"}})", "outline.width: a number from 0 to 16"},
         {R"({"size": 30, "fill": "#FFFFFF", "glow": true})", "glow: unknown field"},
+        {R"({"size": 30, "fill": "#FFFFFF", "chars": 8212})", "chars: a text"},
     };
     for (const auto& c : cases) {
         FontRecipe r;
