@@ -46,11 +46,16 @@ def booster_icon(kind):
 
 
 def badge(kind):
-    s = Svg(36, 36)
+    # The plus badge is round; the stock badge is a pill of the same height. The number's box is as
+    # wide as the plus badge (36), so a number shrunk to that width keeps clear of the pill's ends.
     colour = RED if kind == 'stock' else GREEN
+    if kind == 'stock':
+        s = Svg(50, 36)
+        s.add(f'<rect x="2" y="2" width="46" height="32" rx="16" fill="{s.radial(colour, 0.45, -0.3)}" stroke="#FFFFFF" stroke-width="3"/>')
+        return s
+    s = Svg(36, 36)
     s.add(f'<circle cx="18" cy="18" r="16" fill="{s.radial(colour, 0.45, -0.3)}" stroke="#FFFFFF" stroke-width="3"/>')
-    if kind == 'add':
-        s.add('<path d="M18 10 V26 M10 18 H26" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round"/>')
+    s.add('<path d="M18 10 V26 M10 18 H26" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round"/>')
     return s
 
 
@@ -163,13 +168,15 @@ def moves_button(n):
 
 
 def mark(success):
-    s = Svg(40, 40)
+    # Shown at scale 1, 16 pixels right of the centre of a row's 40-pixel icon whose counter starts
+    # 30 pixels right of it: at most 28 wide, so that the count stays clear.
+    s = Svg(26, 26)
     colour = GREEN if success else RED
-    s.add(f'<circle cx="20" cy="20" r="17" fill="{s.radial(colour, 0.45, -0.3)}" stroke="#FFFFFF" stroke-width="3"/>')
+    s.add(f'<circle cx="13" cy="13" r="11" fill="{s.radial(colour, 0.45, -0.3)}" stroke="#FFFFFF" stroke-width="2.5"/>')
     if success:
-        s.add('<path d="M11 21 L18 28 L30 13" stroke="#FFFFFF" stroke-width="5" fill="none" stroke-linecap="round" stroke-linejoin="round"/>')
+        s.add('<path d="M7.5 13.5 L11.5 17.5 L19 9" stroke="#FFFFFF" stroke-width="3.5" fill="none" stroke-linecap="round" stroke-linejoin="round"/>')
     else:
-        s.add('<path d="M13 13 L27 27 M27 13 L13 27" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round"/>')
+        s.add('<path d="M9 9 L17 17 M17 9 L9 17" stroke="#FFFFFF" stroke-width="3.5" stroke-linecap="round"/>')
     return s
 
 
@@ -233,11 +240,13 @@ def card_middle():
 
 
 def wood_top():
-    s = Svg(180, 110)
-    s.add(f'<rect x="0" y="0" width="180" height="110" fill="{s.linear([(0, shade(WOOD, 0.15)), (1, shade(WOOD, -0.15))])}"/>')
+    # Above and below the frame round the board, one per quarter: as wide as the quarter (336).
+    s = Svg(336, 110)
+    s.add(f'<rect x="0" y="0" width="336" height="110" fill="{s.linear([(0, shade(WOOD, 0.15)), (1, shade(WOOD, -0.15))])}"/>')
     for y in (22, 48, 74, 100):
-        s.add(f'<path d="M0 {y} H180" stroke="{shade(WOOD, -0.35)}" stroke-width="2"/>')
-    s.add(f'<path d="M20 12 q30 -4 60 0 M90 36 q40 5 80 0 M10 62 q40 -5 70 0" stroke="{shade(WOOD, -0.2)}" stroke-width="1.5" fill="none"/>')
+        s.add(f'<path d="M0 {y} H336" stroke="{shade(WOOD, -0.35)}" stroke-width="2"/>')
+    s.add(f'<path d="M20 12 q30 -4 60 0 M90 36 q40 5 80 0 M10 62 q40 -5 70 0 M190 10 q50 -4 100 0 M220 60 q40 5 90 0 '
+          f'M140 88 q50 -5 110 0" stroke="{shade(WOOD, -0.2)}" stroke-width="1.5" fill="none"/>')
     return s
 
 
@@ -249,10 +258,11 @@ def wood_left():
 
 
 def wood_center():
-    # The top-left quarter of the frame round the board; the view mirrors it for the others.
+    # The top-left quarter of the frame round the board; the view mirrors it for the others. The
+    # outline is left open on the right and bottom edges, where the quarter meets its mirrors.
     s = Svg(336, 336)
-    s.add(f'<path d="M0 24 Q0 0 24 0 H336 V22 H30 Q22 22 22 30 V336 H0 Z" fill="{s.linear([(0, shade(WOOD, 0.25)), (1, shade(WOOD, -0.15))])}" '
-          f'stroke="{shade(WOOD, -0.45)}" stroke-width="2"/>')
+    s.add(f'<path d="M0 24 Q0 0 24 0 H336 V22 H30 Q22 22 22 30 V336 H0 Z" fill="{s.linear([(0, shade(WOOD, 0.25)), (1, shade(WOOD, -0.15))])}"/>')
+    s.add(f'<path d="M336 1 H24 Q1 1 1 24 V336 M336 22 H30 Q22 22 22 30 V336" fill="none" stroke="{shade(WOOD, -0.45)}" stroke-width="2"/>')
     s.add('<path d="M8 30 Q8 8 30 8 H336" stroke="#FFFFFF" stroke-width="2" opacity="0.35" fill="none"/>')
     s.add(f'<rect x="22" y="22" width="314" height="314" fill="{shade(WOOD, -0.5)}" opacity="0.35"/>')
     return s

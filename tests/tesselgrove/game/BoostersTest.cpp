@@ -7,6 +7,7 @@
 #include "runtime/display/Stage.h"
 #include "runtime/display/TouchPhase.h"
 #include "support/game/GameScreenFixture.h"
+#include "support/golden/GoldenImage.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
 #include "tesselgrove/view/game/VGameBooster.h"
@@ -131,6 +132,21 @@ TEST_F(BoosterBarTest, TheBadgeFollowsTheStock) {
     boosters->fork->signalHighlight.dispatch(true);
     EXPECT_FALSE(button->stateText()->visible());
     EXPECT_FALSE(button->highlighted());
+}
+
+// One, two and three digits of stock sit inside their badges.
+TEST_F(BoosterBarTest, PictureOfTheStockBadges) {
+    gamescreen::registerFonts(*assets);
+    boosters->moves->setQuantity(1);
+    boosters->fork->setQuantity(12);
+    boosters->knife->setQuantity(99);
+    boosters->sieve->setQuantity(100);
+    bar->setup(game(31, boosters, boosterLevels()), select);
+    bar->setOrientation("portrait");
+    bar->setPosition(10, 10);
+    EXPECT_TRUE(testsupport::matchesGolden(gamescreen::render(*bar, 430, 130, 0x6B4A2E),
+                                           testsupport::goldenPath(__FILE__, "booster_stock_badges")));
+    gamescreen::unregisterFonts();
 }
 
 TEST_F(BoosterBarTest, ATapSelectsOnceWithinTheButtonsLockAndThePressedFaceShows) {

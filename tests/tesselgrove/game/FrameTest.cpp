@@ -4,6 +4,7 @@
 
 #include "lib/ui/TiledImage.h"
 #include "support/game/GameScreenFixture.h"
+#include "support/golden/GoldenImage.h"
 #include "tesselgrove/view/game/VGameFrame.h"
 #include "tesselgrove/view/game/VGameFrameWood.h"
 #include "tesselgrove/view/game/VGameHost.h"
@@ -109,6 +110,16 @@ TEST_F(VGameFrameWoodTest, QuartersAroundTheBoardAndPiecesToTheEdges) {
         EXPECT_NEAR(bottomLeft.y(), centerTopLeft.y() + 2 * ch, 1e-9);
         EXPECT_NEAR(bottomLeft.y() + bottomLeft.height(), std::max<double>(c.height, bottomLeft.y()), 1e-6);
     }
+}
+
+// The pieces above and below the board meet the quarters and each other.
+TEST_F(VGameFrameWoodTest, PictureInPortrait) {
+    screen(540, 960, "portrait", 0.75);
+    auto frame = std::make_shared<VGameFrameWood>(host);
+    frame->setOrientation("portrait");
+    frame->resize(540, 960);
+    EXPECT_TRUE(testsupport::matchesGolden(gamescreen::render(*frame, 540, 960, 0x2E7D32),
+                                           testsupport::goldenPath(__FILE__, "wood_frame_portrait")));
 }
 
 }  // namespace

@@ -165,14 +165,14 @@ protected:
     std::shared_ptr<VGameLimitMoves> panel;
 };
 
-TEST_F(MovesPanelTest, TheNumberHasAtLeastTwoDigitsAndNoLimitShowsDashes) {
-    const std::pair<std::int32_t, const char*> cases[] = {{7, "07"}, {0, "00"}, {12, "12"}, {100, "100"}, {-1, "--"}};
+TEST_F(MovesPanelTest, TheNumberHasAtLeastTwoDigitsAndNoLimitShowsADash) {
+    const std::pair<std::int32_t, const char*> cases[] = {{7, "07"}, {0, "00"}, {12, "12"}, {100, "100"}, {-1, "\u2014"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(VGameLimitMoves::units(value), text) << value;
 
     auto g = bind(-1);
-    EXPECT_EQ(panel->number()->text(), "--");
+    EXPECT_EQ(panel->number()->text(), "\u2014");
     g->signalMovesChanged.dispatch(g->movesLeft());
-    EXPECT_EQ(panel->number()->text(), "--");
+    EXPECT_EQ(panel->number()->text(), "\u2014");
     EXPECT_FALSE(panel->pulse());
 }
 

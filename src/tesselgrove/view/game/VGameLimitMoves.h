@@ -2,7 +2,8 @@
 // title. The number blinks when few moves remain in a level with goals besides the score; added
 // moves shake the background, puff smoke, play the timer sound and count the number up; every
 // move the end bonus spends after the level is complete puffs a little smoke.
-// A level without a move limit shows "--" and never blinks.
+// A level without a move limit shows one long dash and never blinks (short hyphens in the
+// outlined moves font read as hollow boxes).
 #pragma once
 
 #include <array>
@@ -30,7 +31,7 @@ class VGameHost;
 
 class VGameLimitMoves : public VGameLimit {
 public:
-    static constexpr const char* NO_LIMIT = "--";
+    static constexpr const char* NO_LIMIT = "\u2014";  // the moves font's recipe holds it
 
     explicit VGameLimitMoves(std::shared_ptr<VGameHost> host);
     ~VGameLimitMoves() override;
