@@ -45,8 +45,8 @@ bool GameCB::struckByComboBomb(const Gem& gem) {
 bool GameCB::isEaseableType(std::string_view type) const { return !isShoeType(type) && Game::isEaseableType(type); }
 
 void GameCB::applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swapped) {
-    target->power = std::string(V::POWER_ZONE_BIG);
-    swapped->power.reset();
+    target->setPower(std::string(V::POWER_ZONE_BIG));
+    swapped->setPower(std::nullopt);
     target->signalTypeChanged.dispatch();
     swapped->signalTypeChanged.dispatch();
 }
@@ -59,7 +59,7 @@ bool GameCB::canTransformGem(const Gem& gem, bool) const {
 // A machine's stage comes after a pending power and a box's stage, before a wrapper.
 GameCB::GemPtr GameCB::tranformGem(const GemPtr& gem, bool playerMove) {
     if (gem->transformPower || isBoxGem(*gem) || !isMachineGem(*gem)) return Game::tranformGem(gem, playerMove);
-    gem->type = gem->lives <= 1 ? std::string(V::GEM_TYPE_MACHINE) : "machine_" + std::to_string(gem->lives - 1);
+    gem->setType(gem->lives <= 1 ? std::string(V::GEM_TYPE_MACHINE) : "machine_" + std::to_string(gem->lives - 1));
     return gem;
 }
 
@@ -106,7 +106,7 @@ void GameCB::applyGemEffect(const GemPtr& gem) {
             for (const auto& g : grid->gems)
                 if (g->type == *gem->comboType) mark(*g, gem);
             if (gem->comboPower) {
-                target->power.reset();
+                target->setPower(std::nullopt);
                 target->signalTypeTransformed.dispatch(nullptr);
             }
         }

@@ -65,7 +65,7 @@ void CGridRunner::init() {
             if (!cellAt(x, y)) continue;
             auto gem = _grid->getGem(x, y);
             if (!gem) continue;
-            gem->game = _game;
+            gem->setGame(_game);
             gem->gridOriginalX = x;
             gem->gridOriginalY = y;
             if (gem->type == V::GEM_TYPE_ANY) typePlaceholder(gem);

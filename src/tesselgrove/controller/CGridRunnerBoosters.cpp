@@ -104,8 +104,8 @@ rt::Value CGridRunner::useBooster_bomb(const rt::Value& data, const std::shared_
         return data;
     }
     _grid->removeType(gem->type);
-    gem->type = std::string(V::GEM_TYPE_BOMB);
-    gem->power.reset();
+    gem->setType(std::string(V::GEM_TYPE_BOMB));
+    gem->setPower(std::nullopt);
     _grid->addType(gem->type);
     gem->signalTypeChanged.dispatch();
     consumeBooster(booster);
@@ -124,8 +124,8 @@ rt::Value CGridRunner::useBooster_duo(const rt::Value& data, const std::shared_p
         log()->info("useBooster_duo: no two normal gems on placeholders");
         return data;
     }
-    first->power = std::string(V::POWER_ZONE);
-    second->power = std::string(_game->pseudoRandom->pseudoRandom() < 0.5 ? V::POWER_COL : V::POWER_ROW);
+    first->setPower(std::string(V::POWER_ZONE));
+    second->setPower(std::string(_game->pseudoRandom->pseudoRandom() < 0.5 ? V::POWER_COL : V::POWER_ROW));
     first->signalTypeChanged.dispatch();
     second->signalTypeChanged.dispatch();
     consumeBooster(booster);
@@ -249,7 +249,7 @@ void CGridRunner::addEndGamePowers(double interval) {
         clearPowered();
         return;
     }
-    gem->power = std::string(_game->pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW);
+    gem->setPower(std::string(_game->pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW));
     gem->signalTypeTransformed.dispatch(nullptr);
     if (playSound)
         playSound(std::string(SOUND_POWER_ADD));

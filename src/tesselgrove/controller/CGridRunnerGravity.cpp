@@ -179,7 +179,7 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
     // A pooled gem may carry marks of an earlier move above the current epoch.
     gem->dropPath.fill(0);
     gem->dropPathOverlapped = false;
-    gem->game = _game;
+    gem->setGame(_game);
     gem->gridX = gem->gridOriginalX = x;
     gem->gridY = gem->gridOriginalY = y;
     host()->generateNextGem(gem, cell);

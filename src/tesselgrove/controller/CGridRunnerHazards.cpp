@@ -252,7 +252,7 @@ void CGridRunner::handleBushes(Step next) {
             if (!target) continue;
             _bushTargets.push_back(target);
             _grid->removeType(target->type);
-            target->type = kind;
+            target->setType(kind);
             _grid->addType(target->type);
             target->signalTypeTransformed.dispatch(bush);
         }
@@ -300,7 +300,7 @@ std::uint32_t CGridRunner::generateSpreaders(const GemList& sources, std::uint32
         for (const auto& gem : _spreaderNeighbours) {
             if (!gem->isNormal()) continue;
             _grid->removeType(gem->type);
-            gem->type = std::string(V::GEM_TYPE_SPREADER);
+            gem->setType(std::string(V::GEM_TYPE_SPREADER));
             _grid->addType(gem->type);
             gem->signalTypeTransformed.dispatch(nullptr);
             ++made;

@@ -1,15 +1,32 @@
 #include "tesselgrove/model/Gem.h"
 
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace tesselgrove {
+
+namespace {
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
 
 RT_DEFINE_CLASS(Gem, rt::Instance) {
     c.annotate("ToJSON", {{"attributes", "gridX,gridY,type,power,lives,wrappers,flames,ticks,gravity,bushType"}});
     RT_VARIABLE(gridX);
     RT_VARIABLE(gridY);
-    RT_VARIABLE(type);
-    RT_VARIABLE(power);
+    using Text = rt::MemberTraits<std::string>;
+    using Power = rt::MemberTraits<std::optional<std::string>>;
+    c.custom("type", rt::MemberKind::Variable, rt::Access::ReadWrite, Text::typeName(),
+             [](const Gem& g) { return Text::toValue(g.type); },
+             [](Gem& g, const rt::Value& v) { g.setType(Text::fromValue(v)); });
+    c.custom("power", rt::MemberKind::Variable, rt::Access::ReadWrite, Power::typeName(),
+             [](const Gem& g) { return Power::toValue(g.power); },
+             [](Gem& g, const rt::Value& v) { g.setPower(Power::fromValue(v)); });
     RT_VARIABLE(lives);
     RT_VARIABLE(wrappers);
     RT_VARIABLE(flames);
@@ -20,17 +37,50 @@ RT_DEFINE_CLASS(Gem, rt::Instance) {
 
 Gem::Gem() { reset(); }
 
-std::uint32_t Gem::kindOf(const std::string& type) {
-    static std::unordered_map<std::string, std::uint32_t> kinds;
-    return kinds.try_emplace(type, static_cast<std::uint32_t>(kinds.size())).first->second;
+std::uint32_t Gem::kindOf(std::string_view type) {
+    static std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> kinds = [] {
+        std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> fixed;
+        for (auto kind : GameVocabulary::FIXED_KINDS)
+            fixed.emplace(std::string(kind), static_cast<std::uint32_t>(fixed.size()));
+        return fixed;
+    }();
+    auto it = kinds.find(type);
+    if (it == kinds.end()) it = kinds.emplace(std::string(type), static_cast<std::uint32_t>(kinds.size())).first;
+    return it->second;
+}
+
+std::uint32_t Gem::powerKindOf(const std::optional<std::string>& power) {
+    if (!power) return 0;
+    for (std::size_t i = 0; i < GameVocabulary::POWERS.size(); ++i)
+        if (*power == GameVocabulary::POWERS[i]) return static_cast<std::uint32_t>(i + 1);
+    return POWER_OTHER;
+}
+
+void Gem::setType(std::string type) {
+    if (type == _type) return;
+    _type = std::move(type);
+    _kind = kindOf(_type);
+}
+
+void Gem::setPower(std::optional<std::string> power) {
+    _power = std::move(power);
+    _powerKind = powerKindOf(_power);
+}
+
+void Gem::setGame(const std::shared_ptr<GemRules>& rules) {
+    _game = rules;
+    _rules = rules.get();
 }
 
 
 void Gem::reset() {
     gridX = 0;
     gridY = 0;
-    type = GameVocabulary::GEM_TYPE_ANY;
-    power.reset();
+    static_assert(GameVocabulary::FIXED_KINDS[0] == GameVocabulary::GEM_TYPE_ANY);
+    _type = GameVocabulary::GEM_TYPE_ANY;
+    _kind = 0;
+    _power.reset();
+    _powerKind = 0;
     lives = 1;
     wrappers = 0;
     flames = 0;
@@ -73,8 +123,8 @@ std::shared_ptr<Gem> Gem::clone() const {
     auto g = std::make_shared<Gem>();
     g->gridX = gridX;
     g->gridY = gridY;
-    g->type = type;
-    g->power = power;
+    g->setType(_type);
+    g->setPower(_power);
     g->lives = lives;
     g->wrappers = wrappers;
     g->flames = flames;
@@ -85,14 +135,14 @@ std::shared_ptr<Gem> Gem::clone() const {
 }
 
 bool Gem::isNormal() const {
-    auto g = game.lock();
+    const GemRules* g = rules();
     if (!g) return false;
     return !g->isSpecialGem(*this) && g->isChainableGem(*this) && !g->isLockedGem(*this) &&
            !g->isFlamingGem(*this) && !g->isFloatingGem(*this) && !g->isTickingGem(*this);
 }
 
 bool Gem::isEndGameEmpowerable() const {
-    auto g = game.lock();
+    const GemRules* g = rules();
     return g && !g->isSpecialGem(*this) && g->isChainableGem(*this) && !g->isLockedGem(*this);
 }
 

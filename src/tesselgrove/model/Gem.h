@@ -24,11 +24,24 @@ class Gem : public rt::Instance {
     Gem(const Gem&) = delete;
     Gem& operator=(const Gem&) = delete;
 
+private:
+    std::string _type{GameVocabulary::GEM_TYPE_ANY};
+    std::optional<std::string> _power;
+    std::uint32_t _kind = 0;
+    std::uint32_t _powerKind = 0;
+    std::weak_ptr<GemRules> _game;
+    const GemRules* _rules = nullptr;
+
+public:
     // ---- Level-file fields, in the order of the gem record --------------------------------------
+    // The type and power texts are read here and written through setType and setPower, which keep
+    // their numbers with them.
     std::int32_t gridX = 0;
     std::int32_t gridY = 0;
-    std::string type{GameVocabulary::GEM_TYPE_ANY};
-    std::optional<std::string> power;
+    const std::string& type = _type;
+    const std::optional<std::string>& power = _power;
+    void setType(std::string type);
+    void setPower(std::optional<std::string> power);
     std::int32_t lives = 1;
     std::int32_t wrappers = 0;
     std::int32_t flames = 0;
@@ -38,7 +51,11 @@ class Gem : public rt::Instance {
 
     // ---- Runtime fields ---------------------------------------------------------------------------
     // The rule book that answers every classification; none makes every classification false.
-    std::weak_ptr<GemRules> game;
+    // Read here, written through setGame.
+    const std::weak_ptr<GemRules>& game = _game;
+    void setGame(const std::shared_ptr<GemRules>& rules);
+    // The rule book while it lives, else null; without a reference count.
+    const GemRules* rules() const { return _game.expired() ? nullptr : _rules; }
     std::int32_t gridOriginalX = 0;
     std::int32_t gridOriginalY = 0;
     bool highlighted = false;
@@ -86,19 +103,19 @@ class Gem : public rt::Instance {
     // A new gem with the ten level-file fields copied and everything else as after reset.
     std::shared_ptr<Gem> clone() const;
 
-    // The type as a small number, equal for equal type texts across the process; worked out again
-    // only when the text changed since it was last asked.
-    std::uint32_t kind() const {
-        if (!_kindKnown || _kindText != type) {
-            _kindText = type;
-            _kind = kindOf(type);
-            _kindKnown = true;
-        }
-        return _kind;
-    }
-    static std::uint32_t kindOf(const std::string& type);
+    // The type as a small number, equal for equal type texts across the process; the fixed kinds
+    // have the numbers of their places in GameVocabulary::FIXED_KINDS.
+    std::uint32_t kind() const { return _kind; }
+    static std::uint32_t kindOf(std::string_view type);
+    // The power as a number: 0 without one, 1 + its place in GameVocabulary::POWERS for those,
+    // POWER_OTHER for any other text.
+    std::uint32_t powerKind() const { return _powerKind; }
+    static constexpr std::uint32_t POWER_OTHER = GameVocabulary::POWERS.size() + 1;
+    static std::uint32_t powerKindOf(const std::optional<std::string>& power);
 
-    bool sameAs(const Gem& other) const { return type == other.type && power == other.power; }
+    bool sameAs(const Gem& other) const {
+        return _kind == other._kind && _powerKind == other._powerKind && (_powerKind != POWER_OTHER || _power == other._power);
+    }
     bool outOfPosition() const { return gridX != gridOriginalX || gridY != gridOriginalY; }
     bool isNormal() const;
     bool isEndGameEmpowerable() const;
@@ -128,24 +145,20 @@ class Gem : public rt::Instance {
     bool isSpreaderLock() const { return ask(&GemRules::isSpreaderLockGem); }
     bool dead() const { return ask(&GemRules::isDeadGem); }
     bool chainsWith(const Gem& other) const {
-        auto g = game.lock();
+        const GemRules* g = rules();
         return g && g->chainsWith(*this, other);
     }
     bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
 
 private:
-    mutable std::string _kindText;
-    mutable std::uint32_t _kind = 0;
-    mutable bool _kindKnown = false;
-
     // The rule book's ENABLE_4_SQUARE; false without one.
     bool squaresMatch() const {
-        auto g = game.lock();
+        const GemRules* g = rules();
         return g && g->ENABLE_4_SQUARE;
     }
     bool ask(bool (GemRules::*predicate)(const Gem&) const) const {
-        auto g = game.lock();
-        return g && ((*g).*predicate)(*this);
+        const GemRules* g = rules();
+        return g && (g->*predicate)(*this);
     }
 };
 

@@ -104,7 +104,7 @@ TEST_F(GemAnimationManagerCBTest, ColourBombSpinsForTheBombTimeWithTheZoneSoundF
 TEST_F(GemAnimationManagerCBTest, SparkFliesToTheReceivingGemsViewAndReturnsItsTime) {
     auto from = makeGem({.x = 1, .y = 1});
     auto gem = makeGem({.x = 4, .y = 5});
-    gem->power = "row";
+    gem->setPower("row");
     const double T = manager().playTransformSquare(gem, from);
     EXPECT_DOUBLE_EQ(T, 0.4 + 0.05 * 5);
     EXPECT_EQ(effects(), "spark");

@@ -121,7 +121,7 @@ TEST_F(BoardFixture, GemViewsComeFromThePoolAndGoBackToIt) {
 
     // An 82nd gem grows the pool by one; clearup gives all of them back, hidden.
     auto extra = std::make_shared<Gem>();
-    extra->type = "red";
+    extra->setType("red");
     extra->gridX = 4, extra->gridY = -1;
     game->grid->signalGemAdded.dispatch(extra);
     EXPECT_EQ(vgrid->vgems().size(), 82u);
@@ -141,9 +141,9 @@ TEST_F(BoardFixture, SpecialGemsStandAboveTheOthers) {
     bind(headless::TestBoard(headless::background()));
     auto addGem = [&](const char* type, std::optional<std::string> power) {
         auto g = std::make_shared<Gem>();
-        g->type = type;
-        g->power = power;
-        g->game = game;
+        g->setType(type);
+        g->setPower(power);
+        g->setGame(game);
         g->gridX = 0, g->gridY = -1;
         game->grid->signalGemAdded.dispatch(g);
         return vgrid->getVGemByGem(g);
@@ -155,10 +155,10 @@ TEST_F(BoardFixture, SpecialGemsStandAboveTheOthers) {
     auto plain = addGem("blue", std::nullopt);
     EXPECT_EQ(layer->getChildIndex(plain.get()), 0);
     // Losing its power lowers a view, gaining one raises it.
-    special->gem->power.reset();
+    special->gem->setPower(std::nullopt);
     special->gem->signalTypeChanged.dispatch();
     EXPECT_EQ(layer->getChildIndex(special.get()), 0);
-    plain->gem->power = "col";
+    plain->gem->setPower("col");
     plain->gem->signalTypeChanged.dispatch();
     EXPECT_EQ(layer->getChildIndex(plain.get()), layer->numChildren() - 1);
     EXPECT_TRUE(plain->vpowerCol()->visible());
@@ -440,7 +440,7 @@ TEST_F(BoardFixture, AKillStepHandsDeadAndTransformedGemsToTheManager) {
     auto manager = std::make_shared<RecordingManager>(vgrid.get());
     vgrid->animationManager = manager;
     auto dead = gemAt(2, 2), boxed = gemAt(4, 4), idle = gemAt(6, 6);
-    for (const auto& g : {dead, boxed, idle}) g->game = game;
+    for (const auto& g : {dead, boxed, idle}) g->setGame(game);
     dead->lives = 0;
     boxed->transformed = true;
     game->grid->signalKillComplete.dispatch({dead, boxed, idle}, {}, 0.3, 0.4);

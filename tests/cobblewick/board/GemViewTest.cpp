@@ -35,7 +35,7 @@ TEST_P(LivesTest, TheNumberShowsForCountdownsSoapsBushesAndSeveralLives) {
     bind(headless::TestBoard(headless::background()));
     auto g = gemAt(1, 1);
     auto view = vgrid->getVGemByGem(g);
-    g->type = c.type;
+    g->setType(c.type);
     g->lives = c.lives;
     g->ticks = c.ticks;
     g->signalTypeChanged.dispatch();
@@ -68,14 +68,14 @@ TEST_F(BoardFixture, MarksFollowTheGemsState) {
     for (const Step& s : {Step{"zone_col", true, false, false}, Step{"zone_row", true, false, false},
                           Step{"zone_big", true, false, false}, Step{"row", false, false, true},
                           Step{"col", false, true, false}, Step{std::nullopt, false, false, false}}) {
-        g->power = s.power;
+        g->setPower(s.power);
         g->signalTypeChanged.dispatch();
         EXPECT_EQ(view->vpowerZone()->visible(), s.zone) << s.power.value_or("none");
         EXPECT_EQ(view->vpowerCol()->visible(), s.col) << s.power.value_or("none");
         EXPECT_EQ(view->vpowerRow()->visible(), s.row) << s.power.value_or("none");
     }
     // A bush shows its fruit at 0.2 with three lives, growing by 0.2 a lost life up to 0.8.
-    g->type = "bush";
+    g->setType("bush");
     g->bushType = "purple";
     for (const auto& [lives, scale] : std::vector<std::pair<int, double>>{{3, 0.2}, {2, 0.4}, {1, 0.6}, {0, 0.8}}) {
         g->lives = lives;
@@ -84,7 +84,7 @@ TEST_F(BoardFixture, MarksFollowTheGemsState) {
         EXPECT_NEAR(view->vbushType()->scaleX(), scale, 1e-12) << lives;
         EXPECT_EQ(view->vbushType()->texture(), picture("gem_purple"));
     }
-    g->type = "red";
+    g->setType("red");
     g->wrappers = 2, g->flames = 1, g->gravity = -1;
     g->signalTypeChanged.dispatch();
     EXPECT_TRUE(view->hasWrapper());
@@ -118,7 +118,7 @@ TEST_F(BoardFixture, AnimatedKindsCycleTheirOwnFramesFromRandomStarts) {
     std::set<int> starts;
     for (std::int32_t x = 0; x < 9; ++x) {
         auto g = gemAt(x, 4);
-        g->type = "bomb";
+        g->setType("bomb");
         g->signalTypeChanged.dispatch();
         auto clip = viewAt(x, 4)->vtype();
         // Frames 1 to 4 and back at 8 a second: the plain picture never shows.
@@ -135,17 +135,17 @@ TEST_F(BoardFixture, AnimatedKindsCycleTheirOwnFramesFromRandomStarts) {
     // The same clip is re-textured in place: a ring adds frames, a plain gem stops on its picture.
     auto g = gemAt(0, 4);
     auto clip = viewAt(0, 4)->vtype();
-    g->type = "ring";
+    g->setType("ring");
     g->signalTypeChanged.dispatch();
     EXPECT_EQ(viewAt(0, 4)->vtype(), clip);
     ASSERT_EQ(clip->numFrames(), 28);
     EXPECT_EQ(clip->getFrameTexture(22), picture("gem_ring"));
     EXPECT_EQ(clip->getFrameTexture(25), picture("gem_ring_3"));
-    g->type = "oldsock1";
+    g->setType("oldsock1");
     g->signalTypeChanged.dispatch();
     ASSERT_EQ(clip->numFrames(), 6);
     EXPECT_NEAR(clip->fps(), 12, 1e-9);
-    g->type = "green";
+    g->setType("green");
     g->signalTypeChanged.dispatch();
     EXPECT_FALSE(clip->isPlaying());
     EXPECT_EQ(clip->currentFrame(), 0);
@@ -172,7 +172,7 @@ TEST_F(BoardFixture, APowerFromASquareWaitsForTheSparksFlight) {
     auto g = gemAt(2, 2), from = gemAt(3, 3);
     auto view = viewAt(2, 2);
     from->triggeredDiagonal = true;
-    g->power = "row";
+    g->setPower("row");
     g->signalTypeTransformed.dispatch(from);
     const double flight = 0.4 + 0.05 * std::sqrt(2.0);
     seconds(flight - 0.02);
@@ -202,7 +202,7 @@ TEST_F(BoardFixture, OnlyTheLastWrapperGoingPlaysTheWrapperBrokenEffect) {
     auto manager = std::make_shared<RecordingManagerCB>(vgrid.get());
     vgrid->animationManager = manager;
     auto last = gemAt(2, 2), kept = gemAt(6, 6);
-    last->game = kept->game = game;
+    last->setGame(game), kept->setGame(game);
     kept->wrappers = 2;
     kept->signalTypeChanged.dispatch();
     last->wrappers = 0;
@@ -220,7 +220,7 @@ TEST_F(BoardFixture, ABushsSpawnFliesFromTheBush) {
     const double T = tesselgrove::TQ::timeSet->transitionSlow;
     auto g = gemAt(2, 2), bush = gemAt(6, 2);
     auto view = viewAt(2, 2);
-    g->type = "purple";
+    g->setType("purple");
     g->signalTypeTransformed.dispatch(bush);
     seconds(0.15 * T);
     EXPECT_LT(view->scaleX(), 1);
@@ -240,7 +240,7 @@ TEST_F(BoardFixture, AChangeWhilePulsingPopsFromNothing) {
     auto g = gemAt(4, 4);
     auto view = viewAt(4, 4);
     view->setScale(1.1);
-    g->type = "blue";
+    g->setType("blue");
     g->signalTypeTransformed.dispatch(nullptr);
     EXPECT_EQ(view->scaleX(), 0);
     seconds(0.05);
@@ -338,7 +338,7 @@ TEST_F(BoardFixture, AReusedViewDropsTheBubbleOfItsLastGem) {
     game->grid->signalGemRemoved.dispatch(floating);
     // The view is reused at once for another floating gem.
     auto next = std::make_shared<Gem>();
-    next->type = "green";
+    next->setType("green");
     next->gravity = -1;
     next->gridX = 2, next->gridY = 6;
     game->grid->signalGemAdded.dispatch(next);

@@ -102,11 +102,11 @@ protected:
 
     std::shared_ptr<tesselgrove::Gem> makeGem(const GemSpec& s) {
         auto g = std::make_shared<tesselgrove::Gem>();
-        g->game = rules;
+        g->setGame(rules);
         g->gridX = s.x;
         g->gridY = s.y;
-        g->type = s.type;
-        g->power = s.power;
+        g->setType(s.type);
+        g->setPower(s.power);
         g->ticks = s.ticks;
         g->triggeredBySieve = s.sieve;
         g->points = s.points;
@@ -114,7 +114,7 @@ protected:
             g->triggeredBy = g;
         } else if (s.trigger == "ticking") {
             auto t = std::make_shared<tesselgrove::Gem>();
-            t->game = rules;
+            t->setGame(rules);
             t->gridX = s.x - 1;
             t->gridY = s.y;
             t->ticks = 1;
@@ -122,13 +122,13 @@ protected:
             g->triggeredBy = t;
         } else if (!s.trigger.empty()) {
             auto t = std::make_shared<tesselgrove::Gem>();
-            t->game = rules;
+            t->setGame(rules);
             t->gridX = 5;
             t->gridY = 2;
             if (s.trigger == "bomb")
-                t->type = "bomb";
+                t->setType("bomb");
             else
-                t->power = s.trigger;
+                t->setPower(s.trigger);
             keep.push_back(t);
             g->triggeredBy = t;
         }

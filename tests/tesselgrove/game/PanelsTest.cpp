@@ -397,11 +397,11 @@ TEST_F(ObjectivesTest, RemovedGemsAndIceFlyToTheirObjectives) {
     const auto& fly = *panel.objectives()[2];
     const auto gem = [&g](const char* type, int flames = 0) {
         auto gem = std::make_shared<tesselgrove::Gem>();
-        gem->type = type;
+        gem->setType(type);
         gem->flames = flames;
         gem->gridX = 4;
         gem->gridY = 4;
-        gem->game = g;
+        gem->setGame(g);
         return gem;
     };
     // A flaming red gem goes nowhere: the level has no flames objective.
@@ -461,10 +461,10 @@ TEST_F(ObjectivesTest, FlyInRoutingTable) {
         std::vector<int> before;
         for (const auto& o : objectives) before.push_back(o->numChildren());
         auto gem = std::make_shared<tesselgrove::Gem>();
-        gem->type = c.type;
+        gem->setType(c.type);
         gem->flames = c.flames;
         gem->gravity = c.gravity;
-        gem->game = g;
+        gem->setGame(g);
         g->grid->signalObjectiveGems.dispatch({gem}, 0);
         for (std::size_t i = 0; i < objectives.size(); ++i)
             EXPECT_EQ(objectives[i]->numChildren(), before[i] + (i == c.objective ? 1 : 0)) << i;

@@ -59,7 +59,7 @@ protected:
     std::vector<std::string> transformed() const { return payloads("gem.signalTypeTransformed"); }
     void setType(Gem& gem, const std::string& type) {
         grid().removeType(gem.type);
-        gem.type = type;
+        gem.setType(type);
         grid().addType(gem.type);
     }
 };

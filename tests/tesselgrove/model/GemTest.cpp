@@ -52,7 +52,7 @@ TEST(Gem, EachClassificationAsksItsOwnRuleBookOperation) {
         auto rules = std::make_shared<ScriptedRules>();
         rules->answers[c.predicate] = true;
         Gem gem;
-        gem.game = rules;
+        gem.setGame(rules);
         EXPECT_TRUE(c.getter(gem));
         ASSERT_EQ(rules->asked, std::vector<std::string>{c.predicate});
         EXPECT_EQ(rules->lastGem, &gem);
@@ -62,7 +62,7 @@ TEST(Gem, EachClassificationAsksItsOwnRuleBookOperation) {
     auto rules = std::make_shared<ScriptedRules>();
     rules->answers["chainsWith"] = true;
     Gem gem;
-    gem.game = rules;
+    gem.setGame(rules);
     gem.chainsWith(other());
     EXPECT_EQ(rules->lastOther, &other());
 }
@@ -77,7 +77,7 @@ TEST(Gem, WithoutRuleBookEveryClassificationIsFalse) {
     // A rule book that is gone answers nothing either.
     auto rules = std::make_shared<ScriptedRules>();
     rules->answers["isDeadGem"] = true;
-    gem.game = rules;
+    gem.setGame(rules);
     EXPECT_TRUE(gem.dead());
     rules.reset();
     EXPECT_FALSE(gem.dead());
@@ -105,7 +105,7 @@ TEST(Gem, NormalAndEmpowerableCombineTheRuleBookAnswers) {
         std::string flipped = c.flipped;
         if (!flipped.empty()) rules->answers[flipped] = !rules->answers[flipped];
         Gem gem;
-        gem.game = rules;
+        gem.setGame(rules);
         EXPECT_EQ(gem.isNormal(), c.normal);
         EXPECT_EQ(gem.isEndGameEmpowerable(), c.empowerable);
     }
@@ -116,8 +116,8 @@ TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
     auto partner = std::make_shared<Gem>();
     auto held = std::make_shared<Gem>();
     Gem& gem = *held;
-    gem.game = rules;
-    gem.gridX = 3, gem.gridY = 4, gem.type = "bomb", gem.power = "row", gem.lives = 0, gem.wrappers = 2;
+    gem.setGame(rules);
+    gem.gridX = 3, gem.gridY = 4, gem.setType("bomb"), gem.setPower("row"), gem.lives = 0, gem.wrappers = 2;
     gem.flames = 1, gem.ticks = 5, gem.gravity = -1, gem.bushType = "red";
     gem.gridOriginalX = 2, gem.gridOriginalY = 2, gem.highlighted = true, gem.swapped = partner;
     gem.comboPower = "col", gem.comboType = "red", gem.triggerNext = true, gem.points = 50;
@@ -153,8 +153,8 @@ TEST(Gem, CloneCopiesTheLevelFileFieldsOnly) {
     auto rules = std::make_shared<ScriptedRules>();
     auto partner = std::make_shared<Gem>();
     Gem gem;
-    gem.game = rules;
-    gem.gridX = 5, gem.gridY = 6, gem.type = "bush", gem.power = "zone", gem.lives = 3, gem.wrappers = 1;
+    gem.setGame(rules);
+    gem.gridX = 5, gem.gridY = 6, gem.setType("bush"), gem.setPower("zone"), gem.lives = 3, gem.wrappers = 1;
     gem.flames = 2, gem.ticks = 7, gem.gravity = -1, gem.bushType = "blue";
     gem.swapped = partner, gem.gridOriginalX = 4, gem.gridOriginalY = 4, gem.triggeredSpecial = true;
 
@@ -178,15 +178,59 @@ TEST(Gem, CloneCopiesTheLevelFileFieldsOnly) {
 
 TEST(Gem, SameAsComparesTypeAndPowerOnly) {
     Gem a, b;
-    a.type = b.type = "red";
+    a.setType("red"), b.setType("red");
     a.lives = 3, a.wrappers = 2, a.flames = 1;
     EXPECT_TRUE(a.sameAs(b));
-    a.power = "row";
+    a.setPower("row");
     EXPECT_FALSE(a.sameAs(b));
-    b.power = "row";
+    b.setPower("row");
     EXPECT_TRUE(a.sameAs(b));
-    b.type = "blue";
+    b.setType("blue");
     EXPECT_FALSE(a.sameAs(b));
+}
+
+// Every way a type or power is written keeps the numbers the searches compare with the texts.
+TEST(Gem, KindAndPowerNumbersFollowEveryWrite) {
+    using V = tesselgrove::GameVocabulary;
+    const std::vector<std::pair<const char*, std::function<void(Gem&)>>> writes = {
+        {"setters", [](Gem& g) { g.setType("wx_red"), g.setPower("zone_big"); }},
+        {"level record", [](Gem& g) {
+             lib::JSONUtils::fromJSON(rt::Value(std::shared_ptr<Gem>(&g, [](Gem*) {})),
+                                      rt::Value::object({{"type", rt::Value("wx_red")}, {"power", rt::Value("zone_big")}}));
+         }},
+        {"clone", [](Gem& g) {
+             Gem source;
+             source.setType("wx_red"), source.setPower("zone_big");
+             auto copy = source.clone();
+             g.setType(copy->type), g.setPower(copy->power);
+             EXPECT_EQ(copy->kind(), Gem::kindOf("wx_red"));
+             EXPECT_EQ(copy->powerKind(), Gem::powerKindOf(std::string("zone_big")));
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        Gem gem;
+        EXPECT_EQ(gem.kind(), Gem::kindOf(V::GEM_TYPE_ANY));
+        EXPECT_EQ(gem.powerKind(), 0u);
+        write(gem);
+        EXPECT_EQ(gem.type, "wx_red");
+        EXPECT_EQ(gem.kind(), Gem::kindOf("wx_red"));
+        EXPECT_NE(gem.kind(), Gem::kindOf("wx_blue"));
+        EXPECT_EQ(gem.powerKind(), Gem::powerKindOf(std::string("zone_big")));
+        gem.reset();
+        EXPECT_EQ(gem.kind(), Gem::kindOf(V::GEM_TYPE_ANY));
+        EXPECT_EQ(gem.powerKind(), 0u);
+    }
+    // Fixed kinds and powers have the numbers of their places; any other power text shares one.
+    for (std::size_t i = 0; i < V::FIXED_KINDS.size(); ++i) EXPECT_EQ(Gem::kindOf(V::FIXED_KINDS[i]), i);
+    for (std::size_t i = 0; i < V::POWERS.size(); ++i)
+        EXPECT_EQ(Gem::powerKindOf(std::string(V::POWERS[i])), i + 1);
+    EXPECT_EQ(Gem::powerKindOf(std::string("sparkle")), Gem::POWER_OTHER);
+    Gem a, b;
+    a.setPower("sparkle"), b.setPower("glow");
+    EXPECT_FALSE(a.sameAs(b));
+    b.setPower("sparkle");
+    EXPECT_TRUE(a.sameAs(b));
 }
 
 TEST(Gem, LineUpTriggersAndLineLengths) {
@@ -208,11 +252,11 @@ TEST(Gem, LineUpTriggersAndLineLengths) {
     squares->ENABLE_4_SQUARE = true;
     Gem other;
     other.triggeredDiagonal = true;
-    gem.game = squares;
-    other.game = lines;
+    gem.setGame(squares);
+    other.setGame(lines);
     EXPECT_TRUE(gem.triggeredByLineUp());
     EXPECT_FALSE(other.triggeredByLineUp());
-    gem.game.reset();
+    gem.setGame(nullptr);
 
     gem.triggeredE = 1, gem.triggeredW = 2, gem.triggeredN = 2;
     EXPECT_EQ(gem.totalH(), 4u);

@@ -149,8 +149,8 @@ TEST(Grid, SpecialGemsAskTheRuleBookInListOrder) {
     auto grid = sampleGrid(Value::array({gemRecord(0, 0), gemRecord(1, 0, "bomb"), gemRecord(3, 0)}));
     auto rules = std::make_shared<modeltest::PowerRules>();
     EXPECT_FALSE(grid->hasSpecialGems()) << "gems without a rule book are not special";
-    for (auto& g : grid->gems) g->game = rules;
-    grid->gems[2]->power = "col";
+    for (auto& g : grid->gems) g->setGame(rules);
+    grid->gems[2]->setPower("col");
     EXPECT_TRUE(grid->hasSpecialGems());
     EXPECT_EQ(positions(grid->specialGems()), (std::vector<std::pair<int, int>>{{1, 0}, {3, 0}}));
 }
@@ -173,7 +173,7 @@ TEST(Grid, RemovingAStrangerFailsAndChangesNothing) {
     auto grid = sampleGrid(Value::array({gemRecord(0, 0)}));
     grid->addType("red");
     auto stranger = std::make_shared<Gem>();
-    stranger->type = "red";
+    stranger->setType("red");
     try {
         grid->removeGem(stranger);
         FAIL() << "no error";
@@ -213,7 +213,7 @@ TEST(Grid, CountsAndIndexAgreeWithAScanAfterRandomEdits) {
         std::size_t op = pick(5);
         if (op == 0 || grid->gems.empty()) {
             auto g = std::make_shared<Gem>();
-            g->type = kinds[pick(kinds.size())];
+            g->setType(kinds[pick(kinds.size())]);
             std::tie(g->gridX, g->gridY) = anyPlace();
             grid->addGem(g);
         } else if (op == 1) {
@@ -221,7 +221,7 @@ TEST(Grid, CountsAndIndexAgreeWithAScanAfterRandomEdits) {
         } else if (op == 2) {
             auto& g = grid->gems[pick(grid->gems.size())];
             grid->removeType(g->type);
-            g->type = kinds[pick(kinds.size())];
+            g->setType(kinds[pick(kinds.size())]);
             grid->addType(g->type);
         } else if (op == 3) {
             const auto [x, y] = anyPlace();

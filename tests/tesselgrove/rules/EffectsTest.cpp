@@ -100,12 +100,12 @@ TEST(Effects, AMatchedGemHitsItsSideNeighboursThatAreHitByNeighbours) {
     auto game = makeGame(levelRecord({".........", ".........", ".........", "....x....", "...P.o...", "....b....",
                                       ".........", ".........", "........."}));
     auto gem = game->grid->getGem(4, 4);
-    gem->type = "ring";  // this game's ring is hit by neighbours itself
+    gem->setType("ring");  // this game's ring is hit by neighbours itself
     gem->triggersH = 2;
     game->applyGemEffect(gem);
     EXPECT_FALSE(game->grid->getGem(4, 3)->triggeredSpecial);
 
-    gem->type = "red";
+    gem->setType("red");
     gem->effectProcessed = false;
     game->grid->getGem(3, 4)->effectProcessed = true;  // a processed plate is left alone
     game->applyGemEffect(gem);
@@ -136,8 +136,8 @@ TEST_P(Combos, PowersAfterTheSwap) {
                                             : std::static_pointer_cast<Game>(makeGame<Game>(record));
     auto target = game->grid->getGem(4, 4);
     auto swapped = game->grid->getGem(c.sideways ? 5 : 4, c.sideways ? 4 : 5);
-    target->power = c.targetPower;
-    swapped->power = c.swappedPower;
+    target->setPower(c.targetPower);
+    swapped->setPower(c.swappedPower);
     int changes = 0;
     target->signalTypeChanged.add([&] { ++changes; });
     swapped->signalTypeChanged.add([&] { ++changes; });
@@ -195,8 +195,8 @@ TEST(Effects, PointsByPowerAndKindTimesEveryMultiplier) {
     game->addMultiplier(1.5);
     for (const auto& c : cases) {
         Gem gem;
-        gem.type = c.type;
-        if (*c.power) gem.power = c.power;
+        gem.setType(c.type);
+        if (*c.power) gem.setPower(c.power);
         EXPECT_EQ(game->getGemPoints(gem), c.points * 3) << c.type << " " << c.power;
     }
 }
@@ -209,7 +209,7 @@ TEST(Effects, EngineBombWithAPoweredPartnerGivesEveryGemOfItsKindALineDrawnPerGe
                                             "bbbbbbbbb", "bbbbbbbbb", "bbbbbbbbb", "bbbbbbbbb"}),
                                random);
     auto bomb = game->grid->getGem(0, 0), partner = game->grid->getGem(1, 0);
-    partner->power = "col";
+    partner->setPower("col");
     bomb->swapped = partner;
     lib::MathPseudoRandom replay(123);
     int transformed = 0, reds = 0;
@@ -386,7 +386,7 @@ TEST(Respawn, ACrossingGivesAZoneAndNoSpecialNextToABomb) {
     g->triggersH = g->triggersV = 2;
     EXPECT_TRUE(game->canRespawnGemAsPower(*g));
     g->swapped = game->grid->getGem(4, 3);
-    game->grid->getGem(4, 3)->type = "bomb";
+    game->grid->getGem(4, 3)->setType("bomb");
     EXPECT_FALSE(game->canRespawnGemAsPower(*g));
     g->swapped.reset();
     game->respawnGem(g, false, false);
@@ -400,7 +400,7 @@ TEST(Transform, BoxesWrappersPendingPowersAndMachines) {
     auto game = makeGame(levelRecord(redBoard()));
     auto hit = [](const char* type, int lives, int wrappers = 0) {
         auto g = std::make_shared<Gem>();
-        g->type = type;
+        g->setType(type);
         g->lives = lives;
         g->wrappers = wrappers;
         g->triggeredSpecial = true;

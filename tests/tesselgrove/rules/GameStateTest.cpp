@@ -105,7 +105,7 @@ TEST(GameState, AnObjectiveLevelCompletesWithItsGoalsWhateverTheScore) {
     auto game = makeGame(levelRecord(redBoard(), Value::object({{"moves", 10}, {"picks", Value::object({{"red", 2}})}})));
     EXPECT_EQ(game->pickedByType.at("red"), 0u);
     Gem red;
-    red.type = "red";
+    red.setType("red");
     game->pickGem(red);
     EXPECT_FALSE(game->levelComplete());
     EXPECT_EQ(game->remainingObjectives(), 1u);
@@ -123,7 +123,7 @@ TEST(GameState, APickOfMinusOneNeedsTheKindGoneFromTheBoard) {
     EXPECT_EQ(game->picksRemaining(), 0u);
     EXPECT_EQ(game->remainingObjectives(), 0u);
     Gem blue;
-    blue.type = "blue";
+    blue.setType("blue");
     EXPECT_TRUE(game->isObjectiveGem(blue));
     game->grid->removeType("blue");
     game->grid->removeType("blue");
@@ -152,8 +152,8 @@ TEST(GameState, RemainingObjectivesByLevelType) {
         auto game = makeGame(levelRecord(board, c.extra));
         ASSERT_EQ(game->level->type(), c.type);
         Gem red, shoe;
-        red.type = "red";
-        shoe.type = "oldshoes";
+        red.setType("red");
+        shoe.setType("oldshoes");
         game->pickGem(red);
         game->dropGem(shoe);
         game->extinguishGem(red);
@@ -170,7 +170,7 @@ TEST(GameState, ObjectiveGems) {
                                                                 {"flames", 1},
                                                                 {"bubbles", 1}})));
     Gem gem;
-    gem.type = "red";
+    gem.setType("red");
     EXPECT_TRUE(game->isObjectiveGem(gem));
     game->pickGem(gem);
     EXPECT_FALSE(game->isObjectiveGem(gem));
@@ -182,7 +182,7 @@ TEST(GameState, ObjectiveGems) {
     gem.gravity = -1;
     EXPECT_TRUE(game->isObjectiveGem(gem));
     Gem shoe;
-    shoe.type = "oldshoes";
+    shoe.setType("oldshoes");
     EXPECT_FALSE(game->isObjectiveGem(shoe));  // a drop count of 0
 }
 
@@ -206,7 +206,7 @@ TEST(GameState, MultipliersAreKeptInOrder) {
     ASSERT_EQ(game->multipliers.size(), 2u);
     EXPECT_EQ(game->multipliers[0], chain);
     Gem red;
-    red.type = "red";
+    red.setType("red");
     EXPECT_EQ(game->getGemPoints(red), 0);
     chain->multiplier = 3;
     EXPECT_EQ(game->getGemPoints(red), 120);
@@ -229,8 +229,8 @@ TEST(Stats, TheLastMoveRecordIsWrittenOnceAndTheFinalScoreAfterIt) {
     game->timePassed = 12.5;
     game->setScore(1234.7);
     Gem red, shoe;
-    red.type = "red";
-    shoe.type = "oldshoes";
+    red.setType("red");
+    shoe.setType("oldshoes");
     for (int i = 0; i < 12; ++i) game->pickGem(red);
     game->dropGem(shoe);
     game->extinguishGem(red);

@@ -166,7 +166,7 @@ TEST_F(Generation, EasedWeightingOverTheWholeTable) {
 TEST_F(Generation, RandomTypeLeavesPowerAndLives) {
     auto game = makeGame(emptyLevel(Value::object()));
     auto gem = std::make_shared<Gem>();
-    gem->power = "row";
+    gem->setPower("row");
     gem->lives = 3;
     game->generateRandomGemType(gem);
     EXPECT_EQ(gem->power, "row");
@@ -196,7 +196,7 @@ TEST_F(Generation, PlaceholderPicksOnlyCellsTheDefinitionLeavesToChance) {
     record["gems"].push(Value::object({{"gridX", 2}, {"gridY", 7}, {"type", "any"}}));
     auto game = makeGame(record);
     auto placed = game->grid->getGem(2, 7);
-    placed->type = "red";  // the set-up's draw for the placeholder
+    placed->setType("red");  // the set-up's draw for the placeholder
     EXPECT_EQ(game->getRandomNormalGemInPlaceholderPosition(), placed);
     placed->flames = 1;  // no longer normal
     EXPECT_EQ(game->getRandomNormalGemInPlaceholderPosition(), nullptr);

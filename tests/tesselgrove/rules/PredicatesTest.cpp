@@ -58,7 +58,7 @@ protected:
 TEST_F(Predicates, KindTableForBothRuleBooks) {
     for (const auto& row : KINDS) {
         Gem gem;
-        gem.type = row.kind;
+        gem.setType(row.kind);
         gem.gridX = gem.gridY = 4;
         EXPECT_EQ(answers(*engine, gem), row.engine) << row.kind << " (engine)";
         EXPECT_EQ(answers(*game, gem), row.game) << row.kind << " (this game)";
@@ -79,12 +79,12 @@ TEST_F(Predicates, AttributesOfARedGem) {
         {"burning", [](Gem& g) { g.flames = 1; }, "00100000"},
         {"ticking", [](Gem& g) { g.ticks = 3; }, "00010000"},
         {"in a bubble", [](Gem& g) { g.gravity = -1; }, "00001010"},
-        {"powered", [](Gem& g) { g.power = "col"; }, "00000001"},
+        {"powered", [](Gem& g) { g.setPower("col"); }, "00000001"},
     };
     for (const auto* rules : {engine.get(), game.get()})
         for (const auto& c : cases) {
             Gem gem;
-            gem.type = "red";
+            gem.setType("red");
             c.set(gem);
             std::string got;
             for (bool b : {rules->isDeadGem(gem), rules->isWrappedGem(gem), rules->isFlamingGem(gem),
@@ -99,20 +99,20 @@ TEST_F(Predicates, SoapAndBushWithoutLivesAreNotDeadAndOnlyIceAddsIce) {
     Gem gem;
     gem.lives = 0;
     for (const char* kind : {"soap", "bush"}) {
-        gem.type = kind;
+        gem.setType(kind);
         EXPECT_FALSE(game->isDeadGem(gem)) << kind;
     }
     gem.lives = 1;
     for (const char* kind : {"box_2", "plate", "spreader"}) {
-        gem.type = kind;
+        gem.setType(kind);
         EXPECT_FALSE(game->gemCanRemoveIce(gem)) << kind;
     }
-    gem.type = "ice";
+    gem.setType("ice");
     EXPECT_TRUE(game->gemCanAddIce(gem));
     EXPECT_TRUE(game->gemCanRemoveIce(gem));
-    gem.type = "box_99";
+    gem.setType("box_99");
     EXPECT_TRUE(game->isInvincibleGem(gem));
-    gem.type = "plate";
+    gem.setType("plate");
     EXPECT_TRUE(game->isEffectBlockerGem(gem));
 }
 
@@ -123,7 +123,7 @@ TEST_F(Predicates, ADroppableIsLockedOnlyOnADropCell) {
                        std::static_pointer_cast<Game>(makeGame(record))}) {
         bool thisGame = std::dynamic_pointer_cast<cobblewick::GameCB>(rules) != nullptr;
         Gem gem;
-        gem.type = thisGame ? "oldshoes" : "fly";
+        gem.setType(thisGame ? "oldshoes" : "fly");
         gem.gridX = 3;
         gem.gridY = 8;
         EXPECT_TRUE(rules->isLockedGem(gem)) << gem.type;
@@ -137,8 +137,8 @@ TEST_F(Predicates, ADroppableIsLockedOnlyOnADropCell) {
 TEST_F(Predicates, ChainsWithAndCombos) {
     auto gem = [](const char* type, const char* power = nullptr) {
         auto g = std::make_shared<Gem>();
-        g->type = type;
-        if (power) g->power = power;
+        g->setType(type);
+        if (power) g->setPower(power);
         return g;
     };
     EXPECT_FALSE(game->chainsWith(*gem("bomb"), *gem("bomb")));

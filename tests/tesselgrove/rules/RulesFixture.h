@@ -80,7 +80,7 @@ std::shared_ptr<G> makeGame(const Value& record, std::shared_ptr<lib::MathPseudo
     if (!random) random = std::make_shared<lib::MathPseudoRandom>(0);
     auto game = std::make_shared<G>(makeLevel(record), nullptr, nullptr, random, config);
     for (const auto& g : game->grid->gems) {
-        g->game = game;
+        g->setGame(game);
         g->gridOriginalX = g->gridX;
         g->gridOriginalY = g->gridY;
         game->grid->addType(g->type);

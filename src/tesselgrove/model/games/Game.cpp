@@ -426,15 +426,15 @@ void Game::applySpecialCombo(const GemPtr& target, const GemPtr& swapped) {
         const std::string tp = *target->power, sp = *swapped->power;
         if (isLine(tp) && isLine(sp)) {
             bool sideways = target->gridX != swapped->gridX;
-            target->power = std::string(sideways ? V::POWER_COL : V::POWER_ROW);
-            swapped->power = std::string(sideways ? V::POWER_ROW : V::POWER_COL);
+            target->setPower(std::string(sideways ? V::POWER_COL : V::POWER_ROW));
+            swapped->setPower(std::string(sideways ? V::POWER_ROW : V::POWER_COL));
         } else if (tp == V::POWER_ZONE && sp == V::POWER_ZONE) {
             applySpecialComboDoubleZones(target, swapped);
             return;
         } else if ((isLine(tp) && sp == V::POWER_ZONE) || (tp == V::POWER_ZONE && isLine(sp))) {
             const std::string& line = isLine(tp) ? tp : sp;
-            target->power = std::string(line == V::POWER_COL ? V::POWER_ZONE_COL : V::POWER_ZONE_ROW);
-            swapped->power.reset();
+            target->setPower(std::string(line == V::POWER_COL ? V::POWER_ZONE_COL : V::POWER_ZONE_ROW));
+            swapped->setPower(std::nullopt);
         } else {
             return;
         }
@@ -447,8 +447,8 @@ void Game::applySpecialCombo(const GemPtr& target, const GemPtr& swapped) {
 }
 
 void Game::applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swapped) {
-    target->power = std::string(V::POWER_ZONE_BIG);
-    swapped->power = std::string(V::POWER_ZONE_BIG);
+    target->setPower(std::string(V::POWER_ZONE_BIG));
+    swapped->setPower(std::string(V::POWER_ZONE_BIG));
     target->signalTypeChanged.dispatch();
     swapped->signalTypeChanged.dispatch();
 }
@@ -547,8 +547,8 @@ void Game::putBack(const GemPtr& gem, std::int32_t x, std::int32_t y, std::strin
     grid->place(gem, x, y);
     gem->gridOriginalX = x;
     gem->gridOriginalY = y;
-    gem->type = std::move(type);
-    gem->power = std::move(power);
+    gem->setType(std::move(type));
+    gem->setPower(std::move(power));
     gem->lives = 1;
 }
 
@@ -559,9 +559,9 @@ bool Game::canTransformGem(const Gem& gem, bool) const {
 
 Game::GemPtr Game::tranformGem(const GemPtr& gem, bool) {
     if (gem->transformPower)
-        gem->power = gem->transformPower;
+        gem->setPower(gem->transformPower);
     else if (isBoxGem(*gem))
-        gem->type = "box_" + std::to_string(gem->lives);
+        gem->setType("box_" + std::to_string(gem->lives));
     else if (isWrappedGem(*gem))
         --gem->wrappers;
     return gem;
@@ -608,9 +608,9 @@ void Game::applyGemEffect(const GemPtr& gem) {
                 if (g->type != kind) continue;
                 if (given) {
                     if (isLine(*given))
-                        g->power = std::string(pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW);
+                        g->setPower(std::string(pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW));
                     else
-                        g->power = given;
+                        g->setPower(given);
                     g->signalTypeTransformed.dispatch(nullptr);
                 }
                 mark(*g, gem);
@@ -662,8 +662,8 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
     const std::uint32_t generator = cell ? cell->generator : GridCell::GENERATOR_NONE;
     const bool objectives = generator == GridCell::GENERATOR_ALL || generator == GridCell::GENERATOR_OBJECTIVES_ONLY;
     auto plain = [&](std::string type) {
-        gem->type = std::move(type);
-        gem->power.reset();
+        gem->setType(std::move(type));
+        gem->setPower(std::nullopt);
         gem->lives = 1;
     };
 
@@ -689,7 +689,7 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
             plain(*chosen);
         } else {
             generateRandomGemType(gem);
-            gem->power.reset();
+            gem->setPower(std::nullopt);
             gem->lives = 1;
             if (objectives && d.flamesRate > 0 && pseudoRandom->pseudoRandomNumber() < d.flamesRate) gem->flames = 1;
         }
@@ -706,7 +706,7 @@ Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {
     double r = pseudoRandom->pseudoRandomNumber(0, n - 1 + easeDifficulty);
     auto i = static_cast<std::uint32_t>(std::max(0.0, r));
     std::uint32_t pos = i >= n - 1 ? easeIndex : (i >= easeIndex ? i + 1 : i);
-    gem->type = kinds[std::min(pos, n - 1)];
+    gem->setType(kinds[std::min(pos, n - 1)]);
     return gem;
 }
 
