@@ -79,20 +79,20 @@ void GameCB::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
     gem->triggerNext = true;
 }
 
-bool GameCB::isChainableGem(const Gem& gem) const {
-    return !isRingGem(gem) && !isShoeGem(gem) && !isMachineGem(gem) && Game::isChainableGem(gem);
+bool GameCB::isChainableType(std::string_view type) const {
+    return type != V::GEM_RING && !isShoeType(type) && !isMachineType(type) && Game::isChainableType(type);
 }
 
-bool GameCB::isDroppableGem(const Gem& gem) const { return gem.type == V::GEM_OLDSHOE || gem.type == V::GEM_OLDSOCK; }
+bool GameCB::isDroppableType(std::string_view type) const { return type == V::GEM_OLDSHOE || type == V::GEM_OLDSOCK; }
 
-bool GameCB::isLockedGem(const Gem& gem) const { return isMachineGem(gem) || Game::isLockedGem(gem); }
+bool GameCB::isLockedType(std::string_view type) const { return isMachineType(type) || Game::isLockedType(type); }
 
-bool GameCB::isShuffleableGem(const Gem& gem) const {
-    return !isMachineGem(gem) && !isRingGem(gem) && !isShoeGem(gem) && Game::isShuffleableGem(gem);
+bool GameCB::isUnshuffleableType(std::string_view type) const {
+    return isMachineType(type) || type == V::GEM_RING || isShoeType(type) || Game::isUnshuffleableType(type);
 }
 
-bool GameCB::isTriggeredByNeighours(const Gem& gem) const {
-    return isRingGem(gem) || isShoeGem(gem) || isMachineGem(gem) || Game::isTriggeredByNeighours(gem);
+bool GameCB::isTriggeredByNeighoursType(std::string_view type) const {
+    return type == V::GEM_RING || isShoeType(type) || isMachineType(type) || Game::isTriggeredByNeighoursType(type);
 }
 
 void GameCB::applyGemEffect(const GemPtr& gem) {

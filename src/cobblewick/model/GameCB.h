@@ -23,11 +23,11 @@ public:
     GemPtr tranformGem(const GemPtr& gem, bool playerMove = false) override;
     bool canRespawnGemAsPower(const Gem& gem, bool playerMove = false) const override;
     void respawnGem(const GemPtr& gem, bool playerMove = false, bool bombs = true) override;
-    bool isChainableGem(const Gem& gem) const override;
-    bool isDroppableGem(const Gem& gem) const override;
-    bool isLockedGem(const Gem& gem) const override;
-    bool isShuffleableGem(const Gem& gem) const override;
-    bool isTriggeredByNeighours(const Gem& gem) const override;
+    bool isChainableType(std::string_view type) const override;
+    bool isDroppableType(std::string_view type) const override;
+    bool isLockedType(std::string_view type) const override;
+    bool isUnshuffleableType(std::string_view type) const override;
+    bool isTriggeredByNeighoursType(std::string_view type) const override;
     void applyGemEffect(const GemPtr& gem) override;
     void applyKnifeEffect(std::int32_t x, std::int32_t y, std::string_view power, const GemPtr& origin) override;
     bool isSieveableType(std::string_view type) const override;

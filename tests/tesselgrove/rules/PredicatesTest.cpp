@@ -63,6 +63,14 @@ TEST_F(Predicates, KindTableForBothRuleBooks) {
         EXPECT_EQ(answers(*engine, gem), row.engine) << row.kind << " (engine)";
         EXPECT_EQ(answers(*game, gem), row.game) << row.kind << " (this game)";
     }
+    // One gem taking each kind in turn answers as a fresh gem of that kind.
+    Gem reused;
+    reused.gridX = reused.gridY = 4;
+    for (auto row = KINDS.rbegin(); row != KINDS.rend(); ++row) {
+        reused.setType(row->kind);
+        EXPECT_EQ(answers(*engine, reused), row->engine) << row->kind << " (engine, reused gem)";
+        EXPECT_EQ(answers(*game, reused), row->game) << row->kind << " (this game, reused gem)";
+    }
 }
 
 TEST_F(Predicates, AttributesOfARedGem) {

@@ -337,11 +337,33 @@ bool Game::shouldHighlightSieve() const {
 
 // ---- Gem predicates ----------------------------------------------------------------------------
 
-bool Game::isDeadGem(const Gem& gem) const {
-    return gem.lives <= 0 && gem.type != V::GEM_TYPE_SOAP && gem.type != V::GEM_TYPE_BUSH;
+std::uint32_t Game::traits(const Gem& gem) const {
+    const std::uint32_t kind = gem.kind();
+    return kind < _kindTraits.size() && _kindTraits[kind] != 0 ? _kindTraits[kind] : learnKind(gem);
 }
 
-bool Game::isBoxGem(const Gem& gem) const { return isBoxType(gem.type); }
+std::uint32_t Game::learnKind(const Gem& gem) const {
+    const std::string_view type = gem.type;
+    const auto is = [](bool yes, KindTrait trait) { return yes ? static_cast<std::uint32_t>(trait) : 0u; };
+    const std::uint32_t traits =
+        KIND_KNOWN | is(isChainableType(type), KIND_CHAINABLE) | is(isDroppableType(type), KIND_DROPPABLE) |
+        is(isLockedType(type), KIND_LOCKED) | is(isUnshuffleableType(type), KIND_UNSHUFFLEABLE) |
+        is(isTriggeredByNeighoursType(type), KIND_TRIGGERED_BY_NEIGHBOURS) | is(isBoxType(type), KIND_BOX) |
+        is(type == V::GEM_TYPE_BOMB, KIND_BOMB) |
+        is(type == V::GEM_TYPE_SOAP || type == V::GEM_TYPE_BUSH, KIND_NEVER_DEAD) |
+        is(type == V::GEM_TYPE_BOX_99 || type == V::GEM_TYPE_SPREADER_LOCK, KIND_INVINCIBLE) |
+        is(type == V::GEM_TYPE_PLATE, KIND_EFFECT_BLOCKER) | is(type == V::GEM_TYPE_SPREADER, KIND_SPREADER) |
+        is(type == V::GEM_TYPE_SPREADER_LOCK, KIND_SPREADER_LOCK) | is(type == V::GEM_TYPE_ICE, KIND_ADDS_ICE) |
+        is(!isBoxType(type) && type != V::GEM_TYPE_PLATE && type != V::GEM_TYPE_SPREADER, KIND_REMOVES_ICE);
+    const std::uint32_t kind = gem.kind();
+    if (kind >= _kindTraits.size()) _kindTraits.resize(kind + 1, 0);
+    _kindTraits[kind] = traits;
+    return traits;
+}
+
+bool Game::isDeadGem(const Gem& gem) const { return gem.lives <= 0 && !(traits(gem) & KIND_NEVER_DEAD); }
+
+bool Game::isBoxGem(const Gem& gem) const { return traits(gem) & KIND_BOX; }
 
 bool Game::isBoxType(std::string_view type) {
     if (!type.starts_with("box_")) return false;
@@ -351,23 +373,33 @@ bool Game::isBoxType(std::string_view type) {
     return false;
 }
 
-bool Game::isSpecialGem(const Gem& gem) const { return gem.power.has_value() || gem.type == V::GEM_TYPE_BOMB; }
+bool Game::isSpecialGem(const Gem& gem) const { return gem.powerKind() != 0 || (traits(gem) & KIND_BOMB); }
 
-bool Game::isChainableGem(const Gem& gem) const {
+bool Game::isChainableGem(const Gem& gem) const { return traits(gem) & KIND_CHAINABLE; }
+
+bool Game::isChainableType(std::string_view type) const {
     for (auto kind : {V::GEM_TYPE_SPREADER, V::GEM_TYPE_SPREADER_LOCK, V::GEM_TYPE_BOMB, V::GEM_TYPE_PLATE,
                       V::GEM_TYPE_SOAP, V::GEM_TYPE_BUSH})
-        if (gem.type == kind) return false;
-    return !isBoxGem(gem) && !isDroppableGem(gem);
+        if (type == kind) return false;
+    return !isBoxType(type) && !isDroppableType(type);
 }
 
-bool Game::isDroppableGem(const Gem& gem) const {
-    return gem.type == V::GEM_TYPE_FLY || gem.type == V::GEM_TYPE_SNAIL || gem.type == V::GEM_TYPE_WORM;
+bool Game::isDroppableGem(const Gem& gem) const { return traits(gem) & KIND_DROPPABLE; }
+
+bool Game::isDroppableType(std::string_view type) const {
+    return type == V::GEM_TYPE_FLY || type == V::GEM_TYPE_SNAIL || type == V::GEM_TYPE_WORM;
 }
 
 bool Game::isLockedGem(const Gem& gem) const {
+    const std::uint32_t t = traits(gem);
+    return (t & KIND_LOCKED) || isWrappedGem(gem) ||
+           ((t & KIND_DROPPABLE) && grid->isDropper(gem.gridX, gem.gridY));
+}
+
+bool Game::isLockedType(std::string_view type) const {
     for (auto kind : {V::GEM_TYPE_SPREADER_LOCK, V::GEM_TYPE_SPREADER, V::GEM_TYPE_SOAP, V::GEM_TYPE_BUSH})
-        if (gem.type == kind) return true;
-    return isBoxGem(gem) || isWrappedGem(gem) || (isDroppableGem(gem) && grid->isDropper(gem.gridX, gem.gridY));
+        if (type == kind) return true;
+    return isBoxType(type);
 }
 
 bool Game::isFloatingGem(const Gem& gem) const { return gem.gravity == -1; }
@@ -378,40 +410,40 @@ bool Game::isFlamingGem(const Gem& gem) const { return gem.flames > 0; }
 
 bool Game::isTickingGem(const Gem& gem) const { return gem.ticks > 0; }
 
-bool Game::isInvincibleGem(const Gem& gem) const {
-    return gem.type == V::GEM_TYPE_BOX_99 || gem.type == V::GEM_TYPE_SPREADER_LOCK;
-}
+bool Game::isInvincibleGem(const Gem& gem) const { return traits(gem) & KIND_INVINCIBLE; }
 
-bool Game::isEffectBlockerGem(const Gem& gem) const { return gem.type == V::GEM_TYPE_PLATE; }
+bool Game::isEffectBlockerGem(const Gem& gem) const { return traits(gem) & KIND_EFFECT_BLOCKER; }
 
-bool Game::chainsWith(const Gem& a, const Gem& b) const { return a.type == b.type && isChainableGem(a); }
+bool Game::chainsWith(const Gem& a, const Gem& b) const { return a.kind() == b.kind() && isChainableGem(a); }
 
 bool Game::isShuffleableGem(const Gem& gem) const {
     return !isSpecialGem(gem) && !isLockedGem(gem) && !isDroppableGem(gem) && !isFlamingGem(gem) &&
-           gem.type != V::GEM_TYPE_PLATE && !isTickingGem(gem);
+           !(traits(gem) & KIND_UNSHUFFLEABLE) && !isTickingGem(gem);
 }
+
+bool Game::isUnshuffleableType(std::string_view type) const { return type == V::GEM_TYPE_PLATE; }
 
 bool Game::triggersWithCombo(const Gem& gem) const {
+    if (gem.swapped.expired()) return false;
     auto partner = gem.swapped.lock();
-    if (!partner) return false;
-    return (gem.type == V::GEM_TYPE_BOMB && isChainableGem(*partner)) ||
-           (gem.power.has_value() && partner->power.has_value());
+    return ((traits(gem) & KIND_BOMB) && isChainableGem(*partner)) ||
+           (gem.powerKind() != 0 && partner->powerKind() != 0);
 }
 
-bool Game::isTriggeredByNeighours(const Gem& gem) const {
-    return gem.type == V::GEM_TYPE_SPREADER || isBoxGem(gem) || gem.type == V::GEM_TYPE_PLATE ||
-           gem.type == V::GEM_TYPE_SOAP || gem.type == V::GEM_TYPE_BUSH;
+bool Game::isTriggeredByNeighours(const Gem& gem) const { return traits(gem) & KIND_TRIGGERED_BY_NEIGHBOURS; }
+
+bool Game::isTriggeredByNeighoursType(std::string_view type) const {
+    return type == V::GEM_TYPE_SPREADER || isBoxType(type) || type == V::GEM_TYPE_PLATE ||
+           type == V::GEM_TYPE_SOAP || type == V::GEM_TYPE_BUSH;
 }
 
-bool Game::isSpreaderGem(const Gem& gem) const { return gem.type == V::GEM_TYPE_SPREADER; }
+bool Game::isSpreaderGem(const Gem& gem) const { return traits(gem) & KIND_SPREADER; }
 
-bool Game::isSpreaderLockGem(const Gem& gem) const { return gem.type == V::GEM_TYPE_SPREADER_LOCK; }
+bool Game::isSpreaderLockGem(const Gem& gem) const { return traits(gem) & KIND_SPREADER_LOCK; }
 
-bool Game::gemCanAddIce(const Gem& gem) const { return gem.type == V::GEM_TYPE_ICE; }
+bool Game::gemCanAddIce(const Gem& gem) const { return traits(gem) & KIND_ADDS_ICE; }
 
-bool Game::gemCanRemoveIce(const Gem& gem) const {
-    return !isBoxGem(gem) && gem.type != V::GEM_TYPE_PLATE && gem.type != V::GEM_TYPE_SPREADER;
-}
+bool Game::gemCanRemoveIce(const Gem& gem) const { return traits(gem) & KIND_REMOVES_ICE; }
 
 bool Game::isEaseableType(std::string_view type) const { return type != V::GEM_TYPE_ICE; }
 
@@ -454,8 +486,10 @@ void Game::applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swap
 }
 
 bool Game::partnerIsBomb(const Gem& gem) {
+    static const std::uint32_t bomb = Gem::kindOf(V::GEM_TYPE_BOMB);
+    if (gem.swapped.expired()) return false;
     auto partner = gem.swapped.lock();
-    return partner && partner->type == V::GEM_TYPE_BOMB;
+    return partner && partner->kind() == bomb;
 }
 
 bool Game::rowBombRule(const Gem& gem, bool playerMove) {
@@ -481,7 +515,7 @@ bool Game::colPowerRule(const Gem& gem, bool playerMove) {
 }
 
 bool Game::canRespawn(const Gem& gem) const {
-    return isDeadGem(gem) && gem.transformedWith.expired() && gem.type != V::GEM_TYPE_BOMB && !partnerIsBomb(gem);
+    return isDeadGem(gem) && gem.transformedWith.expired() && !(traits(gem) & KIND_BOMB) && !partnerIsBomb(gem);
 }
 
 bool Game::canRespawnGemAsBomb(const Gem& gem, bool playerMove) const {

@@ -149,27 +149,36 @@ public:
     bool shouldHighlightSieve() const;
 
     // ---- Gem predicates ----------------------------------------------------------------------------
-    bool isDeadGem(const Gem& gem) const override;
+    // What depends on a gem's type alone is read from the traits of its kind (below).
+    bool isDeadGem(const Gem& gem) const final;
     bool isBoxGem(const Gem& gem) const;
     static bool isBoxType(std::string_view type);
-    bool isSpecialGem(const Gem& gem) const override;
-    bool isChainableGem(const Gem& gem) const override;
-    bool isDroppableGem(const Gem& gem) const override;
-    bool isLockedGem(const Gem& gem) const override;
-    bool isFloatingGem(const Gem& gem) const override;
-    bool isWrappedGem(const Gem& gem) const override;
-    bool isFlamingGem(const Gem& gem) const override;
-    bool isTickingGem(const Gem& gem) const override;
-    bool isInvincibleGem(const Gem& gem) const override;
-    bool isEffectBlockerGem(const Gem& gem) const override;
-    bool chainsWith(const Gem& a, const Gem& b) const override;
-    bool isShuffleableGem(const Gem& gem) const override;
+    bool isSpecialGem(const Gem& gem) const final;
+    bool isChainableGem(const Gem& gem) const final;
+    bool isDroppableGem(const Gem& gem) const final;
+    bool isLockedGem(const Gem& gem) const final;
+    bool isFloatingGem(const Gem& gem) const final;
+    bool isWrappedGem(const Gem& gem) const final;
+    bool isFlamingGem(const Gem& gem) const final;
+    bool isTickingGem(const Gem& gem) const final;
+    bool isInvincibleGem(const Gem& gem) const final;
+    bool isEffectBlockerGem(const Gem& gem) const final;
+    bool chainsWith(const Gem& a, const Gem& b) const final;
+    bool isShuffleableGem(const Gem& gem) const final;
     bool triggersWithCombo(const Gem& gem) const override;
-    bool isTriggeredByNeighours(const Gem& gem) const override;
-    bool isSpreaderGem(const Gem& gem) const override;
-    bool isSpreaderLockGem(const Gem& gem) const override;
-    bool gemCanAddIce(const Gem& gem) const override;
-    bool gemCanRemoveIce(const Gem& gem) const override;
+    bool isTriggeredByNeighours(const Gem& gem) const final;
+    bool isSpreaderGem(const Gem& gem) const final;
+    bool isSpreaderLockGem(const Gem& gem) const final;
+    bool gemCanAddIce(const Gem& gem) const final;
+    bool gemCanRemoveIce(const Gem& gem) const final;
+    // By type text; a game's rule book adds its own kinds.
+    virtual bool isChainableType(std::string_view type) const;
+    virtual bool isDroppableType(std::string_view type) const;
+    // Locked whatever the gem's state (a wrapper or a dropper cell locks any gem).
+    virtual bool isLockedType(std::string_view type) const;
+    // Never moved by a reshuffle whatever the gem's state.
+    virtual bool isUnshuffleableType(std::string_view type) const;
+    virtual bool isTriggeredByNeighoursType(std::string_view type) const;
     virtual bool isEaseableType(std::string_view type) const;
     virtual bool isSieveableType(std::string_view type) const;
 
@@ -227,7 +236,30 @@ protected:
 
     static const std::shared_ptr<lib::Log>& log();
 
+    // The traits of a kind, from the type predicates; worked out once per kind number.
+    enum KindTrait : std::uint32_t {
+        KIND_KNOWN = 1u << 0,
+        KIND_CHAINABLE = 1u << 1,
+        KIND_DROPPABLE = 1u << 2,
+        KIND_LOCKED = 1u << 3,
+        KIND_UNSHUFFLEABLE = 1u << 4,
+        KIND_TRIGGERED_BY_NEIGHBOURS = 1u << 5,
+        KIND_BOX = 1u << 6,
+        KIND_BOMB = 1u << 7,
+        KIND_NEVER_DEAD = 1u << 8,  // soap and bush
+        KIND_INVINCIBLE = 1u << 9,
+        KIND_EFFECT_BLOCKER = 1u << 10,
+        KIND_SPREADER = 1u << 11,
+        KIND_SPREADER_LOCK = 1u << 12,
+        KIND_ADDS_ICE = 1u << 13,
+        KIND_REMOVES_ICE = 1u << 14,
+    };
+    std::uint32_t traits(const Gem& gem) const;
+
 private:
+    mutable std::vector<std::uint32_t> _kindTraits;  // by kind number; 0 until worked out
+    std::uint32_t learnKind(const Gem& gem) const;
+
     // Up to 500 seeded probes of the board for a gem that passes the test.
     template <class Accept>
     GemPtr probe(Accept accept);
