@@ -1,0 +1,188 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/JSON.h"
+
+using rt::Value;
+
+namespace {
+
+std::string errorOf(std::string_view text) {
+    std::string error;
+    EXPECT_FALSE(Value::parseJSON(text, &error)) << text;
+    return error;
+}
+
+// A chain of `depth` nested arrays, the innermost holding `leaf`; the arrays from the outside in.
+std::vector<Value> chain(int depth) {
+    std::vector<Value> arrays{Value::array()};
+    for (int i = 1; i < depth; ++i) {
+        arrays.push_back(Value::array());
+        arrays[static_cast<std::size_t>(i - 1)].push(arrays.back());
+    }
+    return arrays;
+}
+
+}  // namespace
+
+TEST(JSONReading, ErrorsSayWhatWentWrongAndWhere) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"[1,]", "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while parsing value - "
+                 "unexpected ']'; expected '[', '{', or a literal"},
+        {"{\"a\":1}\n{", "[json.exception.parse_error.101] parse error at line 2, column 1: syntax error while parsing "
+                         "value - unexpected '{'; expected end of input"},
+        {"\"a\xc3\"", "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while parsing "
+                      "value - invalid string: ill-formed UTF-8 byte; last read: '\"a\xc3\"'"},
+        {"[\"\x01\"]", "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing "
+                       "value - invalid string: control character U+0001 (SOH) must be escaped to \\u0001; last read: "
+                       "'\"<U+0001>'"},
+        {"[1e400]", "[json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {"", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - "
+             "unexpected end of input; expected '[', '{', or a literal"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.text;
+}
+
+TEST(JSONReading, NestingIsLimitedTo512Levels) {
+    for (const char* open : {"[", "{\"k\":"}) {
+        std::string text;
+        for (int i = 0; i < 512; ++i) text += open;
+        std::string closed = text + "0";
+        for (int i = 0; i < 512; ++i) closed += open[0] == '[' ? ']' : '}';
+        EXPECT_TRUE(Value::parseJSON(closed)) << open;
+        EXPECT_EQ(errorOf(text + open + "0"), "JSON nested too deeply") << open;
+    }
+}
+
+TEST(JSONReading, NumbersKeepTheirValues) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"18446744073709551615", 18446744073709551615.0},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775808", -9223372036854775808.0},
+        {"-9223372036854775809", -9223372036854775809.0},
+        {"9007199254740993", 9007199254740992.0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        {"0.1e-3", 0.0001},
+        {"1E2", 100},
+        {"2.5", 2.5},
+        {"1e-400", 0},
+        {"-0.0", -0.0},
+    };
+    for (const auto& c : cases) {
+        auto v = Value::parseJSON(c.text);
+        ASSERT_TRUE(v && v->isNumber()) << c.text;
+        EXPECT_EQ(v->asNumber(), c.value) << c.text;
+        EXPECT_EQ(std::signbit(v->asNumber()), std::signbit(c.value)) << c.text;
+    }
+}
+
+TEST(JSONReading, TextsAndKeysOfEveryLengthComeThroughWhole) {
+    const std::string longKey(40, 'k');
+    const std::string longText = "a much longer text than fits in place, with \"quotes\" \\ and \xc3\xa9\xe2\x82\xac";
+    auto v = Value::parseJSON(R"({")" + longKey + R"(":["a much longer text than fits in place, with \"quotes\" \\ and é€",)" +
+                              R"("x","",")" + std::string(300, 'y') + R"(","\u0000\ud83d\ude00"],"s":"z"})");
+    ASSERT_TRUE(v);
+    const Value& items = (*v)[longKey];
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].asString(), longText);
+    EXPECT_EQ(items[1].asString(), "x");
+    EXPECT_EQ(items[2].asString(), "");
+    EXPECT_EQ(items[3].asString(), std::string(300, 'y'));
+    EXPECT_EQ(items[4].asString(), std::string("\0\xf0\x9f\x98\x80", 5));
+    EXPECT_EQ((*v)["s"].asString(), "z");
+}
+
+TEST(JSONReading, RepeatedKeysOfLargeObjectsKeepTheFirstPlaceAndTheLastValue) {
+    std::string text = "{";
+    for (int i = 0; i < 20; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k3":{"a":[1]},"k15":"late","k3":[true],"k20":20})";
+    auto v = Value::parseJSON(text);
+    ASSERT_TRUE(v);
+    const rt::Object& o = v->asObject();
+    ASSERT_EQ(o.size(), 21u);
+    std::vector<std::string> keys = o.keys();
+    for (int i = 0; i <= 20; ++i) EXPECT_EQ(keys[static_cast<std::size_t>(i)], "k" + std::to_string(i));
+    EXPECT_EQ((*v)["k3"].toJSON(), "[true]");
+    EXPECT_EQ((*v)["k15"].asString(), "late");
+    EXPECT_EQ((*v)["k19"].asNumber(), 19);
+}
+
+TEST(JSONReading, AFailedParseLeavesNothingForTheNext) {
+    std::string big = "[";
+    for (int i = 0; i < 40000; ++i) big += "{\"n\":" + std::to_string(i) + "},";
+    for (const std::string& bad : {std::string(R"([[1,2],{"a":[3,{"b":)"), big, std::string(R"({"k":[{"x":1})")}) {
+        EXPECT_FALSE(Value::parseJSON(bad));
+        auto v = Value::parseJSON(R"([4,{"c":[5]}])");
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->toJSON(), R"([4,{"c":[5]}])");
+        auto o = Value::parseJSON(R"({"d":6})");
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->toJSON(), R"({"d":6})");
+    }
+}
+
+TEST(JSONWriting, TextsEscapeQuotesBackslashesAndControlsOnly) {
+    struct Case {
+        std::string text;
+        const char* json;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"\"", R"("\"")"},
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
+        {"\x7f \xc3\xa9 \xff", "\"\x7f \xc3\xa9 \xff\""},
+        {"\nstart", R"("\nstart")"},
+        {"end\x1f", R"("end\u001f")"},
+        {"", R"("")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Value(c.text).toJSON(), c.json) << c.json;
+    EXPECT_EQ(Value::object({{"k\"\n", 1}}).toJSON(), R"({"k\"\n":1})");
+}
+
+TEST(JSONWriting, EveryKindHasItsText) {
+    struct Case {
+        Value value;
+        const char* json;
+    } cases[] = {
+        {Value::date(1.5e12), "1500000000000"},
+        {Value::bytes({'a', '"'}), R"("a\"")"},
+        {Value(std::make_shared<rt::Error>("boom")), R"("Error: boom")"},
+        {Value::array({Value(rt::Function()), std::nan(""), -INFINITY, Value()}), "[null,null,null,null]"},
+        {Value::object({{"f", Value(rt::Function())}, {"u", Value()}, {"n", nullptr}}), R"({"n":null})"},
+        {Value::array({9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 1152921504606846976.0}),
+         "[9007199254740991,-9007199254740991,9007199254740992,1152921504606847000]"},
+        {Value::array({123456789.5, -4.35, 1e21, 1e20, -1e-7, 0.000001}),
+         "[123456789.5,-4.35,1e+21,100000000000000000000,-1e-7,0.000001]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value.toJSON(), c.json) << c.json;
+    std::string out = "prefix:";
+    rt::appendJSON(out, Value::array({1, "a"}));
+    EXPECT_EQ(out, R"(prefix:[1,"a"])");
+}
+
+TEST(JSONWriting, SharedContainersAreWrittenAtEachPlaceAndCyclesAtAnyDepthThrow) {
+    Value leaf = Value::object({{"v", 1}});
+    std::vector<Value> arrays = chain(100);
+    for (Value& a : arrays) a.push(leaf);
+    std::string text = arrays[0].toJSON();
+    std::size_t count = 0;
+    for (std::size_t at = text.find(R"({"v":1})"); at != std::string::npos; at = text.find(R"({"v":1})", at + 1)) ++count;
+    EXPECT_EQ(count, 100u);
+
+    for (std::size_t back : {0u, 5u, 31u, 32u, 33u, 60u, 99u}) {
+        std::vector<Value> loop = chain(100);
+        loop.back().push(loop[back]);
+        EXPECT_THROW(loop[0].toJSON(), std::runtime_error) << back;
+        for (Value& a : loop) a.asArray().clear();  // break the cycle so the test does not leak
+    }
+}
