@@ -1,97 +1,207 @@
 #include "runtime/JSON.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace rt {
 
-// ---- JSON writing ---------------------------------------------------------
+// ---- Numbers --------------------------------------------------------------
 
 namespace {
 
-void quote(std::string& out, std::string_view s) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
+// Integers below 2^53 are exact, so their shortest round-trip digits are all their digits.
+constexpr double kExactIntegers = 9007199254740992.0;
+// Room for the longest number text, 25 chars: "-0.00000" and 17 digits.
+constexpr std::size_t kNumberRoom = 32;
 
-void writeJSON(std::string& out, const Value& v, std::unordered_set<const void*>& seen) {
-    using K = Value::Kind;
-    switch (v.kind()) {
-        case K::Undefined:
-        case K::Null:
-        case K::Function: out += "null"; return;
-        case K::Bool: out += v.asBool() ? "true" : "false"; return;
-        case K::Number: {
-            double d = v.asNumber();
-            out += std::isfinite(d) ? numberToString(d) : "null";
-            return;
-        }
-        case K::String: quote(out, v.asString()); return;
-        case K::Date: out += numberToString(v.asDate().ms); return;
-        case K::Bytes:
-        case K::Instance: quote(out, v.toString()); return;
-        case K::Array: {
-            if (!seen.insert(v.identity()).second) throw std::runtime_error("Converting circular structure to JSON");
-            out += '[';
-            bool first = true;
-            for (const Value& e : v.asArray()) {
-                if (!first) out += ',';
-                first = false;
-                writeJSON(out, e, seen);
-            }
-            out += ']';
-            seen.erase(v.identity());
-            return;
-        }
-        case K::Object: {
-            if (!seen.insert(v.identity()).second) throw std::runtime_error("Converting circular structure to JSON");
-            out += '{';
-            bool first = true;
-            for (const auto& [k, e] : v.asObject()) {
-                if (e.isUndefined() || e.isFunction()) continue;
-                if (!first) out += ',';
-                first = false;
-                quote(out, k);
-                out += ':';
-                writeJSON(out, e, seen);
-            }
-            out += '}';
-            seen.erase(v.identity());
-            return;
-        }
+char* put(char* p, std::string_view s) { return std::copy(s.begin(), s.end(), p); }
+
+// Writes the ECMAScript text of n at p (room for kNumberRoom chars); gives its end.
+char* writeNumber(char* p, double n) {
+    if (std::isnan(n)) return put(p, "NaN");
+    if (n == 0) return put(p, "0");
+    if (std::isinf(n)) return put(p, n > 0 ? "Infinity" : "-Infinity");
+    if (std::fabs(n) < kExactIntegers && n == std::trunc(n))
+        return std::to_chars(p, p + kNumberRoom, static_cast<std::int64_t>(n)).ptr;
+    // Shortest round-trip digits, read off the scientific form "d.ddde±x".
+    char sci[kNumberRoom];
+    const char* sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(n), std::chars_format::scientific).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+    char digits[20];
+    int k = 0;
+    for (const char* c = sci; c != e; ++c)
+        if (*c != '.') digits[k++] = *c;
+    int exp10 = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exp10);
+    const int pos = exp10 + 1;  // the decimal point sits after `pos` digits
+    if (n < 0) *p++ = '-';
+    if (k <= pos && pos <= 21) {
+        p = std::copy(digits, digits + k, p);
+        return std::fill_n(p, pos - k, '0');
     }
+    if (0 < pos && pos <= 21) {
+        p = std::copy(digits, digits + pos, p);
+        *p++ = '.';
+        return std::copy(digits + pos, digits + k, p);
+    }
+    if (-6 < pos && pos <= 0) {
+        p = put(p, "0.");
+        p = std::fill_n(p, -pos, '0');
+        return std::copy(digits, digits + k, p);
+    }
+    *p++ = digits[0];
+    if (k > 1) {
+        *p++ = '.';
+        p = std::copy(digits + 1, digits + k, p);
+    }
+    *p++ = 'e';
+    *p++ = pos - 1 >= 0 ? '+' : '-';
+    return std::to_chars(p, p + 4, std::abs(pos - 1)).ptr;
 }
 
 }  // namespace
 
-void appendJSON(std::string& out, const Value& v) {
-    std::unordered_set<const void*> seen;
-    writeJSON(out, v, seen);
+std::string numberToString(double n) {
+    char buf[kNumberRoom];
+    return std::string(buf, writeNumber(buf, n));
 }
+
+// ---- JSON writing ---------------------------------------------------------
+
+namespace {
+
+// The escape of each byte in a JSON string: 0 for none, else the letter after the backslash
+// ('u' for the \u00XX form).
+constexpr std::array<char, 256> kEscapes = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = 'u';
+    t['"'] = '"';
+    t['\\'] = '\\';
+    t['\b'] = 'b';
+    t['\f'] = 'f';
+    t['\n'] = 'n';
+    t['\r'] = 'r';
+    t['\t'] = 't';
+    return t;
+}();
+
+// Appends s as a JSON string: runs of bytes that need no escape are copied whole.
+void quote(std::string& out, std::string_view s) {
+    out += '"';
+    const char* end = s.data() + s.size();
+    for (const char* run = s.data();;) {
+        const char* p = run;
+        while (p != end && kEscapes[static_cast<unsigned char>(*p)] == 0) ++p;
+        out.append(run, p);
+        if (p == end) break;
+        const auto c = static_cast<unsigned char>(*p);
+        if (kEscapes[c] == 'u') {
+            static constexpr char hex[] = "0123456789abcdef";
+            const char u[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            out.append(u, sizeof u);
+        } else {
+            const char pair[] = {'\\', kEscapes[c]};
+            out.append(pair, sizeof pair);
+        }
+        run = p + 1;
+    }
+    out += '"';
+}
+
+void appendNumber(std::string& out, double d) {
+    char buf[kNumberRoom];
+    out.append(buf, writeNumber(buf, d));
+}
+
+// Writes one value tree. The path of open containers finds cycles: its first kNearDepth
+// entries by a scan, deeper ones in a set as well.
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    void value(const Value& v) {
+        using K = Value::Kind;
+        switch (v.kind()) {
+            case K::Undefined:
+            case K::Null:
+            case K::Function: out_ += "null"; return;
+            case K::Bool: out_ += v.asBool() ? "true" : "false"; return;
+            case K::Number: {
+                const double d = v.asNumber();
+                if (std::isfinite(d)) {
+                    appendNumber(out_, d);
+                } else {
+                    out_ += "null";
+                }
+                return;
+            }
+            case K::String: quote(out_, v.asString()); return;
+            case K::Date: appendNumber(out_, v.asDate().ms); return;
+            case K::Bytes:
+            case K::Instance: quote(out_, v.toString()); return;
+            case K::Array: {
+                enter(v.identity());
+                out_ += '[';
+                bool first = true;
+                for (const Value& e : v.asArray()) {
+                    if (!first) out_ += ',';
+                    first = false;
+                    value(e);
+                }
+                out_ += ']';
+                leave();
+                return;
+            }
+            case K::Object: {
+                enter(v.identity());
+                out_ += '{';
+                bool first = true;
+                for (const auto& [k, e] : v.asObject()) {
+                    if (e.isUndefined() || e.isFunction()) continue;
+                    if (!first) out_ += ',';
+                    first = false;
+                    quote(out_, k);
+                    out_ += ':';
+                    value(e);
+                }
+                out_ += '}';
+                leave();
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kNearDepth = 32;
+
+    void enter(const void* id) {
+        const auto near = path_.begin() + static_cast<std::ptrdiff_t>(std::min(path_.size(), kNearDepth));
+        if (std::find(path_.begin(), near, id) != near || (path_.size() > kNearDepth && deep_.count(id)))
+            throw std::runtime_error("Converting circular structure to JSON");
+        if (path_.size() >= kNearDepth) deep_.insert(id);
+        path_.push_back(id);
+    }
+    void leave() {
+        if (path_.size() > kNearDepth) deep_.erase(path_.back());
+        path_.pop_back();
+    }
+
+    std::string& out_;
+    std::vector<const void*> path_;
+    std::unordered_set<const void*> deep_;  // the path past kNearDepth
+};
+
+}  // namespace
+
+void appendJSON(std::string& out, const Value& v) { Writer(out).value(v); }
 
 std::string Value::toJSON() const {
     std::string out;
@@ -103,78 +213,109 @@ std::string Value::toJSON() const {
 
 namespace {
 
-class ValueSax : public nlohmann::json_sax<nlohmann::json> {
+// Builds a value from the parser's events. The items and members of the open containers are
+// gathered in two lists, and each container takes its own at once as it closes. The lists are
+// kept from one parse to the next on the thread, so a parse allocates only the values.
+class ValueBuilder {
 public:
+    using Json = nlohmann::json;
+    static constexpr std::size_t kMaxDepth = 512;
+
     Value root;
     std::string error;
 
-    bool null() override { return put(Value(nullptr)); }
-    bool boolean(bool b) override { return put(Value(b)); }
-    bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
-    bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
-    bool number_float(number_float_t d, const string_t&) override { return put(Value(d)); }
-    bool string(string_t& s) override { return put(Value(std::move(s))); }
-    bool binary(binary_t& b) override { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
-    bool start_object(std::size_t) override { return open(Value(Object())); }
-    bool key(string_t& k) override {
-        key_ = std::move(k);
+    ValueBuilder() : scratch_(Scratch::take()) {}
+    ~ValueBuilder() { Scratch::give(std::move(scratch_)); }
+    ValueBuilder(const ValueBuilder&) = delete;
+    ValueBuilder& operator=(const ValueBuilder&) = delete;
+
+    bool null() { return put(Value(nullptr)); }
+    bool boolean(bool b) { return put(Value(b)); }
+    bool number_integer(Json::number_integer_t n) { return put(Value(static_cast<double>(n))); }
+    bool number_unsigned(Json::number_unsigned_t n) { return put(Value(static_cast<double>(n))); }
+    bool number_float(Json::number_float_t d, const Json::string_t&) { return put(Value(d)); }
+    // Texts are copied at their size: the lexer keeps its buffer for the next token.
+    bool string(Json::string_t& s) { return put(Value(std::string_view(s))); }
+    bool binary(Json::binary_t& b) { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
+    bool start_object(std::size_t) { return open(Value(Object())); }
+    // Each member's key comes just before its value: the member is gathered now, its value set by put.
+    bool key(Json::string_t& k) {
+        scratch_.members.emplace_back(std::string(k), Value());
         return true;
     }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(Value(Array())); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Value(Array())); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         error = ex.what();
         return false;
     }
 
 private:
-    static constexpr std::size_t kMaxDepth = 512;
-    // The open containers, innermost last: an array or an object (the other is null), with
-    // where its items start in the gathered lists. Each container is sized once, as it closes.
+    // An open container: an array or an object (the other is null), with where its items
+    // start in the gathered lists.
     struct Open {
         Array* array;
         Object* object;
         std::size_t first;
     };
-    std::vector<Open> stack_;
-    std::vector<Value> items_;             // of the open arrays
-    std::vector<Object::Entry> members_;   // of the open objects
-    std::string key_;  // each member's key comes just before its value
+    struct Scratch {
+        std::vector<Open> stack;
+        std::vector<Value> items;            // of the open arrays
+        std::vector<Object::Entry> members;  // of the open objects
+
+        // Lists larger than this are let go of after a parse rather than kept for the next.
+        static constexpr std::size_t kKeep = 1 << 14;
+        static Scratch& kept() {
+            thread_local Scratch s;
+            return s;
+        }
+        static Scratch take() { return std::move(kept()); }
+        static void give(Scratch&& s) {
+            s.stack.clear();
+            s.items.clear();
+            s.members.clear();
+            if (s.items.capacity() > kKeep || s.members.capacity() > kKeep) return;
+            kept() = std::move(s);
+        }
+    };
+    Scratch scratch_;
 
     bool put(Value v) {
-        if (stack_.empty()) {
+        if (scratch_.stack.empty()) {
             root = std::move(v);
-        } else if (stack_.back().array) {
-            items_.push_back(std::move(v));
+        } else if (scratch_.stack.back().array) {
+            scratch_.items.push_back(std::move(v));
         } else {
-            members_.emplace_back(std::move(key_), std::move(v));
+            scratch_.members.back().second = std::move(v);
         }
         return true;
     }
     bool open(Value v) {
-        if (stack_.size() >= kMaxDepth) {
+        if (scratch_.stack.size() >= kMaxDepth) {
             error = "JSON nested too deeply";
             return false;
         }
         Open o{v.isArray() ? &v.asArray() : nullptr, v.isObject() ? &v.asObject() : nullptr, 0};
         put(std::move(v));  // the container itself stays where it is, in its node
-        o.first = o.array ? items_.size() : members_.size();
-        stack_.push_back(o);
+        o.first = o.array ? scratch_.items.size() : scratch_.members.size();
+        scratch_.stack.push_back(o);
         return true;
     }
     bool close() {
-        const Open o = stack_.back();
-        stack_.pop_back();
+        const Open o = scratch_.stack.back();
+        scratch_.stack.pop_back();
         if (o.array) {
-            o.array->reserve(items_.size() - o.first);
-            for (std::size_t i = o.first; i < items_.size(); ++i) o.array->push_back(std::move(items_[i]));
-            items_.resize(o.first);
+            auto& items = scratch_.items;
+            const auto first = items.begin() + static_cast<std::ptrdiff_t>(o.first);
+            o.array->assign(std::make_move_iterator(first), std::make_move_iterator(items.end()));
+            items.erase(first, items.end());
         } else {
-            o.object->reserve(members_.size() - o.first);
-            for (std::size_t i = o.first; i < members_.size(); ++i)
-                o.object->assign(std::move(members_[i].first), std::move(members_[i].second));
-            members_.resize(o.first);
+            auto& members = scratch_.members;
+            o.object->reserve(members.size() - o.first);
+            for (std::size_t i = o.first; i < members.size(); ++i)
+                o.object->assign(std::move(members[i].first), std::move(members[i].second));
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(o.first), members.end());
         }
         return true;
     }
@@ -183,61 +324,18 @@ private:
 }  // namespace
 
 std::optional<Value> Value::parseJSON(std::string_view text, std::string* error) {
-    ValueSax sax;
+    ValueBuilder builder;
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+        ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
     } catch (const std::exception& e) {
-        sax.error = e.what();
+        builder.error = e.what();
     }
     if (!ok) {
-        if (error) *error = sax.error.empty() ? "malformed JSON" : sax.error;
+        if (error) *error = builder.error.empty() ? "malformed JSON" : builder.error;
         return std::nullopt;
     }
-    return sax.root;
-}
-
-// ---- Numbers --------------------------------------------------------------
-
-std::string numberToString(double n) {
-    if (std::isnan(n)) return "NaN";
-    if (n == 0) return "0";
-    if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
-    // Shortest round-trip digits, read off the scientific form "d.ddde±x".
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(n), std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    std::size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e))
-        if (c != '.') digits += c;
-    int exp10 = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
-    const int k = static_cast<int>(digits.size());
-    const int pos = exp10 + 1;  // the decimal point sits after `pos` digits
-    std::string out = n < 0 ? "-" : "";
-    if (k <= pos && pos <= 21) {
-        out += digits;
-        out.append(static_cast<std::size_t>(pos - k), '0');
-    } else if (0 < pos && pos <= 21) {
-        out += digits.substr(0, static_cast<std::size_t>(pos));
-        out += '.';
-        out += digits.substr(static_cast<std::size_t>(pos));
-    } else if (-6 < pos && pos <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-pos), '0');
-        out += digits;
-    } else {
-        out += digits[0];
-        if (k > 1) {
-            out += '.';
-            out += digits.substr(1);
-        }
-        out += 'e';
-        out += pos - 1 >= 0 ? '+' : '-';
-        out += std::to_string(std::abs(pos - 1));
-    }
-    return out;
+    return std::move(builder.root);
 }
 
 }  // namespace rt
