@@ -237,6 +237,9 @@ protected:
         const GemPtr* gem = nullptr;
         std::uint32_t kind = 0;
         bool chainable = false;
+        // The kind when the gem can be matched (it chains with gems of its kind), else NO_LINE.
+        static constexpr std::uint32_t NO_LINE = ~std::uint32_t{0};
+        std::uint32_t line = NO_LINE;
         bool locked = false;   // with `all` only
         bool special = false;  // with `all` only
         bool bomb = false;     // with `all` only
@@ -246,19 +249,6 @@ protected:
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
 
-    // Per direction (the order of _directions): the run of places whose gems chain with the type
-    // tried (nearest first), and whether its first gem could be swapped in.
-    std::array<std::array<std::int32_t, 2>, 4> _potentialMovesCount{};
-    std::array<std::uint32_t, 4> _potentialMovesCountLength{};
-    std::uint32_t _potentialMovesCountTotal = 0;
-    std::array<bool, 4> _potentialMovesNotLockedCount{};
-    std::uint32_t _potentialMovesNotLockedCountTotal = 0;
-    // The neighbour types already tried for the current gem.
-    std::array<std::uint32_t, 4> _potentialMovesTypes{};
-    // The move being put together: places and the direction each was taken from.
-    std::array<std::int32_t, 3> _potentialMove{};
-    std::array<std::size_t, 3> _potentialMoveDirections{};
-    std::size_t _potentialMoveLength = 0;
     std::uint32_t _shuffleAttempts = 0;
     // Reshuffles since the player last had the turn, and the resolution the last one ran in.
     std::uint32_t _reshufflesInRow = 0;

@@ -42,6 +42,7 @@ void CGridRunner::readBoard(bool all) {
             const auto rules = g.game.lock();
             if (!rules) continue;
             p.chainable = rules->isChainableKind(p.kind, g);
+            if (p.chainable) p.line = p.kind;
             if (!all) continue;
             p.locked = rules->isLockedGem(g);
             p.special = rules->isSpecialGem(g);
@@ -58,80 +59,77 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     };
 
     PotentialMoves specials, moves;
-    auto emitMove = [&] {
-        GemList line;
-        line.reserve(_potentialMoveLength);
-        for (std::size_t i = 0; i < _potentialMoveLength; ++i) line.push_back(*at(_potentialMove[i]).gem);
-        moves.push_back(std::make_shared<PotentialMove>(false, std::move(line)));
+
+    // Per direction (N, E, S, W): the length of the run of places beside the gem that chain with the
+    // kind tried; runAt(d, i) is its place i, nearest first. The move being put together: places and
+    // the direction each was taken from.
+    std::int32_t origin = 0;
+    std::array<std::uint32_t, 4> length{};
+    auto runAt = [&origin](std::size_t d, std::uint32_t i) {
+        return origin + static_cast<std::int32_t>(i + 1) * PLACE_STEPS[d];
     };
+    std::array<std::int32_t, 3> move{};
+    std::array<std::size_t, 3> from{};
+    std::size_t moveLength = 0;
     auto add = [&](std::int32_t place, std::size_t d) {
-        _potentialMove[_potentialMoveLength] = place;
-        _potentialMoveDirections[_potentialMoveLength] = d;
-        ++_potentialMoveLength;
+        move[moveLength] = place;
+        from[moveLength] = d;
+        ++moveLength;
     };
+    // Whether the run of direction d starts with a gem that could be swapped in.
+    auto opens = [&](std::size_t d) { return length[d] > 0 && !at(runAt(d, 0)).locked; };
     // The gems beside the mover make a line through the gem's cell: both across the mover's axis, or
     // both on the far side.
     auto makesLine = [&](std::size_t mover) {
-        const std::size_t a = _potentialMoveDirections[1], b = _potentialMoveDirections[2];
+        const std::size_t a = from[1], b = from[2];
         return (a % 2 != mover % 2 && b % 2 != mover % 2) || (a == opposite(mover) && b == opposite(mover));
     };
     // A line through the gem's cell for the mover of direction `mover`, when the runs hold one.
     auto assembleLine = [&](std::size_t mover) {
-        _potentialMoveLength = 1;
+        moveLength = 1;
         const std::size_t across = (mover + 1) % 4;
-        if (_potentialMovesCountLength[across] + _potentialMovesCountLength[opposite(across)] >= 2) {
-            for (std::size_t d = 0; d < 4 && _potentialMoveLength < 3; ++d)
+        if (length[across] + length[opposite(across)] >= 2) {
+            for (std::size_t d = 0; d < 4 && moveLength < 3; ++d)
                 if (d % 2 != mover % 2)
-                    for (std::uint32_t i = 0; i < _potentialMovesCountLength[d] && _potentialMoveLength < 3;
-                         ++i)
-                        add(_potentialMovesCount[d][i], d);
-        } else if (_potentialMovesCountLength[opposite(mover)] == 2) {
-            for (std::int32_t place : _potentialMovesCount[opposite(mover)]) add(place, opposite(mover));
+                    for (std::uint32_t i = 0; i < length[d] && moveLength < 3; ++i) add(runAt(d, i), d);
+        } else if (length[opposite(mover)] == 2) {
+            for (std::uint32_t i = 0; i < 2; ++i) add(runAt(opposite(mover), i), opposite(mover));
         }
-        return _potentialMoveLength == 3;
+        return moveLength == 3;
     };
 
-    // A move of three gems of the neighbour's type around the gem's cell, one of them next to it.
-    auto findMove = [&](std::int32_t gem, const Place& neighbour) {
-        _potentialMovesCountTotal = 0;
-        _potentialMovesNotLockedCountTotal = 0;
+    // A move of three gems of `kind` around the gem's cell, one of them next to it. Asked only for a
+    // kind that two neighbours chain with: one run holds two gems at most.
+    auto findMove = [&](std::int32_t gem, std::uint32_t kind) {
+        origin = gem;
+        std::uint32_t total = 0;
         for (std::size_t d = 0; d < 4; ++d) {
-            std::uint32_t& length = _potentialMovesCountLength[d];
-            length = 0;
-            std::int32_t place = gem;
-            for (std::int32_t step = 1; step <= 2; ++step) {
-                place += PLACE_STEPS[d];
-                const Place& p = at(place);
-                // Chains with the neighbour: of its type and matchable (the rule book's chainsWith).
-                if (!p.gem || p.kind != neighbour.kind || !p.chainable) break;
-                _potentialMovesCount[d][length++] = place;
-            }
-            _potentialMovesCountTotal += length;
-            _potentialMovesNotLockedCount[d] = length > 0 && !at(_potentialMovesCount[d][0]).locked;
-            if (_potentialMovesNotLockedCount[d]) ++_potentialMovesNotLockedCountTotal;
+            const std::int32_t near = gem + PLACE_STEPS[d];
+            length[d] = at(near).line != kind ? 0 : at(near + PLACE_STEPS[d]).line != kind ? 1 : 2;
+            total += length[d];
         }
-        if (_potentialMovesCountTotal < 3 || _potentialMovesNotLockedCountTotal == 0) return;
+        if (total < 3 || !(opens(0) || opens(1) || opens(2) || opens(3))) return;
 
         for (std::size_t d = 0; d < 4; ++d) {
-            if (!_potentialMovesNotLockedCount[d]) continue;
-            _potentialMoveLength = 0;
-            add(_potentialMovesCount[d][0], d);
-            for (std::size_t d2 = 0; d2 < 4 && _potentialMoveLength < 3; ++d2) {
-                if (d2 == d) continue;
-                const std::uint32_t length = _potentialMovesCountLength[d2];
-                if (length == 0) continue;
-                const bool firstLocked = at(_potentialMovesCount[d2][0]).locked;
-                if (firstLocked && length < 2 && _potentialMovesCountLength[opposite(d2)] == 0) continue;
+            if (!opens(d)) continue;
+            moveLength = 0;
+            add(runAt(d, 0), d);
+            for (std::size_t d2 = 0; d2 < 4 && moveLength < 3; ++d2) {
+                if (d2 == d || length[d2] == 0) continue;
+                if (at(runAt(d2, 0)).locked && length[d2] < 2 && length[opposite(d2)] == 0) continue;
                 bool lockedAdded = false;
-                for (std::uint32_t i = 0; i < length && _potentialMoveLength < 3; ++i) {
-                    add(_potentialMovesCount[d2][i], d2);
-                    lockedAdded = lockedAdded || at(_potentialMovesCount[d2][i]).locked;
+                for (std::uint32_t i = 0; i < length[d2] && moveLength < 3; ++i) {
+                    add(runAt(d2, i), d2);
+                    lockedAdded = lockedAdded || at(runAt(d2, i)).locked;
                 }
                 if (lockedAdded) ++d2;
             }
             // Three gems at right angles make no line: the mover's own line, if any, is listed.
-            if ((_potentialMoveLength == 3 && makesLine(d)) || assembleLine(d)) {
-                emitMove();
+            if ((moveLength == 3 && makesLine(d)) || assembleLine(d)) {
+                GemList line;
+                line.reserve(3);
+                for (std::int32_t place : move) line.push_back(*at(place).gem);
+                moves.push_back(std::make_shared<PotentialMove>(false, std::move(line)));
                 return;
             }
         }
@@ -143,31 +141,27 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             const std::int32_t here = placeOf(x, y);
             const Place& g = at(here);
             if (!g.gem || g.locked) continue;
-            const GemPtr& gem = *g.gem;
+            const std::array<const Place*, 4> next = {&at(here + PLACE_STEPS[0]), &at(here + PLACE_STEPS[1]),
+                                                      &at(here + PLACE_STEPS[2]), &at(here + PLACE_STEPS[3])};
 
-            for (std::size_t d = 0; d < 4; ++d) {
-                const Place& other = at(here + PLACE_STEPS[d]);
-                if (other.gem && !other.locked && isSpecialPair(g, other))
-                    specials.push_back(std::make_shared<PotentialMove>(true, GemList{gem, *other.gem}));
-            }
+            // A special is one of the two gems of a special move, a colour bomb the other.
+            if (g.special || g.bomb || next[0]->bomb || next[1]->bomb || next[2]->bomb || next[3]->bomb)
+                for (const Place* other : next)
+                    if (other->gem && !other->locked && isSpecialPair(g, *other))
+                        specials.push_back(std::make_shared<PotentialMove>(true, GemList{*g.gem, *other->gem}));
 
-            // The neighbours in the grid's order: W, N, S, E.
-            std::size_t tried = 0;
-            for (std::size_t d : {std::size_t{3}, std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
-                const Place& neighbour = at(here + PLACE_STEPS[d]);
-                if (!neighbour.gem) continue;
-                if (std::find(_potentialMovesTypes.begin(), _potentialMovesTypes.begin() + tried,
-                              neighbour.kind) != _potentialMovesTypes.begin() + tried)
-                    continue;
-                _potentialMovesTypes[tried++] = neighbour.kind;
-                findMove(here, neighbour);
-            }
+            // The kinds two neighbours at least chain with, in the order of the grid's neighbours (W, N, S,
+            // E): a kind only one chains with makes no move.
+            const std::uint32_t w = next[3]->line, n = next[0]->line, s = next[2]->line, e = next[1]->line;
+            if (w != Place::NO_LINE && (w == n || w == s || w == e)) findMove(here, w);
+            if (n != Place::NO_LINE && n != w && (n == s || n == e)) findMove(here, n);
+            if (s != Place::NO_LINE && s != w && s != n && s == e) findMove(here, s);
         }
 
     // The last special move found comes first.
     std::reverse(specials.begin(), specials.end());
-    specials.insert(specials.end(), std::make_move_iterator(moves.begin()),
-                    std::make_move_iterator(moves.end()));
+    specials.reserve(specials.size() + moves.size() + 1);
+    specials.insert(specials.end(), std::make_move_iterator(moves.begin()), std::make_move_iterator(moves.end()));
     moves = std::move(specials);
 
     // Reshuffling gave up: the player gets the turn (and the boosters) on the board as it is.
