@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& level : levels) {
         if (onlyLevel > 0 && level.id != static_cast<std::uint32_t>(onlyLevel)) continue;
+        const bot::ReadLevel read = bot::readLevel(level.record, level.id);
         for (std::uint32_t n = 0; n < static_cast<std::uint32_t>(seeds); ++n) {
             bot::PlayOptions options;
             options.seed = static_cast<std::uint32_t>(firstSeed) + n;
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
             options.continues = static_cast<std::uint32_t>(continues);
             options.fails = static_cast<std::uint32_t>(fails);
             options.record = record > 0;
-            const bot::PlayResult r = bot::playLevel(level.record, level.id, options);
+            const bot::PlayResult r = bot::playLevel(read, level.id, options);
             rt::Value line = rt::Value::object({{"level", level.id}, {"seed", options.seed}});
             const rt::Value fields = r.toValue();
             for (const auto& [key, v] : fields.asObject()) line.set(key, v);

@@ -148,18 +148,18 @@ std::vector<std::string> checkBoard(const Grid& grid) {
         return gem.type + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
     };
     std::array<const Gem*, Grid::CELL_COUNT> seen{};
-    // Every kind the board counts: on the board, fixed, or listed by the level.
+    // The kinds on the board with their counts, in the order first met.
     std::vector<std::pair<std::string_view, std::uint32_t>> counts;
-    auto count = [&counts](std::string_view kind, std::uint32_t n) {
+    auto onBoard = [&counts](std::string_view kind) -> std::uint32_t* {
         for (auto& [k, c] : counts)
-            if (k == kind) {
-                c += n;
-                return;
-            }
-        counts.emplace_back(kind, n);
+            if (k == kind) return &c;
+        return nullptr;
     };
     for (const auto& gem : grid.gems) {
-        count(gem->type, 1);
+        if (std::uint32_t* c = onBoard(gem->type))
+            ++*c;
+        else
+            counts.emplace_back(gem->type, 1);
         if (!Grid::inBounds(gem->gridX, gem->gridY)) {
             faults.push_back("off the board: " + at(*gem));
             continue;
@@ -173,13 +173,29 @@ std::vector<std::string> checkBoard(const Grid& grid) {
         if (gem->dead()) faults.push_back("dead gem on the board: " + at(*gem));
         if (grid.gemAt(gem->gridX, gem->gridY) != seen[cell]) faults.push_back("filed elsewhere: " + at(*gem));
     }
-    for (auto kind : tesselgrove::GameVocabulary::FIXED_KINDS) count(kind, 0);
-    if (grid.level && grid.level->levelData)
-        for (const auto& kind : grid.level->levelData->gemsAvailable) count(kind, 0);
-    for (const auto& [type, n] : counts)
+    // Every kind the board counts, each once: on the board, then the fixed kinds, then those the level
+    // lists; a kind not on the board counts none.
+    auto check = [&](std::string_view type, std::uint32_t n) {
         if (grid.nbType(type) != n)
             faults.push_back("count of " + std::string(type) + ": " + std::to_string(grid.nbType(type)) + " for " +
                              std::to_string(n) + " on the board");
+    };
+    for (const auto& [type, n] : counts) check(type, n);
+    using tesselgrove::GameVocabulary;
+    static_assert([] {
+        for (std::size_t i = 0; i < GameVocabulary::FIXED_KINDS.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (GameVocabulary::FIXED_KINDS[i] == GameVocabulary::FIXED_KINDS[j]) return false;
+        return true;
+    }(), "the fixed kinds are distinct");
+    for (auto kind : GameVocabulary::FIXED_KINDS)
+        if (!onBoard(kind)) check(kind, 0);
+    if (grid.level && grid.level->levelData) {
+        const auto& listed = grid.level->levelData->gemsAvailable;
+        for (auto kind = listed.begin(); kind != listed.end(); ++kind)
+            if (!onBoard(*kind) && !GameVocabulary::isFixedKind(*kind) && std::find(listed.begin(), kind, *kind) == kind)
+                check(*kind, 0);
+    }
     return faults;
 }
 
@@ -200,18 +216,34 @@ rt::Value PlayResult::toValue() const {
          {"faults", faultList}});
 }
 
+ReadLevel readLevel(const rt::Value& record, std::uint32_t levelId) {
+    auto data = std::make_shared<tesselgrove::LevelData>();
+    if (auto err = data->read(record, levelId)) return {nullptr, "invalid level: " + err->toString()};
+    return {std::move(data), ""};
+}
+
 PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options) {
+    return playLevel(readLevel(record, levelId), levelId, options);
+}
+
+PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOptions& options) {
     PlayResult result;
+    if (!read.data) {
+        result.stopped = read.error;
+        return result;
+    }
     rt::VirtualLoop loop;
     loop.setFrameInterval(1000 * headless::HeadlessGameRunner::FRAME_SECONDS);
     rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
 
     auto level = std::make_shared<tesselgrove::Level>(levelId);
-    if (auto err = level->levelData->read(record, levelId)) {
-        result.stopped = "invalid level: " + err->toString();
-        rt::setRandom(nullptr);
-        return result;
-    }
+    // A copy of its own: no attempt sees the gems or cells of another.
+    tesselgrove::LevelData& data = *level->levelData;
+    data = *read.data;
+    for (auto& gem : data.gems)
+        if (gem) gem = gem->clone();
+    for (auto& cell : data.gridCells)
+        if (cell) cell = cell->clone();
     Bot bot(options.seed, options.boosterRate);
     std::shared_ptr<tesselgrove::BoosterSet> boosters;
     if (options.boosters > 0) {

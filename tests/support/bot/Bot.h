@@ -14,6 +14,7 @@
 
 namespace tesselgrove {
 class Grid;
+class LevelData;
 class PotentialMove;
 }  // namespace tesselgrove
 
@@ -99,10 +100,19 @@ struct PlayResult {
     rt::Value toValue() const;
 };
 
+// A level record read and checked once, for many attempts: its data, or why it cannot be played.
+struct ReadLevel {
+    std::shared_ptr<const tesselgrove::LevelData> data;
+    std::string error;
+};
+ReadLevel readLevel(const rt::Value& record, std::uint32_t levelId);
+
 // Plays one level record to its end with the bot, on a virtual loop of its own that runs frames at
 // 60 per second (the level clock), with the seeded gameplay source and the system's random source
 // both seeded at `options.seed`.
 PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options);
+// The same on a level read before; each attempt starts from its own copy of the data.
+PlayResult playLevel(const ReadLevel& level, std::uint32_t levelId, const PlayOptions& options);
 
 struct PackLevel {
     std::uint32_t id;
