@@ -13,47 +13,154 @@ std::string Error::toString() const { return message.empty() ? name : name + ": 
 
 // ---- Object ---------------------------------------------------------------
 
-Object::Object(std::initializer_list<Entry> entries) {
+namespace {
+
+using Entry = Object::Entry;
+
+Entry* allocateEntries(std::size_t n) { return static_cast<Entry*>(::operator new(n * sizeof(Entry))); }
+
+std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
+Object::Object(std::initializer_list<Entry> entries) : Object() {
+    reserve(entries.size());
     for (const auto& e : entries) set(e.first, e.second);
 }
 
-Object::Object(const Object& o) : entries_(o.entries_) { reindex(); }
+Object::Object(const Object& o) : Object() {
+    if (o.size_ == 0) return;
+    data_ = allocateEntries(o.size_);
+    capacity_ = o.size_;
+    for (; size_ < o.size_; ++size_) new (data_ + size_) Entry(o.data_[size_]);
+    reindex();
+}
+
+Object::Object(Object&& o) noexcept : Object() { *this = std::move(o); }
 
 Object& Object::operator=(const Object& o) {
     if (this != &o) {
-        entries_ = o.entries_;
-        reindex();
+        Object copy(o);
+        *this = std::move(copy);
     }
     return *this;
 }
 
-// Small objects are searched in order; the hash index exists only past kLinearMax members.
+// Takes the other's block when it owns one; members in a node's block are moved one by one.
+Object& Object::operator=(Object&& o) noexcept {
+    if (this == &o) return *this;
+    clear();
+    if (!o.inline_) {
+        if (!inline_ && data_) ::operator delete(data_);
+        data_ = std::exchange(o.data_, nullptr);
+        size_ = std::exchange(o.size_, 0);
+        capacity_ = o.capacity_;
+        inline_ = 0;
+        o.capacity_ = 0;
+        slots_ = std::exchange(o.slots_, nullptr);
+        return *this;
+    }
+    if (capacity_ < o.size_) {
+        if (!inline_ && data_) ::operator delete(data_);
+        data_ = allocateEntries(o.size_);
+        capacity_ = o.size_;
+        inline_ = 0;
+    }
+    for (; size_ < o.size_; ++size_) new (data_ + size_) Entry(std::move(o.data_[size_]));
+    slots_ = std::exchange(o.slots_, nullptr);
+    o.clear();
+    return *this;
+}
+
+Object::~Object() { release(); }
+
+void Object::release() noexcept {
+    for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~Entry();
+    size_ = 0;
+    if (!inline_ && data_) ::operator delete(data_);
+    data_ = nullptr;
+    capacity_ = 0;
+    inline_ = 0;
+    delete[] slots_;
+    slots_ = nullptr;
+}
+
+void Object::clear() {
+    for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~Entry();
+    size_ = 0;
+    delete[] slots_;
+    slots_ = nullptr;
+}
+
+void Object::reserve(std::size_t n) {
+    if (n > capacity_) moveTo(n);
+}
+
+// Moves the members into a block of their own with room for `capacity`.
+void Object::moveTo(std::size_t capacity) {
+    if (capacity > (std::uint32_t(1) << 31) - 1) throw std::length_error("object too large");
+    Entry* block = allocateEntries(capacity);
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        new (block + i) Entry(std::move(data_[i]));
+        data_[i].~Entry();
+    }
+    if (!inline_ && data_) ::operator delete(data_);
+    data_ = block;
+    capacity_ = static_cast<std::uint32_t>(capacity);
+    inline_ = 0;
+}
+
+// Small objects are searched in order; the index exists only past kLinearMax members.
 std::ptrdiff_t Object::position(std::string_view key) const {
-    if (!index_) {
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+    if (!slots_) {
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (data_[i].first == key) return i;
         return -1;
     }
-    auto it = index_->find(key);
-    return it == index_->end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    const std::size_t mask = slots_[0] - 1;
+    for (std::size_t s = hashOf(key) & mask;; s = (s + 1) & mask) {
+        const std::uint32_t at = slots_[s + 1];
+        if (at == 0) return -1;
+        if (data_[at - 1].first == key) return at - 1;
+    }
+}
+
+void Object::index(std::uint32_t at) {
+    const std::size_t mask = slots_[0] - 1;
+    std::size_t s = hashOf(data_[at].first) & mask;
+    while (slots_[s + 1] != 0) s = (s + 1) & mask;
+    slots_[s + 1] = at + 1;
 }
 
 void Object::reindex() {
-    index_.reset();
-    if (entries_.size() <= kLinearMax) return;
-    index_ = std::make_unique<Index>();
-    index_->reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
+    delete[] slots_;
+    slots_ = nullptr;
+    if (size_ <= kLinearMax) return;
+    std::uint32_t count = 32;
+    while (count < 2 * size_) count *= 2;
+    slots_ = new std::uint32_t[count + 1]();
+    slots_[0] = count;
+    for (std::uint32_t i = 0; i < size_; ++i) index(i);
+}
+
+// Indexes the member just placed at `at`, the table kept at most half full.
+Value& Object::added(std::uint32_t at) {
+    ++size_;
+    if (slots_ && 2 * size_ <= slots_[0])
+        index(at);
+    else if (size_ > kLinearMax)
+        reindex();
+    return data_[at].second;
 }
 
 const Value* Object::find(std::string_view key) const {
     std::ptrdiff_t i = position(key);
-    return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
+    return i < 0 ? nullptr : &data_[i].second;
 }
 
 Value* Object::find(std::string_view key) {
     std::ptrdiff_t i = position(key);
-    return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
+    return i < 0 ? nullptr : &data_[i].second;
 }
 
 Value Object::get(std::string_view key) const {
@@ -65,33 +172,9 @@ void Object::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
 
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
-    entries_.emplace_back(std::string(key), Value());
-    if (index_) {
-        index_->emplace(entries_.back().first, entries_.size() - 1);
-    } else if (entries_.size() > kLinearMax) {
-        reindex();
-    }
-    return entries_.back().second;
-}
-
-bool Object::erase(std::string_view key) {
-    std::ptrdiff_t pos = position(key);
-    if (pos < 0) return false;
-    entries_.erase(entries_.begin() + pos);
-    reindex();
-    return true;
-}
-
-void Object::clear() {
-    entries_.clear();
-    index_.reset();
-}
-
-std::vector<std::string> Object::keys() const {
-    std::vector<std::string> out;
-    out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.first);
-    return out;
+    if (size_ == capacity_) moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_));
+    new (data_ + size_) Entry(std::string(key), Value());
+    return added(size_);
 }
 
 Value Object::assign(std::string&& key, Value v) {
@@ -99,14 +182,49 @@ Value Object::assign(std::string&& key, Value v) {
         slot->swap(v);
         return v;
     }
-    entries_.emplace_back(std::move(key), std::move(v));
-    if (index_) {
-        index_->emplace(entries_.back().first, entries_.size() - 1);
-    } else if (entries_.size() > kLinearMax) {
-        reindex();
-    }
+    if (size_ == capacity_) moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_));
+    new (data_ + size_) Entry(std::move(key), std::move(v));
+    added(size_);
     return Value();
 }
+
+bool Object::erase(std::string_view key) {
+    std::ptrdiff_t pos = position(key);
+    if (pos < 0) return false;
+    for (std::uint32_t i = static_cast<std::uint32_t>(pos) + 1; i < size_; ++i) data_[i - 1] = std::move(data_[i]);
+    data_[--size_].~Entry();
+    reindex();
+    return true;
+}
+
+std::vector<std::string> Object::keys() const {
+    std::vector<std::string> out;
+    out.reserve(size_);
+    for (const auto& e : *this) out.push_back(e.first);
+    return out;
+}
+
+namespace detail {
+
+ObjectNode* ObjectNode::make(std::size_t room) {
+    static_assert(sizeof(ObjectNode) % alignof(Object::Entry) == 0);
+    if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
+    void* block = ::operator new(sizeof(ObjectNode) + room * sizeof(Object::Entry));
+    auto* node = new (block) ObjectNode();
+    if (room) {
+        node->members.data_ = reinterpret_cast<Object::Entry*>(node + 1);
+        node->members.capacity_ = static_cast<std::uint32_t>(room);
+        node->members.inline_ = 1;
+    }
+    return node;
+}
+
+void ObjectNode::free(ObjectNode* node) noexcept {
+    node->~ObjectNode();
+    ::operator delete(node);
+}
+
+}  // namespace detail
 
 // ---- Value ----------------------------------------------------------------
 
@@ -125,7 +243,9 @@ Value::Value(std::string_view s)
 
 Value::Value(Array a) : kind_(Kind::Array), node_(new ArrayNode(std::move(a))) {}
 
-Value::Value(Object o) : kind_(Kind::Object), node_(new ObjectNode(std::move(o))) {}
+Value::Value(Object o) : kind_(Kind::Object), node_(ObjectNode::make(0)) {
+    static_cast<ObjectNode*>(node_)->members = std::move(o);
+}
 
 Value::Value(std::shared_ptr<Bytes> b) : kind_(Kind::Bytes), node_(new BytesNode(std::move(b))) {}
 
@@ -157,7 +277,7 @@ void deleteNode(Value::Kind kind, Node* node) noexcept {
     switch (kind) {
         case K::String: delete static_cast<StringNode*>(node); break;
         case K::Array: delete static_cast<ArrayNode*>(node); break;
-        case K::Object: delete static_cast<ObjectNode*>(node); break;
+        case K::Object: ObjectNode::free(static_cast<ObjectNode*>(node)); break;
         case K::Bytes: delete static_cast<BytesNode*>(node); break;
         case K::Date: delete static_cast<DateNode*>(node); break;
         case K::Instance: delete static_cast<InstanceNode*>(node); break;
@@ -197,10 +317,11 @@ void Value::destroy(Kind kind, Node* node) noexcept {
 
 Value Value::array(std::initializer_list<Value> items) { return Value(Array(items)); }
 
+Value Value::objectWithRoom(std::size_t n) { return Value(Kind::Object, ObjectNode::make(n)); }
+
 Value Value::object(std::initializer_list<std::pair<std::string, Value>> members) {
-    Value v{Object()};
+    Value v = objectWithRoom(members.size());
     Object& o = v.asObject();
-    o.reserve(members.size());
     for (const auto& m : members) o.set(m.first, m.second);
     return v;
 }
@@ -315,10 +436,9 @@ Value cloneInto(const Value& v, Copies& copies) {
         for (const Value& e : v.asArray()) a.push_back(cloneInto(e, copies));
         return copy;
     }
-    it->second = Value(Object());
+    it->second = Value::objectWithRoom(v.asObject().size());
     Value copy = it->second;
     Object& o = copy.asObject();
-    o.reserve(v.asObject().size());
     for (const auto& [k, e] : v.asObject()) o.set(k, cloneInto(e, copies));
     return copy;
 }

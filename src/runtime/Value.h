@@ -22,6 +22,9 @@ namespace rt {
 class Value;
 class Object;
 struct ClassInfo;
+namespace detail {
+struct ObjectNode;
+}
 
 using Array = std::vector<Value>;
 using Bytes = std::vector<std::uint8_t>;
@@ -117,6 +120,8 @@ public:
     static Value null() { return Value(nullptr); }
     static Value array(std::initializer_list<Value> items = {});
     static Value object(std::initializer_list<std::pair<std::string, Value>> members = {});
+    // An empty object with room for n members in the block of its node.
+    static Value objectWithRoom(std::size_t n);
     static Value bytes(Bytes b = {});
     static Value date(double ms);
 
@@ -240,16 +245,18 @@ private:
     };
 };
 
-// An insertion-ordered map of text keys to values.
+// An insertion-ordered map of text keys to values. The members lie in one block: the object's
+// own, or the one its value's node was made with (see Value::objectWithRoom).
 class Object {
 public:
     using Entry = std::pair<std::string, Value>;
-    Object() = default;
+    Object() noexcept : capacity_(0), inline_(0) {}
     Object(std::initializer_list<Entry> entries);
     Object(const Object& o);
-    Object(Object&&) noexcept = default;
+    Object(Object&& o) noexcept;
     Object& operator=(const Object& o);
-    Object& operator=(Object&&) noexcept = default;
+    Object& operator=(Object&& o) noexcept;
+    ~Object();
 
     bool has(std::string_view key) const { return find(key) != nullptr; }
     Value get(std::string_view key) const;
@@ -262,30 +269,36 @@ public:
     Value& operator[](std::string_view key);
     bool erase(std::string_view key);
     void clear();
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     std::vector<std::string> keys() const;
     // Room for n members without growing.
-    void reserve(std::size_t n) { entries_.reserve(n); }
+    void reserve(std::size_t n);
 
-    using const_iterator = std::vector<Entry>::const_iterator;
-    using iterator = std::vector<Entry>::iterator;
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    iterator begin() { return entries_.begin(); }
-    iterator end() { return entries_.end(); }
+    using const_iterator = const Entry*;
+    using iterator = Entry*;
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    iterator begin() { return data_; }
+    iterator end() { return data_ + size_; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
+    friend struct detail::ObjectNode;
     static constexpr std::size_t kLinearMax = 8;
     std::ptrdiff_t position(std::string_view key) const;
+    Value& added(std::uint32_t at);
+    void moveTo(std::size_t capacity);
+    void release() noexcept;
     void reindex();
-    std::vector<Entry> entries_;
-    using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
-    std::unique_ptr<Index> index_;  // null while the object is small
+    void index(std::uint32_t at);
+
+    Entry* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ : 31;
+    std::uint32_t inline_ : 1;  // data_ is the block its node was made with, not freed here
+    // Past kLinearMax members: an open-addressing table of member positions plus one (0 for a
+    // free slot), its size a power of two in slots_[0]. Null while the object is small.
+    std::uint32_t* slots_ = nullptr;
 };
 
 namespace detail {
@@ -297,8 +310,10 @@ struct ArrayNode : Node {
     explicit ArrayNode(Array v) : items(std::move(v)) {}
     Array items;
 };
+// An object's node, made with room for its first members in the same block.
 struct ObjectNode : Node {
-    explicit ObjectNode(Object v) : members(std::move(v)) {}
+    static ObjectNode* make(std::size_t room);
+    static void free(ObjectNode* node) noexcept;
     Object members;
 };
 struct BytesNode : Node {

@@ -285,16 +285,13 @@ Value Amf3Reader::readObject() {
     const std::size_t memberCount = traits_[traitsIndex].members.size();
     if (memberCount > remaining()) fail("amf.truncated");
     const std::string& className = traits_[traitsIndex].className;
-
-    Value result{Object()};
-    Object& obj = result.asObject();
     const bool aliased = !className.empty() && Amf3Aliases::isRegistered(className);
-    if (aliased) obj.set(Amf3Aliases::CLASS_KEY, className);
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    const std::size_t index = opened(result);
-    // The object cannot be referenced while open, so its members are gathered first and set
-    // in their order once their number is known.
+    // The object cannot be referenced while open: its entry waits for the node, which is made
+    // once the members are read, in one block sized for them.
+    const std::size_t index = objects_.size();
+    objects_.emplace_back();
     const std::size_t first = members_.size();
     for (std::size_t i = 0; i < memberCount; ++i) {
         Value v = member(height);
@@ -307,10 +304,14 @@ Value Amf3Reader::readObject() {
             members_.emplace_back(std::move(name), std::move(v));
         }
     }
-    obj.reserve(obj.size() + members_.size() - first);
+    Value result = Value::objectWithRoom(members_.size() - first + (aliased ? 1 : 0));
+    Object& obj = result.asObject();
+    if (aliased) obj.set(Amf3Aliases::CLASS_KEY, traits_[traitsIndex].className);
     for (std::size_t i = first; i < members_.size(); ++i)
         setMember(obj, std::move(members_[i].first), std::move(members_[i].second));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
+    objects_[index].node = result.node_;
+    objects_[index].kind = static_cast<std::uint64_t>(Value::Kind::Object);
     closed(index, before, height);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;
