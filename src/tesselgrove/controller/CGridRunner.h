@@ -236,10 +236,11 @@ protected:
     struct Place {
         const GemPtr* gem = nullptr;
         std::uint32_t kind = 0;
-        bool chainable = false;
-        // The kind when the gem can be matched (it chains with gems of its kind), else NO_LINE.
-        static constexpr std::uint32_t NO_LINE = ~std::uint32_t{0};
+        // When the gem can be matched (it chains with gems of its kind): its kind + 1, else NO_LINE.
+        // Equal for gems that make lines together.
+        static constexpr std::uint32_t NO_LINE = 0;
         std::uint32_t line = NO_LINE;
+        bool chainable = false;
         bool locked = false;   // with `all` only
         bool special = false;  // with `all` only
         bool bomb = false;     // with `all` only

@@ -21,6 +21,13 @@ constexpr std::size_t opposite(std::size_t d) {
     return (d + 2) % 4;
 }
 
+// A fixed kind's number is its place in the list of fixed kinds.
+constexpr std::uint32_t BOMB_KIND = [] {
+    std::uint32_t i = 0;
+    while (V::FIXED_KINDS[i] != V::GEM_TYPE_BOMB) ++i;
+    return i;
+}();
+
 }  // namespace
 
 void CGridRunner::readBoard(bool all) {
@@ -38,11 +45,11 @@ void CGridRunner::readBoard(bool all) {
         if (p.gem) {
             const Gem& g = **p.gem;
             p.kind = g.kind();
-            if (all) p.bomb = g.type == V::GEM_TYPE_BOMB;
-            const auto rules = g.game.lock();
+            if (all) p.bomb = p.kind == BOMB_KIND;
+            const GemRules* rules = g.rules();
             if (!rules) continue;
             p.chainable = rules->isChainableKind(p.kind, g);
-            if (p.chainable) p.line = p.kind;
+            if (p.chainable) p.line = p.kind + 1;
             if (!all) continue;
             p.locked = rules->isLockedGem(g);
             p.special = rules->isSpecialGem(g);
@@ -58,7 +65,9 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
         return (a.special && b.special) || (a.bomb && b.chainable) || (b.bomb && a.chainable);
     };
 
+    // Room for the moves a board usually holds, without growing.
     PotentialMoves specials, moves;
+    moves.reserve(2 * Grid::CELLS);
 
     // Per direction (N, E, S, W): the length of the run of places beside the gem that chain with the
     // kind tried; runAt(d, i) is its place i, nearest first. The move being put together: places and
@@ -98,18 +107,22 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
         return moveLength == 3;
     };
 
-    // A move of three gems of `kind` around the gem's cell, one of them next to it. Asked only for a
-    // kind that two neighbours chain with: one run holds two gems at most.
-    auto findMove = [&](std::int32_t gem, std::uint32_t kind) {
+    // The line marks of the places next to the gem's cell (N, E, S, W).
+    std::array<std::uint32_t, 4> near{};
+    // The runs of gems with the line mark `line` beside the gem's cell, from `near` and the places
+    // beyond; whether they hold the three gems a move needs.
+    auto readRuns = [&](std::int32_t gem, std::uint32_t line) {
         origin = gem;
         std::uint32_t total = 0;
         for (std::size_t d = 0; d < 4; ++d) {
-            const std::int32_t near = gem + PLACE_STEPS[d];
-            length[d] = at(near).line != kind ? 0 : at(near + PLACE_STEPS[d]).line != kind ? 1 : 2;
+            length[d] = near[d] != line ? 0 : at(gem + 2 * PLACE_STEPS[d]).line != line ? 1 : 2;
             total += length[d];
         }
-        if (total < 3 || !(opens(0) || opens(1) || opens(2) || opens(3))) return;
+        return total >= 3;
+    };
 
+    // A move of three gems around the gem's cell from the runs read, one of them next to it.
+    auto findMove = [&] {
         for (std::size_t d = 0; d < 4; ++d) {
             if (!opens(d)) continue;
             moveLength = 0;
@@ -150,19 +163,17 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
                     if (other->gem && !other->locked && isSpecialPair(g, *other))
                         specials.push_back(std::make_shared<PotentialMove>(true, GemList{*g.gem, *other->gem}));
 
-            // The kinds two neighbours at least chain with, in the order of the grid's neighbours (W, N, S,
-            // E): a kind only one chains with makes no move.
-            const std::uint32_t w = next[3]->line, n = next[0]->line, s = next[2]->line, e = next[1]->line;
-            if (w != Place::NO_LINE && (w == n || w == s || w == e)) findMove(here, w);
-            if (n != Place::NO_LINE && n != w && (n == s || n == e)) findMove(here, n);
-            if (s != Place::NO_LINE && s != w && s != n && s == e) findMove(here, s);
+            // The kinds two neighbours at least chain with (by their line marks), in the order of the grid's
+            // neighbours (W, N, S, E): a kind only one chains with makes no move.
+            near = {next[0]->line, next[1]->line, next[2]->line, next[3]->line};
+            const std::uint32_t n = near[0], e = near[1], s = near[2], w = near[3];
+            if (w != Place::NO_LINE && (w == n || w == s || w == e) && readRuns(here, w)) findMove();
+            if (n != Place::NO_LINE && n != w && (n == s || n == e) && readRuns(here, n)) findMove();
+            if (s != Place::NO_LINE && s != w && s != n && s == e && readRuns(here, s)) findMove();
         }
 
     // The last special move found comes first.
-    std::reverse(specials.begin(), specials.end());
-    specials.reserve(specials.size() + moves.size() + 1);
-    specials.insert(specials.end(), std::make_move_iterator(moves.begin()), std::make_move_iterator(moves.end()));
-    moves = std::move(specials);
+    moves.insert(moves.begin(), std::make_move_iterator(specials.rbegin()), std::make_move_iterator(specials.rend()));
 
     // Reshuffling gave up: the player gets the turn (and the boosters) on the board as it is.
     if (_turnWithoutMoves) {
