@@ -214,8 +214,9 @@ std::string Value::toJSON() const {
 namespace {
 
 // Builds a value from the parser's events. The items and members of the open containers are
-// gathered in two lists, and each container takes its own at once as it closes. The lists are
-// kept from one parse to the next on the thread, so a parse allocates only the values.
+// gathered in two lists, and each container is made at once as it closes, sized for what it
+// holds; until then a placeholder keeps its place in its parent's list. The lists are kept from
+// one parse to the next on the thread, so a parse allocates little beyond the values.
 class ValueBuilder {
 public:
     using Json = nlohmann::json;
@@ -237,14 +238,14 @@ public:
     // Texts are copied at their size: the lexer keeps its buffer for the next token.
     bool string(Json::string_t& s) { return put(Value(std::string_view(s))); }
     bool binary(Json::binary_t& b) { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
-    bool start_object(std::size_t) { return open(Value(Object())); }
+    bool start_object(std::size_t) { return open(false); }
     // Each member's key comes just before its value: the member is gathered now, its value set by put.
     bool key(Json::string_t& k) {
         scratch_.members.emplace_back(std::string(k), Value());
         return true;
     }
     bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(Value(Array())); }
+    bool start_array(std::size_t) { return open(true); }
     bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         error = ex.what();
@@ -252,11 +253,9 @@ public:
     }
 
 private:
-    // An open container: an array or an object (the other is null), with where its items
-    // start in the gathered lists.
+    // An open container, with where its items start in its gathered list.
     struct Open {
-        Array* array;
-        Object* object;
+        bool array;
         std::size_t first;
     };
     struct Scratch {
@@ -281,6 +280,7 @@ private:
     };
     Scratch scratch_;
 
+    // A value in the innermost open container (the root when there is none).
     bool put(Value v) {
         if (scratch_.stack.empty()) {
             root = std::move(v);
@@ -291,33 +291,35 @@ private:
         }
         return true;
     }
-    bool open(Value v) {
+    bool open(bool array) {
         if (scratch_.stack.size() >= kMaxDepth) {
             error = "JSON nested too deeply";
             return false;
         }
-        Open o{v.isArray() ? &v.asArray() : nullptr, v.isObject() ? &v.asObject() : nullptr, 0};
-        put(std::move(v));  // the container itself stays where it is, in its node
-        o.first = o.array ? scratch_.items.size() : scratch_.members.size();
-        scratch_.stack.push_back(o);
+        if (!scratch_.stack.empty()) put(Value());  // the placeholder
+        scratch_.stack.push_back({array, array ? scratch_.items.size() : scratch_.members.size()});
         return true;
     }
     bool close() {
         const Open o = scratch_.stack.back();
         scratch_.stack.pop_back();
+        Value made;
         if (o.array) {
             auto& items = scratch_.items;
             const auto first = items.begin() + static_cast<std::ptrdiff_t>(o.first);
-            o.array->assign(std::make_move_iterator(first), std::make_move_iterator(items.end()));
+            made = Value(Array(std::make_move_iterator(first), std::make_move_iterator(items.end())));
             items.erase(first, items.end());
         } else {
             auto& members = scratch_.members;
-            o.object->reserve(members.size() - o.first);
+            made = Value::objectWithRoom(members.size() - o.first);
+            Object& object = made.asObject();
             for (std::size_t i = o.first; i < members.size(); ++i)
-                o.object->assign(std::move(members[i].first), std::move(members[i].second));
+                object.assign(std::move(members[i].first), std::move(members[i].second));
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(o.first), members.end());
         }
-        return true;
+        // The placeholder is now the last of its parent's list.
+        if (!scratch_.stack.empty() && scratch_.stack.back().array) scratch_.items.pop_back();
+        return put(std::move(made));
     }
 };
 
