@@ -13,6 +13,19 @@ if(TARGET cw_support_bot)
   add_dependencies(playboard package_levels package_assets)
 endif()
 
+# Pack levels played on the whole game screen through its touches: the driver, its test (which keeps
+# its snapshots in the build tree) and the tool.
+if(TARGET cw_support_play)
+  target_compile_definitions(cw_support_play PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package"
+                                                     CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+  add_dependencies(cw_support_play package_levels package_assets)
+endif()
+if(TARGET test_cobblewick_play)
+  target_compile_definitions(test_cobblewick_play PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}"
+                                                          PACKAGE_DIR="${CMAKE_BINARY_DIR}/package"
+                                                          ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts/playscreen")
+endif()
+
 if(TARGET test_soak)
   target_compile_definitions(test_soak PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
   add_dependencies(test_soak package_levels)

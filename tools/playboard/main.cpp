@@ -13,7 +13,6 @@
 #include "cobblewick/model/GameCB.h"
 #include "cobblewick/view/game/VGridCB.h"
 #include "lib/log/Log.h"
-#include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Loop.h"
 #include "runtime/Random.h"
 #include "runtime/display/Stage.h"
@@ -94,8 +93,9 @@ int main(int argc, char** argv) {
     vgrid->init();
     stage->addChild(vgrid);
     loop.addFrameListener([&stage](double s) { stage->advanceTime(s); });
-    auto game = std::make_shared<cobblewick::GameCB>(level, nullptr, nullptr, std::make_shared<lib::MathPseudoRandom>(seed));
-    game->ENABLE_4_SQUARE = true;
+    bot::PlayOptions options;
+    options.seed = seed;
+    auto game = bot::makeGame(level, options);
     auto runner = headless::HeadlessGameRunner::create(game);
     vgrid->setup(game->grid, game);
     bot::Bot player(seed);

@@ -2,6 +2,7 @@
 
 #include "lib/log/Log.h"
 #include "lib/promise/Deferred.h"
+#include "tesselgrove/TQ.h"
 #include "tesselgrove/controller/CGameControllers.h"
 #include "tesselgrove/controller/CGamePlayer.h"
 #include "tesselgrove/model/Booster.h"
@@ -73,6 +74,7 @@ lib::Promise CGame::showGame(std::shared_ptr<Level> level, std::shared_ptr<Boost
                 auto self = weak.lock();
                 if (!self) return rt::Value(lib::Promise::rejectedWith("cancelled"));
                 auto game = self->createGame(level, boosters, episode);
+                game->ENABLE_4_SQUARE = TQ::ENABLE_4_SQUARE;
                 const auto& controllers = *self->_controllers;
                 const rt::Value ease = controllers.config().get("ease");
                 auto player = self->_controllers->player();
@@ -81,7 +83,8 @@ lib::Promise CGame::showGame(std::shared_ptr<Level> level, std::shared_ptr<Boost
                            ease.get("rate").numberOr(0.05), ease.get("min").numberOr(0.1));
                 auto runner = std::make_shared<CGamePlayer>(game, tutorial, tutorialBooster,
                                                             self->_controllers->playerControllers(),
-                                                            self->_controllers->timeSet());
+                                                            self->_controllers->timeSet(),
+                                                            TQ::MAX_MOVES_WITH_SPECIAL_MOVES);
                 self->prepareViewedGame(runner);
                 return rt::Value(true);
             },

@@ -6,7 +6,6 @@
 
 #include "BoardFixture.h"
 #include "lib/log/Log.h"
-#include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Random.h"
 #include "support/bot/Bot.h"
 #include "support/golden/GoldenImage.h"
@@ -62,9 +61,9 @@ protected:
         ASSERT_NE(found, pack().end());
         auto level = std::make_shared<tesselgrove::Level>(id);
         ASSERT_FALSE(level->levelData->read(found->record, id));
-        game = std::make_shared<cobblewick::GameCB>(level, nullptr, nullptr,
-                                                    std::make_shared<lib::MathPseudoRandom>(seed));
-        game->ENABLE_4_SQUARE = true;
+        bot::PlayOptions options;
+        options.seed = seed;
+        game = bot::makeGame(level, options);
         runner = headless::HeadlessGameRunner::create(game);
         counting->setup(game->grid, game);
         player = std::make_unique<bot::Bot>(seed);

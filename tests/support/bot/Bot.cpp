@@ -49,6 +49,23 @@ std::uint64_t fnv1a(const std::string& text) {
     return h;
 }
 
+// The headless runner as the bot's table.
+class HeadlessTable : public Table {
+public:
+    explicit HeadlessTable(headless::HeadlessGameRunner& runner) : _runner(runner) {}
+    bool hasTurn() const override { return _runner.hasTurn(); }
+    std::shared_ptr<tesselgrove::Game> game() const override { return _runner.game(); }
+    PotentialMoves potentialMoves() const override { return _runner.potentialMoves(); }
+    bool slide(std::int32_t x, std::int32_t y, std::uint32_t axis, double distance) override {
+        return _runner.slide(x, y, axis, distance);
+    }
+    bool tap(std::int32_t x, std::int32_t y) override { return _runner.tap(x, y); }
+    void selectBooster(const std::shared_ptr<Booster>& booster) override { _runner.selectBooster(booster); }
+
+private:
+    headless::HeadlessGameRunner& _runner;
+};
+
 }  // namespace
 
 Bot::Bot(std::uint32_t seed, double boosterRate) : _random(seed), _boosterRate(boosterRate) {}
@@ -91,40 +108,45 @@ bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
     return false;
 }
 
-bool Bot::useBooster(headless::HeadlessGameRunner& runner) {
-    const auto& set = runner.game()->boosters;
+bool Bot::useBooster(Table& table) {
+    const auto set = table.game()->boosters;
     if (!set || _boosterRate <= 0 || drawUnit() >= _boosterRate) return false;
     std::vector<std::shared_ptr<Booster>> usable;
     for (const auto& b : {set->fork, set->knife, set->sieve, set->moves})
         if (b->available()) usable.push_back(b);
     if (usable.empty()) return false;
     const auto booster = usable[draw(static_cast<std::uint32_t>(usable.size()))];
-    runner.selectBooster(booster);
+    table.selectBooster(booster);
     if (booster->type != Booster::TYPE_FORK) return true;
     // The fork waits for a tap on a gem; the first cell with one, from a drawn start.
     const auto start = draw(Grid::CELL_COUNT);
     for (std::uint32_t i = 0; i < Grid::CELL_COUNT; ++i) {
         const auto cell = (start + i) % Grid::CELL_COUNT;
-        if (runner.tap(static_cast<std::int32_t>(cell % Grid::CELLS),
-                       static_cast<std::int32_t>(cell / Grid::CELLS)))
+        if (table.tap(static_cast<std::int32_t>(cell % Grid::CELLS),
+                      static_cast<std::int32_t>(cell / Grid::CELLS)))
             return true;
     }
-    runner.selectBooster(booster);  // cancels the choice
+    table.selectBooster(booster);  // cancels the choice
     return false;
 }
 
 bool Bot::play(headless::HeadlessGameRunner& runner) {
-    if (!runner.hasTurn()) return false;
-    if (useBooster(runner)) return true;
-    if (runner.game()->movesPlayed != _movesPlayed) {
-        _movesPlayed = runner.game()->movesPlayed;
+    HeadlessTable table(runner);
+    return play(table);
+}
+
+bool Bot::play(Table& table) {
+    if (!table.hasTurn()) return false;
+    if (useBooster(table)) return true;
+    if (table.game()->movesPlayed != _movesPlayed) {
+        _movesPlayed = table.game()->movesPlayed;
         _tried.clear();
     }
     auto key = [](const Slide& s) {
         return std::array<std::int32_t, 4>{s.x, s.y, static_cast<std::int32_t>(s.axis),
                                            s.distance < 0 ? -1 : 1};
     };
-    const auto& moves = runner.potentialMoves();
+    const auto moves = table.potentialMoves();
     std::vector<Slide> slides;
     for (const auto& m : moves) {
         if (!slides.empty() && moves.front()->isSpecial && !m->isSpecial) break;
@@ -136,7 +158,7 @@ bool Bot::play(headless::HeadlessGameRunner& runner) {
         const auto i = draw(static_cast<std::uint32_t>(slides.size()));
         const Slide s = slides[i];
         _tried.push_back(key(s));
-        if (runner.slide(s.x, s.y, s.axis, s.distance)) return true;
+        if (table.slide(s.x, s.y, s.axis, s.distance)) return true;
         slides.erase(slides.begin() + i);
     }
     return false;
@@ -222,6 +244,24 @@ ReadLevel readLevel(const rt::Value& record, std::uint32_t levelId) {
     return {std::move(data), ""};
 }
 
+std::shared_ptr<tesselgrove::BoosterSet> boostersFor(const PlayOptions& options) {
+    if (options.boosters == 0) return nullptr;
+    auto boosters = std::make_shared<tesselgrove::BoosterSet>();
+    for (const auto& b : boosters->all()) b->setQuantity(options.boosters);
+    // The pre-level boosters on one attempt in three each.
+    boosters->bomb->selected = options.seed % 3 == 0;
+    boosters->duo->selected = options.seed % 3 == 1;
+    return boosters;
+}
+
+std::shared_ptr<cobblewick::GameCB> makeGame(std::shared_ptr<tesselgrove::Level> level, const PlayOptions& options) {
+    auto game = std::make_shared<cobblewick::GameCB>(std::move(level), boostersFor(options), nullptr,
+                                                     std::make_shared<lib::MathPseudoRandom>(options.seed));
+    game->ENABLE_4_SQUARE = true;
+    game->ease(options.fails);
+    return game;
+}
+
 PlayResult playLevel(const rt::Value& record, std::uint32_t levelId, const PlayOptions& options) {
     return playLevel(readLevel(record, levelId), levelId, options);
 }
@@ -245,18 +285,7 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     for (auto& cell : data.gridCells)
         if (cell) cell = cell->clone();
     Bot bot(options.seed, options.boosterRate);
-    std::shared_ptr<tesselgrove::BoosterSet> boosters;
-    if (options.boosters > 0) {
-        boosters = std::make_shared<tesselgrove::BoosterSet>();
-        for (const auto& b : boosters->all()) b->setQuantity(options.boosters);
-        // The pre-level boosters on one attempt in three each.
-        boosters->bomb->selected = options.seed % 3 == 0;
-        boosters->duo->selected = options.seed % 3 == 1;
-    }
-    auto game = std::make_shared<cobblewick::GameCB>(level, boosters, nullptr,
-                                                     std::make_shared<lib::MathPseudoRandom>(options.seed));
-    game->ENABLE_4_SQUARE = true;
-    if (options.fails > 0) game->ease(options.fails);
+    auto game = makeGame(level, options);
     auto runner = headless::HeadlessGameRunner::create(game);
     std::unique_ptr<headless::SignalRecorder> recorder;
     if (options.record) recorder = std::make_unique<headless::SignalRecorder>(game);

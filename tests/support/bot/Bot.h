@@ -12,8 +12,15 @@
 
 #include "runtime/Value.h"
 
+namespace cobblewick {
+class GameCB;
+}
 namespace tesselgrove {
+class Booster;
+class BoosterSet;
+class Game;
 class Grid;
+class Level;
 class LevelData;
 class PotentialMove;
 }  // namespace tesselgrove
@@ -24,6 +31,23 @@ class HeadlessGameRunner;
 
 namespace bot {
 
+// Where the bot plays: the headless runner, or a game screen played through its touches.
+class Table {
+public:
+    using PotentialMoves = std::vector<std::shared_ptr<tesselgrove::PotentialMove>>;
+
+    virtual ~Table() = default;
+    virtual bool hasTurn() const = 0;
+    virtual std::shared_ptr<tesselgrove::Game> game() const = 0;
+    // The possible moves handed back with the turn.
+    virtual PotentialMoves potentialMoves() const = 0;
+    // False when the slide or the tap was not taken (the player keeps the turn).
+    virtual bool slide(std::int32_t x, std::int32_t y, std::uint32_t axis, double distance) = 0;
+    virtual bool tap(std::int32_t x, std::int32_t y) = 0;
+    // Selects the booster, or cancels it when it is the selected one.
+    virtual void selectBooster(const std::shared_ptr<tesselgrove::Booster>& booster) = 0;
+};
+
 class Bot {
 public:
     // `boosterRate`: the share of turns on which an available in-play booster is used.
@@ -32,6 +56,7 @@ public:
     // Plays the player's turn: a booster, else a slide for one of the board's possible moves
     // (a special one first when the list starts with one). A slide that was given back without
     // costing a move is not tried again until a move is played. False when no slide is left.
+    bool play(Table& table);
     bool play(headless::HeadlessGameRunner& runner);
 
     // The slide (start cell, axis, signed distance) that plays a possible move; false for an entry
@@ -44,7 +69,7 @@ public:
     static bool slideOf(const tesselgrove::PotentialMove& move, Slide& slide);
 
 private:
-    bool useBooster(headless::HeadlessGameRunner& runner);
+    bool useBooster(Table& table);
     std::uint32_t draw(std::uint32_t n);
     double drawUnit();
 
@@ -106,6 +131,15 @@ struct ReadLevel {
     std::string error;
 };
 ReadLevel readLevel(const rt::Value& record, std::uint32_t levelId);
+
+// The player's boosters for a play: none without `options.boosters`, else that many of each type,
+// with one of the two pre-level boosters chosen on two attempts in three, by the seed.
+std::shared_ptr<tesselgrove::BoosterSet> boostersFor(const PlayOptions& options);
+
+// The rule book of a play as the game controller makes it: this game's, with squares matching, the
+// boosters of `boostersFor`, the seeded source at `options.seed`, and eased by the player's failures
+// (the eased kind is drawn from the system's source even without failures).
+std::shared_ptr<cobblewick::GameCB> makeGame(std::shared_ptr<tesselgrove::Level> level, const PlayOptions& options);
 
 // Plays one level record to its end with the bot, on a virtual loop of its own that runs frames at
 // 60 per second (the level clock), with the seeded gameplay source and the system's random source

@@ -1,5 +1,6 @@
 #include "support/headless/HeadlessGameRunner.h"
 
+#include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Loop.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
@@ -91,6 +92,7 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     _potentialMoves = moves;
     say("getNextMove");
     if (!_running) return;
+    drawHint(moves);
     if (_game->levelComplete()) {
         end();
         return;
@@ -117,6 +119,21 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
         return;
     }
     giveTurn();
+}
+
+void HeadlessGameRunner::drawHint(const PotentialMoves& moves) {
+    const bool lost = !_game->levelComplete() && (_game->isTimeOver() || _game->areMovesOver());
+    const bool reshuffled =
+        moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back()->isSpecial);
+    if (lost || reshuffled) return;
+    // Among the special moves at the head of the list when it starts with one.
+    std::size_t count = moves.size();
+    if (moves.front()->isSpecial) {
+        std::size_t specials = 0;
+        while (specials < count && moves[specials]->isSpecial) ++specials;
+        count = specials;
+    }
+    _game->pseudoRandom->pseudoRandomInt(0, static_cast<std::int32_t>(count) - 1);
 }
 
 void HeadlessGameRunner::giveTurn() {

@@ -92,6 +92,10 @@ public:
     std::shared_ptr<tesselgrove::CGridRunner> gridRunner;
 
 private:
+    // The interactive runner's pick of the move hint, which draws from the seeded source at every
+    // hand-back that neither loses the level nor reshuffles the board: the same draw here keeps
+    // the boards of the two runners alike.
+    void drawHint(const PotentialMoves& moves);
     void giveTurn();
     // The time is over: a complete level gets its end bonus, any other is lost on time.
     void timeOver();

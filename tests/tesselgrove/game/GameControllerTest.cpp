@@ -6,6 +6,7 @@
 #include "lib/promise/Deferred.h"
 #include "runtime/display/Stage.h"
 #include "support/game/GameScreenFixture.h"
+#include "support/game/StandInControllers.h"
 #include "tesselgrove/controller/CGame.h"
 #include "tesselgrove/controller/CGameControllers.h"
 #include "tesselgrove/controller/CGamePlayer.h"
@@ -26,95 +27,6 @@ using tesselgrove::Booster;
 using tesselgrove::CGame;
 using tesselgrove::Game;
 using tesselgrove::Level;
-
-class FakePlayerControllers : public tesselgrove::CGamePlayerControllers {
-public:
-    lib::Promise continueLevel(const std::shared_ptr<Game>&, const std::string&,
-                               const std::shared_ptr<Booster>&,
-                               const std::shared_ptr<tesselgrove::BoosterPack>&) override {
-        return lib::Promise::rejectedWith("continueLevel_cancelled");
-    }
-    std::shared_ptr<tesselgrove::BoosterPack> getBoosterPack(const std::string&) override { return nullptr; }
-};
-
-// The registry's controllers as the game controller sees them; the view controller's transition
-// behaves as the real one: it calls the hide kept from the previous transition, and it never
-// settles when its screen fails to show.
-class FakeControllers : public tesselgrove::CGameControllers {
-public:
-    const rt::Value& config() const override { return configValue; }
-    std::shared_ptr<tesselgrove::Player> player() override { return playerRecord; }
-    std::shared_ptr<lib::MathPseudoRandom> pseudoRandom() override { return nullptr; }
-    std::shared_ptr<tesselgrove::TimeSet> timeSet() override { return nullptr; }
-    std::shared_ptr<rt::Stage> stage() override { return stageObject; }
-    std::shared_ptr<tesselgrove::CGamePlayerControllers> playerControllers() override {
-        return runnerControllers;
-    }
-
-    std::shared_ptr<Booster> getBoosterTutorialForLevel(std::uint32_t levelId) override {
-        for (const auto& b : playerRecord->boosters->all())
-            if (configValue.get("boosterLevels").get(*b->type).numberOr(-1) == levelId) return b;
-        return nullptr;
-    }
-    void createCompleteLevel(const std::shared_ptr<Level>& level) override {
-        calls.push_back("createCompleteLevel " + std::to_string(level->id));
-    }
-    lib::Promise loadLevelGrid(const std::shared_ptr<Level>&,
-                               const std::shared_ptr<tesselgrove::Episode>&) override {
-        calls.push_back("loadLevelGrid");
-        if (loadError.isUndefined()) return lib::Promise::resolvedWith(true);
-        return lib::Promise::rejectedWith(loadError);
-    }
-    void save() override { calls.push_back("save"); }
-    void addLevelStats(const std::shared_ptr<Level>& level, const rt::Value&) override {
-        calls.push_back("addLevelStats " + std::to_string(level->id));
-    }
-    void showAddBoosters(const std::shared_ptr<Booster>& booster) override {
-        calls.push_back("showAddBoosters " + *booster->type);
-    }
-    lib::Promise transitionView(std::function<lib::Promise()> show, std::function<void()> hide) override {
-        if (hideLeaving) hideLeaving();
-        hideLeaving = std::move(hide);
-        lib::Deferred done;
-        show().then([done](const rt::Value&) {
-            done.resolve(true);
-            return rt::Value();
-        });
-        return done.promise();
-    }
-    void detachHeader(double) override { calls.push_back("detachHeader"); }
-    void hideFooter() override { calls.push_back("hideFooter"); }
-    void addView(const std::shared_ptr<rt::DisplayObject>& view) override {
-        calls.push_back("addView");
-        if (!view->parent()) stageObject->addChild(view);
-        view->setVisible(true);
-    }
-    void hideView(const std::shared_ptr<rt::DisplayObject>& view) override {
-        calls.push_back("hideView");
-        view->setVisible(false);
-    }
-    void hideTutorial() override { calls.push_back("hideTutorial"); }
-    void showGameMenu(std::function<void()> quit) override {
-        calls.push_back("showGameMenu");
-        quitMenu = std::move(quit);
-    }
-
-    std::size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
-
-    rt::Value configValue = rt::Value::object(
-        {{"ease", rt::Value::object({{"start", 2}, {"rate", 0.1}, {"min", 0.5}})},
-         {"boosterLevels",
-          rt::Value::object({{"moves", 0}, {"fork", 11}, {"knife", 11}, {"defuse", 15}, {"sieve", 30}})},
-         {"tutorial",
-          rt::Value::object({{"12", rt::Value::array({rt::Value::object({{"key", "swap"}})})}})}});
-    std::shared_ptr<tesselgrove::Player> playerRecord = std::make_shared<tesselgrove::Player>();
-    std::shared_ptr<rt::Stage> stageObject = std::make_shared<rt::Stage>(720, 1280);
-    std::shared_ptr<FakePlayerControllers> runnerControllers = std::make_shared<FakePlayerControllers>();
-    rt::Value loadError;
-    std::function<void()> hideLeaving;
-    std::function<void()> quitMenu;
-    std::vector<std::string> calls;
-};
 
 // A level of the pack under an id of the test's choice.
 std::shared_ptr<Level> packLevel(std::uint32_t id) {
@@ -139,6 +51,12 @@ protected:
     void SetUp() override {
         GameScreenFixture::SetUp();
         screen(720, 1280, "portrait");
+        controllers->configValue = rt::Value::object(
+            {{"ease", rt::Value::object({{"start", 2}, {"rate", 0.1}, {"min", 0.5}})},
+             {"boosterLevels",
+              rt::Value::object({{"moves", 0}, {"fork", 11}, {"knife", 11}, {"defuse", 15}, {"sieve", 30}})},
+             {"tutorial",
+              rt::Value::object({{"12", rt::Value::array({rt::Value::object({{"key", "swap"}})})}})}});
         loop.setFrameInterval(20);
         frames = loop.addFrameListener([this](double s) { controllers->stageObject->advanceTime(s); });
     }
@@ -171,7 +89,7 @@ protected:
     }
     auto player() const { return std::dynamic_pointer_cast<tesselgrove::CGamePlayer>(cgame->cgameRunner()); }
 
-    std::shared_ptr<FakeControllers> controllers = std::make_shared<FakeControllers>();
+    std::shared_ptr<gamescreen::StandInControllers> controllers = std::make_shared<gamescreen::StandInControllers>();
     std::shared_ptr<CGame> cgame = std::make_shared<CGame>(controllers, host);
     rt::SlotId frames = 0;
 };

@@ -22,6 +22,7 @@ const bool installed = testsupport::resetBeforeEveryTest(
     &AssetHelper::SOUND_STEAM, &AssetHelper::SOUND_RECIPE_COMPLETE, &AssetHelper::SOUND_RESTAURANT,
     &AssetHelper::SOUND_SWITCH, &AssetHelper::SOUND_TIMER, &AssetHelper::SOUND_WRAPPER, &AssetHelper::SOUND_BANG,
     &AssetHelper::SOUND_SIEVE, &tesselgrove::TextField::create, &tesselgrove::TextField::createRTL,
-    &tesselgrove::TQ::assetHelper, &tesselgrove::TQ::timeSet, &tesselgrove::VFacebookAvatar::IMAGE_X,
+    &tesselgrove::TQ::assetHelper, &tesselgrove::TQ::timeSet, &tesselgrove::TQ::ENABLE_4_SQUARE,
+    &tesselgrove::TQ::MAX_MOVES_WITH_SPECIAL_MOVES, &tesselgrove::VFacebookAvatar::IMAGE_X,
     &tesselgrove::VFacebookAvatar::IMAGE_Y);
 }  // namespace
