@@ -19,6 +19,15 @@ if(TARGET cw_support_play)
   target_compile_definitions(cw_support_play PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/package"
                                                      CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
   add_dependencies(cw_support_play package_levels package_assets)
+  add_executable(playscreen ${CMAKE_SOURCE_DIR}/tools/playscreen/main.cpp)
+  target_link_libraries(playscreen PRIVATE cw_support_play SDL2::SDL2)
+  target_compile_definitions(playscreen PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}"
+                                                PACKAGE_DIR="${CMAKE_BINARY_DIR}/package")
+  # The same in a real window, skipped without a display server.
+  add_test(NAME playscreen_window
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/playscreen/window-run.sh $<TARGET_FILE:playscreen>
+                   ${CMAKE_BINARY_DIR}/artifacts/playscreen/window)
+  set_tests_properties(playscreen_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
 if(TARGET test_cobblewick_play)
   target_compile_definitions(test_cobblewick_play PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}"

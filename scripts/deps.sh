@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libstb-dev libfreetype-dev lame sox
   xdg-utils libnotify-bin  # run time: web pages open in the browser, local notifications
+  xvfb xauth  # tests: a level played in a real window under a virtual X server
 )
 missing=()
 for p in "${packages[@]}"; do
