@@ -29,6 +29,10 @@ if(TARGET cw_support_play)
                    ${CMAKE_BINARY_DIR}/artifacts/playscreen/window)
   set_tests_properties(playscreen_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+if(TARGET cw_support_play AND TARGET bench_screen)
+  target_link_libraries(bench_screen PRIVATE cw_support_play)
+  target_compile_definitions(bench_screen PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
+endif()
 if(TARGET test_cobblewick_play)
   target_compile_definitions(test_cobblewick_play PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}"
                                                           PACKAGE_DIR="${CMAKE_BINARY_DIR}/package"
