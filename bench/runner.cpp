@@ -2,7 +2,8 @@
 // full board, the search for possible moves, and whole levels played by the bot. Each has a twin
 // on a plain-array reference engine that does only the inner work (swap, lines of three or more,
 // removal, gravity, refill until stable, the list of possible moves) on the same board and seed,
-// so that the runner's figures can be read as ratios to it from one run.
+// so that the runner's figures can be read as ratios to it from one run. Last, the level pack played
+// as playlevels plays it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -262,5 +263,26 @@ void BM_ReferencePlaythrough30Moves(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_ReferencePlaythrough30Moves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One attempt at every level of the pack per iteration, a new seed each time, each level read once
+// as playlevels does: the whole pack at N seeds per level takes about N iterations.
+void BM_PackSeed(benchmark::State& state) {
+    // Warnings built as playlevels builds them, and dropped.
+    lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN;
+    lib::Log::logListener = [](const std::string&) {};
+    std::vector<std::pair<std::uint32_t, bot::ReadLevel>> levels;
+    for (const auto& level : bot::loadPack(LEVELS_PACKAGE_DIR))
+        levels.emplace_back(level.id, bot::readLevel(level.record, level.id));
+    if (levels.empty()) state.SkipWithError("no level files in " LEVELS_PACKAGE_DIR);
+    std::uint32_t seed = 0;
+    for (auto _ : state) {
+        bot::PlayOptions options;
+        options.seed = seed++;
+        for (const auto& [id, read] : levels) benchmark::DoNotOptimize(bot::playLevel(read, id, options));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * levels.size()));
+    lib::Log::logListener = nullptr;
+}
+BENCHMARK(BM_PackSeed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

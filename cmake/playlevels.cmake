@@ -56,8 +56,9 @@ if(TARGET cw_support_bot)
   endforeach()
 endif()
 
-# The board view's tests and benchmark play pack levels under the view.
-foreach(target test_cobblewick_board bench_board)
+# The board view's tests and benchmark play pack levels under the view; the runner's benchmark plays
+# the whole pack headless.
+foreach(target test_cobblewick_board bench_board bench_runner)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE LEVELS_PACKAGE_DIR="${LEVELS_PACKAGE_DIR}")
     add_dependencies(${target} package_levels)
