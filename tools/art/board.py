@@ -24,11 +24,13 @@ def power_row():
 
 
 def power_col():
-    # 70x110, the row mark turned upright.
-    s = Svg(70, 110)
-    stripes(s, ['M28 18 V92', 'M42 18 V92'])
-    for y, d in ((4, 1), (106, -1)):
-        s.add(f'<path d="M35 {y} L22 {y + 14 * d} L48 {y + 14 * d} Z" fill="#FFFFFF" stroke="#FF6D00" stroke-width="3" stroke-linejoin="round"/>')
+    # 10x66, a narrow single stripe drawn about its anchor (5, 33), where the gem view centres it on the piece.
+    s = Svg(10, 66)
+    s.add(f'<path d="M5 11 V55" stroke="#FF6D00" stroke-width="7" stroke-linecap="round" opacity="0.9" filter="{s.blur(1.2, y=-10)}"/>')
+    s.add('<path d="M5 11 V55" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>')
+    for y, d in ((1.5, 1), (64.5, -1)):
+        s.add(f'<path d="M5 {y} L1.5 {y + 9.5 * d:g} L8.5 {y + 9.5 * d:g} Z" fill="#FFFFFF" stroke="#FF6D00" stroke-width="1.5" '
+              f'stroke-linejoin="round"/>')
     return s
 
 

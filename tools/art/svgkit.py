@@ -57,9 +57,10 @@ class Svg:
         self.defs.append(f'<linearGradient id="{i}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>')
         return f'url(#{i})'
 
-    def blur(self, std):
+    def blur(self, std, x=-50, y=-50):
+        """A Gaussian blur; its region starts at x, y percent of the box (negative: outside it) and is symmetric about it."""
         i = self.uid('b')
-        self.defs.append(f'<filter id="{i}" x="-50%" y="-50%" width="200%" height="200%">'
+        self.defs.append(f'<filter id="{i}" x="{x}%" y="{y}%" width="{100 - 2 * x}%" height="{100 - 2 * y}%">'
                          f'<feGaussianBlur stdDeviation="{std}"/></filter>')
         return f'url(#{i})'
 
