@@ -19,6 +19,11 @@ static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
+// The first pixel whose centre lies at or past `edge`: a rectangle from a to b covers the pixels
+// from pixelEdge(a) up to (not including) pixelEdge(b), as SDL's triangles do, so pieces that
+// share an edge cover each pixel once.
+int pixelEdge(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+
 SDL_BlendMode screenMode() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -104,9 +109,9 @@ void SdlRenderer::setClip(const std::optional<Rectangle>& pixels) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    // Whole pixels that the rectangle covers at least half of.
-    const int l = static_cast<int>(std::lround(pixels->left())), t = static_cast<int>(std::lround(pixels->top()));
-    const int r = static_cast<int>(std::lround(pixels->right())), b = static_cast<int>(std::lround(pixels->bottom()));
+    // Whole pixels whose centres the rectangle holds.
+    const int l = pixelEdge(static_cast<float>(pixels->left())), t = pixelEdge(static_cast<float>(pixels->top()));
+    const int r = pixelEdge(static_cast<float>(pixels->right())), b = pixelEdge(static_cast<float>(pixels->bottom()));
     SDL_Rect rect{l, t, std::max(0, r - l), std::max(0, b - t)};
     // An empty SDL clip rectangle means no clip; one outside the surface clips everything.
     if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-2, -2, 1, 1};
@@ -195,13 +200,15 @@ bool SdlRenderer::isRectangle(bool textured, const Vertex* v) {
 
 void SdlRenderer::copyAsRectangle(SDL_Texture* texture, const Upload* upload, const Vertex* v) {
     // A rectangle copy (or fill): much faster in SDL's software renderer than its triangles,
-    // with the same pixels.
-    const float l = std::min(v[0].x, v[1].x), r = std::max(v[0].x, v[1].x);
-    const float t = std::min(v[0].y, v[2].y), b = std::max(v[0].y, v[2].y);
-    const SDL_FRect dst{l, t, r - l, b - t};
+    // with the same pixels. SDL cuts a fractional rectangle's corner and size down separately,
+    // which can leave a row out between two pieces, so the whole pixels are chosen here.
+    const int l = pixelEdge(std::min(v[0].x, v[1].x)), r = pixelEdge(std::max(v[0].x, v[1].x));
+    const int t = pixelEdge(std::min(v[0].y, v[2].y)), b = pixelEdge(std::max(v[0].y, v[2].y));
+    if (l == r || t == b) return;
+    const SDL_Rect dst{l, t, r - l, b - t};
     if (!texture) {
         SDL_SetRenderDrawColor(renderer_, v[0].r, v[0].g, v[0].b, v[0].a);
-        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_RenderFillRect(renderer_, &dst);
         return;
     }
     // The region in texels, and the flips that map it onto the quad.
@@ -214,7 +221,7 @@ void SdlRenderer::copyAsRectangle(SDL_Texture* texture, const Upload* upload, co
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(texture, v[0].r, v[0].g, v[0].b);
     SDL_SetTextureAlphaMod(texture, v[0].a);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::draw(const Texture* texture, TextureSmoothing smoothing, BlendMode mode, const Vertex* vertices,

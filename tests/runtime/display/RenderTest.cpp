@@ -319,3 +319,51 @@ TEST(Render, FlatteningKeepsThePicture) {
     withClip->flatten();
     EXPECT_FALSE(withClip->isFlattened());
 }
+
+TEST(Render, QuadsMeetingAtAFractionCoverEachPixelOnce) {
+    // Two pieces split a 20 x 20 stage at 10.5, across and down. Each adds 0x40 to black, so a
+    // pixel covered twice shows 0x80 and one left out stays black.
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<DisplayObject>(double w, double h)> piece;
+    };
+    const Case cases[] = {
+        {"solid quads", [](double w, double h) { return std::make_shared<Quad>(w, h, 0x404040); }},
+        {"quads of shaded corners", [](double w, double h) {
+             auto q = std::make_shared<Quad>(w, h, 0x404040);
+             q->setVertexColor(3, 0x404041);
+             return q;
+         }},
+        {"stretched images", [](double w, double h) {
+             auto i = image(solid(4, 4, 0xFF404040), 0, 0);
+             i->setWidth(w), i->setHeight(h);
+             return i;
+         }},
+        {"mirrored images", [](double w, double h) {
+             auto i = image(solid(4, 4, 0xFF404040), 0, 0);
+             i->setWidth(w), i->setHeight(h);
+             i->setPivotX(4), i->setPivotY(4);
+             i->setScaleX(-i->scaleX()), i->setScaleY(-i->scaleY());
+             return i;
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool across : {true, false}) {
+            auto stage = std::make_shared<Stage>(20, 20, 0x000000);
+            for (const auto& [from, to] : {std::pair{0.0, 10.5}, std::pair{10.5, 20.0}}) {
+                auto p = across ? c.piece(20, to - from) : c.piece(to - from, 20);
+                auto holder = std::make_shared<Sprite>();
+                holder->setPosition(across ? 0 : from, across ? from : 0);
+                holder->setBlendMode(BlendMode::Add);
+                holder->addChild(p);
+                stage->addChild(holder);
+            }
+            const Bitmap b = snapshot(*stage);
+            std::string wrong;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x)
+                    if ((b.pixel(x, y) & 0xFF00) != 0x4000)
+                        wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            EXPECT_EQ(wrong.substr(0, 200), "") << c.what << (across ? ", split across" : ", split down");
+        }
+}
