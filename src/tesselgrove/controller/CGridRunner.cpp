@@ -177,7 +177,7 @@ void CGridRunner::onMoveComplete() {
     }
     _chainMultiplier->multiplier = 1;
     resetGrid();
-    resetDropPaths(true);
+    resetDropPaths();
     applySwap();
     if (findTriggeredGems() > 0) {
         consumeMove();

@@ -162,7 +162,8 @@ public:
     bool hasFreeGemAbove(std::int32_t x, std::int32_t y) const;
     GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y);
     void moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y);
-    void resetDropPaths(bool full);
+    // A new gravity epoch: clears every gem's overlap mark.
+    void resetDropPaths();
     void onRespawnComplete();
 
     // ---- Hazards (the phase that ends a player's move) ---------------------------------------------
@@ -311,7 +312,7 @@ protected:
     std::uint32_t _drops = 0;
     std::uint32_t _dropColSwitcher = 0;
     std::uint32_t _conveyColSwitcher = 0;
-    std::uint32_t _dropPathMax = 0;
+    std::uint32_t _dropPathMax = 0;  // the gravity epoch; a gem's mark above it is a visit in this one
 
     // Resolutions: the id of the latest one and whether it still holds the turn.
     std::uint64_t _resolution = 0;

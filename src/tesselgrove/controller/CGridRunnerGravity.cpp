@@ -37,7 +37,7 @@ void CGridRunner::respawnKilledGems() {
     }
     _deadGems.clear();
 
-    resetDropPaths(false);
+    resetDropPaths();
     dropGems();
 }
 
@@ -185,7 +185,7 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
     host()->generateNextGem(gem, cell);
     _grid->addGem(gem);
     _grid->signalGemAdded.dispatch(gem);
-    resetDropPaths(false);
+    resetDropPaths();
     return gem;
 }
 
@@ -200,13 +200,11 @@ void CGridRunner::moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y) {
         mark = _dropPathMax + 1;
 }
 
-void CGridRunner::resetDropPaths(bool full) {
-    if (full) _dropPathMax = 0;
-    else ++_dropPathMax;
-    for (const auto& gem : _grid->gems) {
-        if (full) gem->dropPath.fill(0);
-        gem->dropPathOverlapped = false;
-    }
+// The epoch only grows: every mark a gem holds is at most the new epoch, so marks of earlier
+// steps and moves never count as a visit of the current one, without clearing them.
+void CGridRunner::resetDropPaths() {
+    ++_dropPathMax;
+    for (const auto& gem : _grid->gems) gem->dropPathOverlapped = false;
 }
 
 void CGridRunner::onRespawnComplete() {

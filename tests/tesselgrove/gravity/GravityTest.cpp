@@ -172,7 +172,7 @@ TEST_F(GravityTest, AGemCirclingThroughABeltAndAPortalIsStopped) {
     EXPECT_TRUE(gem->dropPathOverlapped);
     EXPECT_FALSE(step());
     EXPECT_EQ(at(*gem), "4,0");
-    grunner().resetDropPaths(false);
+    grunner().resetDropPaths();
     EXPECT_FALSE(gem->dropPathOverlapped);
     EXPECT_TRUE(step());
     EXPECT_EQ(at(*gem), "5,0");
