@@ -276,8 +276,10 @@ void CGridRunner::process() {
 void CGridRunner::processEffects() {
     // By index: an effect may change gems but never the list.
     for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
+        const Gem& g = *_grid->gems[i];
+        if (!g.triggered() || !g.dead() || g.effectProcessed) continue;
         const GemPtr gem = _grid->gems[i];
-        if (gem->triggered() && gem->dead() && !gem->effectProcessed) _game->applyGemEffect(gem);
+        _game->applyGemEffect(gem);
     }
     killTriggeredGems();
 }

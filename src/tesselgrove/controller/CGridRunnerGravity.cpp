@@ -18,9 +18,10 @@ void CGridRunner::respawnKilledGems() {
     const bool playerMove = _slide != nullptr;
     for (const bool bombs : {true, false})
         for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
-            const GemPtr gem = _grid->gems[i];
-            if (bombs ? !_game->canRespawnGemAsBomb(*gem, playerMove) : !_game->canRespawnGemAsPower(*gem, playerMove))
+            const Gem& g = *_grid->gems[i];
+            if (bombs ? !_game->canRespawnGemAsBomb(g, playerMove) : !_game->canRespawnGemAsPower(g, playerMove))
                 continue;
+            const GemPtr gem = _grid->gems[i];
             _grid->removeType(gem->type);
             _game->respawnGem(gem, playerMove, bombs);
             _grid->addType(gem->type);
@@ -72,9 +73,9 @@ void CGridRunner::dropGems() {
             for (const auto& [dx, dy] : sources) {
                 const std::int32_t sx = x + dx, sy = y + dy;
                 if (!cellAt(sx, sy) || cell->convey == GridCell::CONVEY_N || _grid->isConveyorN(sx, sy)) continue;
-                GemPtr source = _grid->getGem(sx, sy);
+                const Gem* source = _grid->gemAt(sx, sy);
                 if (!source || source->isLocked() || source->outOfPosition()) continue;
-                moveGem(source, x, y);
+                moveGem(_grid->getGem(sx, sy), x, y);
                 moved = true;
                 break;
             }
@@ -149,13 +150,13 @@ CGridRunner::GemPtr CGridRunner::getFreeGemJustAbove(std::int32_t x, std::int32_
     if (cell && cell->hasPortal()) {
         sx = cell->pX;
         sy = cell->pY;
-        GemPtr at = _grid->getGem(sx, sy);
+        const Gem* at = _grid->gemAt(sx, sy);
         if (at && at->dropPathOverlapped) return nullptr;
     }
     for (; sy >= 0; --sy) {
         if (!cellAt(sx, sy)) continue;
-        GemPtr gem = _grid->getGem(sx, sy);
-        if (gem && !gem->isLocked() && !gem->conveyed) return gem;
+        const Gem* gem = _grid->gemAt(sx, sy);
+        if (gem && !gem->isLocked() && !gem->conveyed) return _grid->getGem(sx, sy);
         return nullptr;
     }
     return nullptr;

@@ -31,6 +31,10 @@ std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::
 std::uint32_t CGridRunner::findTriggeredGems() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     const bool squares = _game->ENABLE_4_SQUARE;
+    // A gem stands on the next place and chains with the gem before it.
+    const auto chains = [](const Place& from, const Place& next) {
+        return next.gem && next.kind == from.kind && next.chainable;
+    };
     _squareOrigins.clear();
     std::uint32_t count = 0;
     readBoard(false);
@@ -43,16 +47,18 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             Gem& gem = **place.gem;
             if (gem.triggersWithCombo()) gem.triggeredSpecial = true;
 
-            std::uint32_t* counts[4] = {&gem.triggeredN, &gem.triggeredE, &gem.triggeredS, &gem.triggeredW};
+            // Up to two places along each direction (N, E, S, W).
+            std::uint32_t run[4];
             for (std::size_t d = 0; d < PLACE_STEPS.size(); ++d) {
-                std::uint32_t& axis = (d % 2 == 0) ? gem.triggersV : gem.triggersH;
-                for (std::int32_t step = 1, at = here + PLACE_STEPS[d]; step <= 2; ++step, at += PLACE_STEPS[d]) {
-                    const Place& next = placeAt(at);
-                    if (!next.gem || next.kind != place.kind || !next.chainable) break;
-                    ++*counts[d];
-                    ++axis;
-                }
+                const std::int32_t step = PLACE_STEPS[d];
+                run[d] = chains(place, placeAt(here + step)) ? 1 + chains(place, placeAt(here + 2 * step)) : 0;
             }
+            gem.triggeredN += run[0];
+            gem.triggeredE += run[1];
+            gem.triggeredS += run[2];
+            gem.triggeredW += run[3];
+            gem.triggersV += run[0] + run[2];
+            gem.triggersH += run[1] + run[3];
 
             if (squares && gem.triggersV == 1 && gem.triggersH == 1) {
                 const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
@@ -97,8 +103,9 @@ void CGridRunner::killTriggeredGems(double dieTime) {
     };
 
     for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
+        // Neither branch below touches a gem that is marked, or neither triggered nor given a power.
+        if (const Gem& g = *_grid->gems[i]; g.deathMarked || (!g.triggered() && !g.transformPower)) continue;
         const GemPtr gem = _grid->gems[i];
-        if (gem->deathMarked) continue;
         if (gem->triggered() && !gem->dead()) {
             gem->deathMarked = true;
             if (!gem->isInvincible() && gem->wrappers <= 0) {
