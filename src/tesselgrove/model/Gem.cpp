@@ -8,6 +8,11 @@ namespace tesselgrove {
 
 namespace {
 
+// Most links are empty between moves: only a link that holds a control block is released.
+void clear(std::weak_ptr<Gem>& link) {
+    if (std::weak_ptr<Gem>{}.owner_before(link)) link.reset();
+}
+
 struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -107,16 +112,16 @@ void Gem::resetExploration() {
     triggeredW = 0;
     triggeredSpecial = false;
     triggeredDiagonal = false;
-    triggeredBy.reset();
+    clear(triggeredBy);
     triggeredBySieve = false;
     transformPower.reset();
-    transformPowerFrom.reset();
+    clear(transformPowerFrom);
     transformed = false;
-    transformedWith.reset();
+    clear(transformedWith);
     deathMarked = false;
     effectProcessed = false;
     conveyed = false;
-    bubbleFrom.reset();
+    clear(bubbleFrom);
 }
 
 std::shared_ptr<Gem> Gem::clone() const {

@@ -4,10 +4,10 @@
 
 namespace tesselgrove {
 
-bool GemRules::isChainableKind(std::uint32_t kind, const Gem& gem) const {
+bool GemRules::learnChainable(std::uint32_t kind, const Gem& gem) const {
     if (kind >= _chainableByKind.size()) _chainableByKind.resize(kind + 1, 0);
     std::uint8_t& known = _chainableByKind[kind];
-    if (known == 0) known = isChainableGem(gem) ? 2 : 1;
+    known = isChainableGem(gem) ? 2 : 1;
     return known == 2;
 }
 

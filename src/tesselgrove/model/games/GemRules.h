@@ -35,7 +35,10 @@ public:
 
     // isChainableGem answers from a gem's kind alone, so the searches ask it once per kind (the
     // gem's kind number, Gem::kind) and keep the answer.
-    bool isChainableKind(std::uint32_t kind, const Gem& gem) const;
+    bool isChainableKind(std::uint32_t kind, const Gem& gem) const {
+        return kind < _chainableByKind.size() && _chainableByKind[kind] != 0 ? _chainableByKind[kind] == 2
+                                                                            : learnChainable(kind, gem);
+    }
 
     // Two-by-two squares count as matches: a setting of the game, which this game turns on at start.
     bool ENABLE_4_SQUARE = false;
@@ -43,6 +46,7 @@ public:
 private:
     // By kind number: 0 not asked yet, 1 no, 2 yes.
     mutable std::vector<std::uint8_t> _chainableByKind;
+    bool learnChainable(std::uint32_t kind, const Gem& gem) const;
 };
 
 }  // namespace tesselgrove
