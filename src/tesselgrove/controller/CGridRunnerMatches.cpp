@@ -31,10 +31,8 @@ std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::
 std::uint32_t CGridRunner::findTriggeredGems() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     const bool squares = _game->ENABLE_4_SQUARE;
-    // A gem stands on the next place and chains with the gem before it.
-    const auto chains = [](const Place& from, const Place& next) {
-        return next.gem && next.kind == from.kind && next.chainable;
-    };
+    // A gem stands on the next place and chains with the gem before it: its line mark is of that kind.
+    const auto chains = [](const Place& from, const Place& next) { return next.line == from.kind + 1; };
     _squareOrigins.clear();
     std::uint32_t count = 0;
     readBoard(false);

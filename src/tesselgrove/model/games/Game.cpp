@@ -620,9 +620,11 @@ void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int3
 
 void Game::hitSideNeighbours(const Gem& gem) {
     if (isTriggeredByNeighours(gem) || !gem.triggeredByLineUp()) return;
-    Grid::GemList around;
-    for (const auto& n : grid->getNeighoursHV(gem, around))
-        if (isTriggeredByNeighours(*n) && !n->effectProcessed) n->triggeredSpecial = true;
+    static constexpr std::int32_t DX[4] = {-1, 0, 0, 1}, DY[4] = {0, -1, 1, 0};  // W, N, S, E
+    for (int d = 0; d < 4; ++d)
+        if (Gem* n = grid->gemAt(gem.gridX + DX[d], gem.gridY + DY[d]);
+            n && isTriggeredByNeighours(*n) && !n->effectProcessed)
+            n->triggeredSpecial = true;
 }
 
 Game::GemPtr Game::bombTarget(const Gem& bomb) {
