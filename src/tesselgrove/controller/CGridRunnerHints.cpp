@@ -33,27 +33,25 @@ constexpr std::uint32_t BOMB_KIND = [] {
 void CGridRunner::readBoard(bool all) {
     _places.fill(Place{});
     const GemList& gems = _grid->gems;
-    // The first gem of a place wins, as in the grid's own look-ups.
+    // The first gem of a place wins, as in the grid's own look-ups: it is written last.
     for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
         const Gem& g = **it;
         if (g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN || g.gridY < -MARGIN ||
             g.gridY >= Grid::CELLS + MARGIN)
             continue;
-        _places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))].gem = &*it;
+        Place& p = _places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))];
+        p = Place{};
+        p.gem = &*it;
+        p.kind = g.kind();
+        if (all) p.bomb = p.kind == BOMB_KIND;
+        const GemRules* rules = g.rules();
+        if (!rules) continue;
+        p.chainable = rules->isChainableKind(p.kind, g);
+        if (p.chainable) p.line = p.kind + 1;
+        if (!all) continue;
+        p.locked = rules->isLockedGem(g);
+        p.special = rules->isSpecialGem(g);
     }
-    for (Place& p : _places)
-        if (p.gem) {
-            const Gem& g = **p.gem;
-            p.kind = g.kind();
-            if (all) p.bomb = p.kind == BOMB_KIND;
-            const GemRules* rules = g.rules();
-            if (!rules) continue;
-            p.chainable = rules->isChainableKind(p.kind, g);
-            if (p.chainable) p.line = p.kind + 1;
-            if (!all) continue;
-            p.locked = rules->isLockedGem(g);
-            p.special = rules->isSpecialGem(g);
-        }
 }
 
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {

@@ -45,18 +45,20 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             Gem& gem = **place.gem;
             if (gem.triggersWithCombo()) gem.triggeredSpecial = true;
 
-            // Up to two places along each direction (N, E, S, W).
-            std::uint32_t run[4];
-            for (std::size_t d = 0; d < PLACE_STEPS.size(); ++d) {
-                const std::int32_t step = PLACE_STEPS[d];
-                run[d] = chains(place, placeAt(here + step)) ? 1 + chains(place, placeAt(here + 2 * step)) : 0;
+            // Up to two places along each direction.
+            const auto run = [&](std::int32_t step) -> std::uint32_t {
+                return chains(place, placeAt(here + step)) ? 1 + chains(place, placeAt(here + 2 * step)) : 0;
+            };
+            const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
+                                w = run(PLACE_STEPS[3]);
+            if ((n | e | s | w) != 0) {
+                gem.triggeredN += n;
+                gem.triggeredE += e;
+                gem.triggeredS += s;
+                gem.triggeredW += w;
+                gem.triggersV += n + s;
+                gem.triggersH += e + w;
             }
-            gem.triggeredN += run[0];
-            gem.triggeredE += run[1];
-            gem.triggeredS += run[2];
-            gem.triggeredW += run[3];
-            gem.triggersV += run[0] + run[2];
-            gem.triggersH += run[1] + run[3];
 
             if (squares && gem.triggersV == 1 && gem.triggersH == 1) {
                 const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
