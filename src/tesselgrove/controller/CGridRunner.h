@@ -313,6 +313,7 @@ protected:
     std::uint32_t _dropColSwitcher = 0;
     std::uint32_t _conveyColSwitcher = 0;
     std::uint32_t _dropPathMax = 0;  // the gravity epoch; a gem's mark above it is a visit in this one
+    bool _overlapsMarked = false;    // moveGem flagged a gem since the last resetDropPaths
 
     // Resolutions: the id of the latest one and whether it still holds the turn.
     std::uint64_t _resolution = 0;

@@ -196,15 +196,18 @@ void CGridRunner::moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y) {
     _grid->place(gem, x, y);
     std::uint32_t& mark = gem->dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
     if (mark > _dropPathMax)
-        gem->dropPathOverlapped = true;
+        gem->dropPathOverlapped = _overlapsMarked = true;
     else
         mark = _dropPathMax + 1;
 }
 
 // The epoch only grows: every mark a gem holds is at most the new epoch, so marks of earlier
-// steps and moves never count as a visit of the current one, without clearing them.
+// steps and moves never count as a visit of the current one, without clearing them. Overlap
+// flags are set by moveGem only: the gems are visited only when it set one since the last reset.
 void CGridRunner::resetDropPaths() {
     ++_dropPathMax;
+    if (!_overlapsMarked) return;
+    _overlapsMarked = false;
     for (const auto& gem : _grid->gems) gem->dropPathOverlapped = false;
 }
 
