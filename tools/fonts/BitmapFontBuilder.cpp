@@ -111,8 +111,11 @@ bool BitmapFontBuilder::build(const std::string& facePath, const std::string& na
     const int ow = static_cast<int>(std::ceil(recipe.outlineWidth));
     const int ascender = static_cast<int>(std::lround(face->size->metrics.ascender / 64.0));
     const int descender = static_cast<int>(std::lround(-face->size->metrics.descender / 64.0));
-    const int base = ascender + ow;
-    const int lineHeight = ascender + descender + 2 * ow + (recipe.shadow ? std::max(0, recipe.shadowY) : 0);
+    // A line is the design size high, so a text at the font's own size fits a box of that height.
+    // The face's ascender-to-descender span is centred on it; accents, descenders, the outline and
+    // the shadow may reach past the line.
+    const int lineHeight = recipe.size;
+    const int base = static_cast<int>(std::lround((lineHeight + ascender - descender) / 2.0));
 
     struct Glyph {
         char32_t cp;

@@ -1,5 +1,5 @@
 // How one bitmap font looks, read from its JSON recipe:
-//   {"size": 60,                                  pixel size of the em
+//   {"size": 60,                                  pixel size of the em, and the line height
 //    "fill": "#FFFFFF" | ["#FFFFFF", "#FFD54F"],  one colour, or top and bottom of a gradient
 //    "outline": {"width": 4, "color": "#4A2C17"}, optional, drawn with the FreeType stroker
 //    "shadow": {"x": 0, "y": 3, "color": "#4A2C1799"},  optional, the outlined shape offset

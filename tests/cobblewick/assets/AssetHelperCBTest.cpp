@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "PackageFixture.h"
 #include "lib/Err.h"
@@ -14,6 +15,7 @@
 #include "runtime/sound/SoundMixer.h"
 #include "runtime/text/BitmapFontRegistry.h"
 #include "runtime/text/DeviceFonts.h"
+#include "runtime/text/TextLayout.h"
 #include "support/sound/RecordingSoundBackend.h"
 
 namespace cobblewick::test {
@@ -96,11 +98,12 @@ TEST_F(PackageTest, BootLoadsEverythingWithoutAMissingName) {
     settle(atlases);
     for (const auto& p : atlases) ASSERT_TRUE(p.resolved()) << p.completionValue().toString();
 
-    const std::pair<std::string, std::string> fonts[] = {{helper.fontNameWhiteStroke(), "main"},
-                                                         {helper.fontNameGridScore(), "grid"},
-                                                         {helper.fontNameGridMoves(), "grid"},
-                                                         {helper.fontNameGridNumeric(), "grid"}};
-    for (const auto& [font, atlas] : fonts) {
+    const std::tuple<std::string, std::string, int> fonts[] = {
+        {helper.fontNameWhiteStroke(), "main", helper.fontHeightWhiteStroke()},
+        {helper.fontNameGridScore(), "grid", helper.fontHeightGridScore()},
+        {helper.fontNameGridMoves(), "grid", helper.fontHeightGridMoves()},
+        {helper.fontNameGridNumeric(), "grid", helper.fontHeightGridNumeric()}};
+    for (const auto& [font, atlas, height] : fonts) {
         lib::Promise descriptor = helper.load("fonts/" + font + ".xml");
         settle({descriptor});
         ASSERT_TRUE(descriptor.resolved()) << font << ": " << descriptor.completionValue().toString();
@@ -109,7 +112,15 @@ TEST_F(PackageTest, BootLoadsEverythingWithoutAMissingName) {
         auto glyphs = helper.getAltasTexture(atlas, font);
         ASSERT_NE(glyphs, nullptr) << font;
         helper.registerFont(glyphs, xml->toXML(), font);
-        EXPECT_NE(rt::BitmapFontRegistry::getBitmapFont(font), nullptr) << font;
+        auto registered = rt::BitmapFontRegistry::getBitmapFont(font);
+        ASSERT_NE(registered, nullptr) << font;
+        // The views give a text in the font's own size a box of its design height: a number fits
+        // there without shrinking.
+        rt::TextLayoutOptions fit;
+        fit.autoScale = true;
+        const auto laid = rt::TextLayout::arrange(*registered, "1234567890", rt::TextLayout::UNBOUNDED, height, fit);
+        EXPECT_EQ(laid.size, registered->size()) << font;
+        EXPECT_TRUE(laid.fits) << font;
     }
 
     std::vector<lib::Promise> sounds;

@@ -54,12 +54,19 @@ TEST(BitmapFontBuilder, RendersTheWholeSetInsideItsPage) {
     EXPECT_EQ(doc.child("font").child("info").attribute("size").as_int(), 30);
     EXPECT_EQ(common.attribute("scaleW").as_int(), font.page.width);
     EXPECT_EQ(common.attribute("scaleH").as_int(), font.page.height);
-    EXPECT_GT(common.attribute("lineHeight").as_int(), 30);
+    // A line is the design size high; capitals and figures, outline included, sit in its middle
+    // (each glyph's picture has one clear pixel around it).
+    EXPECT_EQ(common.attribute("lineHeight").as_int(), 30);
+    for (char32_t c : {U'H', U'0', U'8'}) {
+        const Glyph& glyph = g[c];
+        EXPECT_GE(glyph.yoffset + 1, 0) << static_cast<char>(c);
+        EXPECT_LE(glyph.yoffset + glyph.height - 1, 30) << static_cast<char>(c);
+        EXPECT_NEAR(glyph.yoffset + glyph.height / 2.0, 15, 2) << static_cast<char>(c);
+    }
     for (const auto& [id, glyph] : g) {
         EXPECT_GT(glyph.xadvance, 0) << id;
         EXPECT_LE(glyph.x + glyph.width, font.page.width) << id;
         EXPECT_LE(glyph.y + glyph.height, font.page.height) << id;
-        EXPECT_LE(glyph.yoffset + glyph.height, common.attribute("lineHeight").as_int()) << id;
     }
     EXPECT_EQ(g[' '].width, 0);
     // Kerning pairs of the face come along (DejaVu kerns "AV").
