@@ -11,6 +11,47 @@ std::string Instance::toString() const { return "[object Object]"; }
 
 std::string Error::toString() const { return message.empty() ? name : name + ": " + message; }
 
+// ---- Key ------------------------------------------------------------------
+
+Key::Key(std::string_view s) {
+    if (s.size() <= kInlineMax) {
+        if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
+        setInline(s.size());
+        return;
+    }
+    auto* n = new detail::StringNode(std::string(s));
+    std::memcpy(raw_, &n, sizeof n);
+    raw_[kInlineMax] = static_cast<char>(kShared);
+}
+
+Key::Key(std::string&& s) {
+    if (s.size() <= kInlineMax) {
+        if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
+        setInline(s.size());
+        return;
+    }
+    auto* n = new detail::StringNode(std::move(s));
+    std::memcpy(raw_, &n, sizeof n);
+    raw_[kInlineMax] = static_cast<char>(kShared);
+}
+
+// Takes a hold of the node given.
+Key::Key(detail::StringNode* shared) noexcept {
+    std::memcpy(raw_, &shared, sizeof shared);
+    raw_[kInlineMax] = static_cast<char>(kShared);
+}
+
+Key Key::ofText(const Value& text) {
+    const std::string& s = text.asString();
+    if (s.size() <= kInlineMax) return Key(std::string_view(s));
+    text.node_->refs.fetch_add(1, std::memory_order_relaxed);
+    return Key(static_cast<detail::StringNode*>(text.node_));
+}
+
+void Key::release(detail::StringNode* node) noexcept {
+    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node;
+}
+
 // ---- Object ---------------------------------------------------------------
 
 namespace {
@@ -20,6 +61,7 @@ using Entry = Object::Entry;
 Entry* allocateEntries(std::size_t n) { return static_cast<Entry*>(::operator new(n * sizeof(Entry))); }
 
 std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::size_t hashOf(const Key& key) { return hashOf(key.view()); }
 
 }  // namespace
 
@@ -173,11 +215,11 @@ void Object::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
     if (size_ == capacity_) moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_));
-    new (data_ + size_) Entry(std::string(key), Value());
+    new (data_ + size_) Entry(Key(key), Value());
     return added(size_);
 }
 
-Value Object::assign(std::string&& key, Value v) {
+Value Object::assign(Key key, Value v) {
     if (Value* slot = find(key)) {
         slot->swap(v);
         return v;
@@ -200,7 +242,7 @@ bool Object::erase(std::string_view key) {
 std::vector<std::string> Object::keys() const {
     std::vector<std::string> out;
     out.reserve(size_);
-    for (const auto& e : *this) out.push_back(e.first);
+    for (const auto& e : *this) out.push_back(e.first.str());
     return out;
 }
 
@@ -240,6 +282,15 @@ Value::Value(std::string s) : kind_(Kind::String), node_(s.empty() ? nullptr : n
 
 Value::Value(std::string_view s)
     : kind_(Kind::String), node_(s.empty() ? nullptr : new StringNode(std::string(s))) {}
+
+Value::Value(const Key& k) : kind_(Kind::String), node_(nullptr) {
+    if (k.shared()) {
+        node_ = k.node();
+        node_->refs.fetch_add(1, std::memory_order_relaxed);
+    } else if (!k.empty()) {
+        node_ = new StringNode(k.str());
+    }
+}
 
 Value::Value(Array a) : kind_(Kind::Array), node_(new ArrayNode(std::move(a))) {}
 
@@ -439,7 +490,7 @@ Value cloneInto(const Value& v, Copies& copies) {
     it->second = Value::objectWithRoom(v.asObject().size());
     Value copy = it->second;
     Object& o = copy.asObject();
-    for (const auto& [k, e] : v.asObject()) o.set(k, cloneInto(e, copies));
+    for (const auto& [k, e] : v.asObject()) o.assign(k, cloneInto(e, copies));
     return copy;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <compare>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -67,7 +69,93 @@ namespace detail {
 struct Node {
     std::atomic<std::uint32_t> refs{1};
 };
+struct StringNode : Node {
+    explicit StringNode(std::string s) : text(std::move(s)) {}
+    std::string text;
+};
 }  // namespace detail
+
+// An object member's key: a text of up to 15 bytes in place, a longer one in a text node that
+// copies of the key, and text values made from it, share.
+class Key {
+public:
+    Key() noexcept { setInline(0); }
+    Key(std::string_view s);
+    Key(const char* s) : Key(std::string_view(s)) {}
+    Key(const std::string& s) : Key(std::string_view(s)) {}
+    Key(std::string&& s);
+    Key(const Key& o) noexcept : Key(o, Copy{}) {}
+    Key(Key&& o) noexcept {
+        std::memcpy(raw_, o.raw_, sizeof raw_);
+        o.setInline(0);
+    }
+    Key& operator=(const Key& o) noexcept {
+        Key copy(o);
+        swap(copy);
+        return *this;
+    }
+    Key& operator=(Key&& o) noexcept {
+        Key taken(std::move(o));
+        swap(taken);
+        return *this;
+    }
+    ~Key() {
+        if (shared()) release(node());
+    }
+    void swap(Key& o) noexcept {
+        char t[sizeof raw_];
+        std::memcpy(t, raw_, sizeof raw_);
+        std::memcpy(raw_, o.raw_, sizeof raw_);
+        std::memcpy(o.raw_, t, sizeof raw_);
+    }
+    // The key of a text value, sharing its text node when the text is long.
+    static Key ofText(const Value& text);
+
+    std::string_view view() const noexcept {
+        return shared() ? std::string_view(node()->text) : std::string_view(raw_, tag());
+    }
+    operator std::string_view() const noexcept { return view(); }
+    std::string str() const { return std::string(view()); }
+    operator std::string() const { return str(); }
+    const char* data() const noexcept { return shared() ? node()->text.data() : raw_; }
+    std::size_t size() const noexcept { return shared() ? node()->text.size() : tag(); }
+    bool empty() const noexcept { return size() == 0; }
+
+    friend bool operator==(const Key& a, std::string_view b) noexcept {
+        return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
+    }
+    friend bool operator==(const Key& a, const Key& b) noexcept { return a == b.view(); }
+    friend bool operator==(const Key& a, const std::string& b) noexcept { return a == std::string_view(b); }
+    friend bool operator==(const Key& a, const char* b) noexcept { return a == std::string_view(b); }
+    friend auto operator<=>(const Key& a, std::string_view b) noexcept { return a.view() <=> b; }
+    friend auto operator<=>(const Key& a, const Key& b) noexcept { return a.view() <=> b.view(); }
+    friend auto operator<=>(const Key& a, const std::string& b) noexcept { return a.view() <=> std::string_view(b); }
+    friend std::string operator+(std::string a, const Key& b) { return a.append(b.view()); }
+    friend std::string operator+(const char* a, const Key& b) { return std::string(a).append(b.view()); }
+    friend std::string operator+(const Key& a, std::string_view b) { return a.str().append(b); }
+    friend std::string operator+(const Key& a, const char* b) { return a.str().append(b); }
+
+private:
+    friend class Value;
+    struct Copy {};
+    static constexpr unsigned char kShared = 0xFF;
+    static constexpr std::size_t kInlineMax = 15;
+    Key(const Key& o, Copy) noexcept {
+        std::memcpy(raw_, o.raw_, sizeof raw_);
+        if (shared()) node()->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    explicit Key(detail::StringNode* shared) noexcept;
+    unsigned char tag() const noexcept { return static_cast<unsigned char>(raw_[kInlineMax]); }
+    bool shared() const noexcept { return tag() == kShared; }
+    detail::StringNode* node() const noexcept {
+        detail::StringNode* n;
+        std::memcpy(&n, raw_, sizeof n);
+        return n;
+    }
+    void setInline(std::size_t n) noexcept { raw_[kInlineMax] = static_cast<char>(n); }
+    static void release(detail::StringNode* node) noexcept;
+    alignas(8) char raw_[16];  // the text and its length in the last byte, or a node and kShared
+};
 
 // Sixteen bytes: a kind and a number, a boolean, or a counted node. Texts are immutable nodes
 // shared by copies (the empty text needs none); containers are nodes shared by reference.
@@ -83,6 +171,8 @@ public:
     Value(const char* s) : Value(std::string_view(s)) {}
     Value(std::string s);
     Value(std::string_view s);
+    // A text value of the key, sharing the key's text node when it has one.
+    Value(const Key& k);
     Value(Array a);
     Value(Object o);
     Value(std::shared_ptr<Bytes> b);
@@ -221,6 +311,7 @@ public:
 private:
     struct InstanceTag {};
     friend class Amf3Reader;  // keeps its reference table as uncounted nodes
+    friend class Key;
 
     Value(std::shared_ptr<Instance> i, InstanceTag);
     Value(Kind kind, detail::Node* node) noexcept : kind_(kind), node_(node) {}
@@ -249,7 +340,7 @@ private:
 // own, or the one its value's node was made with (see Value::objectWithRoom).
 class Object {
 public:
-    using Entry = std::pair<std::string, Value>;
+    using Entry = std::pair<Key, Value>;
     Object() noexcept : capacity_(0), inline_(0) {}
     Object(std::initializer_list<Entry> entries);
     Object(const Object& o);
@@ -265,7 +356,7 @@ public:
     void set(std::string_view key, Value v);
     // set, taking the key's text when the member is new; gives the value it replaced
     // (undefined for a new member).
-    Value assign(std::string&& key, Value v);
+    Value assign(Key key, Value v);
     Value& operator[](std::string_view key);
     bool erase(std::string_view key);
     void clear();
@@ -302,10 +393,6 @@ private:
 };
 
 namespace detail {
-struct StringNode : Node {
-    explicit StringNode(std::string s) : text(std::move(s)) {}
-    std::string text;
-};
 struct ArrayNode : Node {
     explicit ArrayNode(Array v) : items(std::move(v)) {}
     Array items;

@@ -221,7 +221,7 @@ rt::Value ObjectUtils::flatten(const rt::Value& o, std::string_view seperator, r
     if (output.isNullish()) output = rt::Value::object();
     if (isPlainObject(o)) {
         for (const auto& [key, v] : o.asObject()) {
-            std::string path = prefix && !prefix->empty() ? *prefix + std::string(seperator) + key : key;
+            std::string path = prefix && !prefix->empty() ? *prefix + std::string(seperator) + key : key.str();
             flatten(v, seperator, output, path);
         }
     } else {

@@ -13,7 +13,7 @@ using namespace amf3;
 
 namespace {
 
-std::string keyText(const Value& key) { return key.isString() ? key.asString() : key.toString(); }
+Key keyText(const Value& key) { return key.isString() ? Key::ofText(key) : Key(key.toString()); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ void Amf3Reader::keep(Value v) {
     if (!v.isPrimitive()) dropped_.push_back(std::move(v));
 }
 
-void Amf3Reader::setMember(Object& o, std::string&& key, Value v) { keep(o.assign(std::move(key), std::move(v))); }
+void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::move(key), std::move(v))); }
 
 Value Amf3Reader::member(std::uint32_t& height) {
     Value v = value();
@@ -249,7 +249,7 @@ Value Amf3Reader::readArray() {
     Object& obj = result.asObject();
     const std::size_t index = opened(result);
     while (!key->asString().empty()) {
-        std::string name = key->asString();
+        Key name = Key::ofText(*key);
         Value v = member(height);
         setMember(obj, std::move(name), std::move(v));
         key = &readString();
@@ -277,7 +277,7 @@ Value Amf3Reader::readObject() {
         if (count > remaining()) fail("amf.truncated");
         t.className = readString().asString();
         t.members.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readString().asString());
+        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(Key::ofText(readString()));
         traitsIndex = traits_.size();
         traits_.push_back(std::move(t));
     }
@@ -299,7 +299,7 @@ Value Amf3Reader::readObject() {
     }
     if (traits_[traitsIndex].dynamic) {
         for (const Value* key = &readString(); !key->asString().empty(); key = &readString()) {
-            std::string name = key->asString();
+            Key name = Key::ofText(*key);
             Value v = member(height);
             members_.emplace_back(std::move(name), std::move(v));
         }

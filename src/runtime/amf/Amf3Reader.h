@@ -37,7 +37,7 @@ public:
 private:
     struct Traits {
         std::string className;
-        std::vector<std::string> members;
+        std::vector<Key> members;
         bool dynamic = false;
     };
     struct Failure {};
@@ -84,7 +84,7 @@ private:
     // Registers a container in the reference table; gives its index.
     std::size_t opened(const Value& v);
     // Sets a member, keeping what it replaces for the reference table.
-    void setMember(Object& o, std::string&& key, Value v);
+    void setMember(Object& o, Key key, Value v);
     void keep(Value v);
     // Reads one member of a container, raising the container's height to fit it.
     Value member(std::uint32_t& height);

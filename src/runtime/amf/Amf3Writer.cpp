@@ -68,7 +68,7 @@ void Amf3Writer::writeDouble(double d) {
     for (int shift = 56; shift >= 0; shift -= 8) out_.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
-void Amf3Writer::string(const std::string& s) {
+void Amf3Writer::string(std::string_view s) {
     if (s.empty()) {
         out_.push_back(0x01);
         return;
@@ -84,7 +84,7 @@ void Amf3Writer::string(const std::string& s) {
     if (s.size() > (kU29Max >> 1)) fail("amf.tooLarge");
     u29((static_cast<std::uint32_t>(s.size()) << 1) | 1);
     out_.insert(out_.end(), s.begin(), s.end());
-    texts_.push_back(s);
+    texts_.emplace_back(s);
     slots_[i] = static_cast<std::uint32_t>(texts_.size());
     if (texts_.size() * 2 > slots_.size()) growTexts();
 }
@@ -222,14 +222,14 @@ void Amf3Writer::object(const Object& o, const std::string& alias) {
             anonymousTraits_ = static_cast<std::int64_t>(traits_.size());
             traits_.emplace(std::string(), static_cast<std::uint32_t>(traits_.size()));
             u29(0x0B);
-            string(std::string());
+            string({});
         }
         for (const auto& [key, v] : o) {
             if (key.empty()) fail("amf.emptyKey");
             string(key);
             value(v);
         }
-        string(std::string());
+        string({});
         return;
     }
     // Typed: sealed members in their order. Traits are shared by the same alias and member list.

@@ -46,7 +46,7 @@ private:
     [[noreturn]] void fail(const std::string& reason);
     void u29(std::uint32_t v);
     void writeDouble(double d);
-    void string(const std::string& s);
+    void string(std::string_view s);
     void growTexts();
     void value(const Value& v);
     bool reference(const Value& v);

@@ -32,7 +32,7 @@ double scaleOf(const std::string& definition) {
 
 void flatten(const rt::Value& node, const std::string& prefix, std::map<std::string, double>& out) {
     if (node.isObject()) {
-        for (const auto& [key, child] : node.asObject()) flatten(child, prefix.empty() ? key : prefix + "/" + key, out);
+        for (const auto& [key, child] : node.asObject()) flatten(child, prefix.empty() ? key.str() : prefix + "/" + key, out);
     } else if (node.isNumber()) {
         out[prefix] = node.asNumber();
     } else if (node.isString()) {
