@@ -15,8 +15,7 @@ std::string Error::toString() const { return message.empty() ? name : name + ": 
 
 Key::Key(std::string_view s) {
     if (s.size() <= kInlineMax) {
-        if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
-        setInline(s.size());
+        setInline(s.data(), s.size());
         return;
     }
     auto* n = new detail::StringNode(std::string(s));
@@ -26,8 +25,7 @@ Key::Key(std::string_view s) {
 
 Key::Key(std::string&& s) {
     if (s.size() <= kInlineMax) {
-        if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
-        setInline(s.size());
+        setInline(s.data(), s.size());
         return;
     }
     auto* n = new detail::StringNode(std::move(s));
@@ -152,9 +150,11 @@ void Object::moveTo(std::size_t capacity) {
     inline_ = 0;
 }
 
-// Small objects are searched in order; the index exists only past kLinearMax members.
+// Small objects are searched in order, a short key as a key of its own (compared by its bytes);
+// the index exists only past kLinearMax members.
 std::ptrdiff_t Object::position(std::string_view key) const {
     if (!slots_) {
+        if (key.size() <= Key::kInlineMax) return position(Key(key));
         for (std::uint32_t i = 0; i < size_; ++i)
             if (data_[i].first == key) return i;
         return -1;
@@ -165,6 +165,13 @@ std::ptrdiff_t Object::position(std::string_view key) const {
         if (at == 0) return -1;
         if (data_[at - 1].first == key) return at - 1;
     }
+}
+
+std::ptrdiff_t Object::position(const Key& key) const {
+    if (slots_) return position(key.view());
+    for (std::uint32_t i = 0; i < size_; ++i)
+        if (data_[i].first == key) return i;
+    return -1;
 }
 
 void Object::index(std::uint32_t at) {
@@ -220,8 +227,8 @@ Value& Object::operator[](std::string_view key) {
 }
 
 Value Object::assign(Key key, Value v) {
-    if (Value* slot = find(key)) {
-        slot->swap(v);
+    if (std::ptrdiff_t at = position(key); at >= 0) {
+        data_[at].second.swap(v);
         return v;
     }
     if (size_ == capacity_) moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_));

@@ -79,7 +79,7 @@ struct StringNode : Node {
 // copies of the key, and text values made from it, share.
 class Key {
 public:
-    Key() noexcept { setInline(0); }
+    Key() noexcept { setInline(nullptr, 0); }
     Key(std::string_view s);
     Key(const char* s) : Key(std::string_view(s)) {}
     Key(const std::string& s) : Key(std::string_view(s)) {}
@@ -87,7 +87,7 @@ public:
     Key(const Key& o) noexcept : Key(o, Copy{}) {}
     Key(Key&& o) noexcept {
         std::memcpy(raw_, o.raw_, sizeof raw_);
-        o.setInline(0);
+        o.setInline(nullptr, 0);
     }
     Key& operator=(const Key& o) noexcept {
         Key copy(o);
@@ -124,7 +124,11 @@ public:
     friend bool operator==(const Key& a, std::string_view b) noexcept {
         return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
     }
-    friend bool operator==(const Key& a, const Key& b) noexcept { return a == b.view(); }
+    // Texts kept in place are zero-padded: two of them are equal exactly when their bytes are.
+    friend bool operator==(const Key& a, const Key& b) noexcept {
+        if (a.shared() || b.shared()) return a == b.view();
+        return a.word(0) == b.word(0) && a.word(1) == b.word(1);
+    }
     friend bool operator==(const Key& a, const std::string& b) noexcept { return a == std::string_view(b); }
     friend bool operator==(const Key& a, const char* b) noexcept { return a == std::string_view(b); }
     friend auto operator<=>(const Key& a, std::string_view b) noexcept { return a.view() <=> b; }
@@ -135,11 +139,13 @@ public:
     friend std::string operator+(const Key& a, std::string_view b) { return a.str().append(b); }
     friend std::string operator+(const Key& a, const char* b) { return a.str().append(b); }
 
+    // The longest text kept in place.
+    static constexpr std::size_t kInlineMax = 15;
+
 private:
     friend class Value;
     struct Copy {};
     static constexpr unsigned char kShared = 0xFF;
-    static constexpr std::size_t kInlineMax = 15;
     Key(const Key& o, Copy) noexcept {
         std::memcpy(raw_, o.raw_, sizeof raw_);
         if (shared()) node()->refs.fetch_add(1, std::memory_order_relaxed);
@@ -152,7 +158,16 @@ private:
         std::memcpy(&n, raw_, sizeof n);
         return n;
     }
-    void setInline(std::size_t n) noexcept { raw_[kInlineMax] = static_cast<char>(n); }
+    void setInline(const char* s, std::size_t n) noexcept {
+        std::memset(raw_, 0, sizeof raw_);
+        if (n) std::memcpy(raw_, s, n);
+        raw_[kInlineMax] = static_cast<char>(n);
+    }
+    std::uint64_t word(int i) const noexcept {
+        std::uint64_t w;
+        std::memcpy(&w, raw_ + 8 * i, sizeof w);
+        return w;
+    }
     static void release(detail::StringNode* node) noexcept;
     alignas(8) char raw_[16];  // the text and its length in the last byte, or a node and kShared
 };
@@ -377,6 +392,7 @@ private:
     friend struct detail::ObjectNode;
     static constexpr std::size_t kLinearMax = 8;
     std::ptrdiff_t position(std::string_view key) const;
+    std::ptrdiff_t position(const Key& key) const;
     Value& added(std::uint32_t at);
     void moveTo(std::size_t capacity);
     void release() noexcept;

@@ -66,15 +66,35 @@ void Amf3Reader::fail(const std::string& reason) {
 }
 
 void Amf3Reader::need(std::size_t n) {
-    if (remaining() < n) fail("amf.truncated");
+    if (remaining() < n) [[unlikely]]
+        fail("amf.truncated");
 }
 
-std::uint8_t Amf3Reader::byte() {
+inline std::uint8_t Amf3Reader::byte() {
     need(1);
     return data_[pos_++];
 }
 
-std::uint32_t Amf3Reader::u29() {
+inline std::uint32_t Amf3Reader::u29() {
+    if (remaining() >= 4) [[likely]] {
+        // No bounds to check byte by byte: the longest form fits.
+        const std::uint8_t* p = data_ + pos_;
+        if (p[0] < 0x80) {
+            pos_ += 1;
+            return p[0];
+        }
+        if (p[1] < 0x80) {
+            pos_ += 2;
+            return (std::uint32_t(p[0] & 0x7F) << 7) | p[1];
+        }
+        if (p[2] < 0x80) {
+            pos_ += 3;
+            return (std::uint32_t(p[0] & 0x7F) << 14) | (std::uint32_t(p[1] & 0x7F) << 7) | p[2];
+        }
+        pos_ += 4;
+        return (std::uint32_t(p[0] & 0x7F) << 22) | (std::uint32_t(p[1] & 0x7F) << 15) |
+               (std::uint32_t(p[2] & 0x7F) << 8) | p[3];
+    }
     std::uint32_t v = 0;
     for (int i = 0; i < 3; ++i) {
         std::uint8_t b = byte();
@@ -86,8 +106,10 @@ std::uint32_t Amf3Reader::u29() {
 
 double Amf3Reader::readDouble() {
     need(8);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits = (bits << 8) | data_[pos_++];
+    std::uint64_t bits;
+    std::memcpy(&bits, data_ + pos_, 8);
+    pos_ += 8;
+    if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
     return std::bit_cast<double>(bits);
 }
 
