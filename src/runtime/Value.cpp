@@ -1,6 +1,7 @@
 #include "runtime/Value.h"
 
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -305,9 +306,13 @@ Value::Value(Object o) : kind_(Kind::Object), node_(ObjectNode::make(0)) {
     static_cast<ObjectNode*>(node_)->members = std::move(o);
 }
 
-Value::Value(std::shared_ptr<Bytes> b) : kind_(Kind::Bytes), node_(new BytesNode(std::move(b))) {}
+// A null pointer gives an empty byte array and an invalid date, never a value that cannot be read.
+Value::Value(std::shared_ptr<Bytes> b)
+    : kind_(Kind::Bytes), node_(new BytesNode(b ? std::move(b) : std::make_shared<Bytes>())) {}
 
-Value::Value(std::shared_ptr<Date> d) : kind_(Kind::Date), node_(new DateNode(std::move(d))) {}
+Value::Value(std::shared_ptr<Date> d)
+    : kind_(Kind::Date),
+      node_(new DateNode(d ? std::move(d) : std::make_shared<Date>(Date{std::numeric_limits<double>::quiet_NaN()}))) {}
 
 Value::Value(std::shared_ptr<Instance> i, InstanceTag) : kind_(Kind::Instance), node_(new InstanceNode(std::move(i))) {}
 

@@ -153,6 +153,15 @@ TEST(Value, AnInvalidDateEqualsItselfAsNaNDoes) {
     EXPECT_FALSE(invalid.deepEquals(Value::date(0)));
 }
 
+TEST(Value, NullBytesOrDatePointersGiveReadableValues) {
+    Value bytes{std::shared_ptr<rt::Bytes>()};
+    ASSERT_TRUE(bytes.isBytes());
+    EXPECT_TRUE(bytes.asBytes().empty());
+    Value date{std::shared_ptr<rt::Date>()};
+    ASSERT_TRUE(date.isDate());
+    EXPECT_TRUE(std::isnan(date.asDate().ms));
+}
+
 TEST(Value, CyclesAreCopiedAndComparedWithoutEnd) {
     Value a = Value::array({1});
     a.push(a);
