@@ -87,35 +87,31 @@ void Loop::setCurrent(Loop* loop) {
     g_current = loop;
 }
 
-Loop::TimerId Loop::schedule(double due, TimerId id) {
-    auto key = std::make_pair(due, seq_++);
-    queue_.emplace(key, id);
-    dueOf_[id] = key;
-    return id;
+void Loop::schedule(double due, Timer& timer, TimerId id) {
+    timer.due = std::make_pair(due, seq_++);
+    queue_.emplace(timer.due, id);
 }
 
 Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
     TimerId id = nextId_++;
-    timers_.emplace(id, Timer{std::move(fn), -1});
-    return schedule(now() + std::max(0.0, ms), id);
+    Timer& timer = timers_.emplace(id, Timer{std::move(fn), -1, {}}).first->second;
+    schedule(now() + std::max(0.0, ms), timer, id);
+    return id;
 }
 
 Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
     TimerId id = nextId_++;
     double period = std::max(0.0, ms);
-    timers_.emplace(id, Timer{std::move(fn), period});
-    return schedule(now() + period, id);
+    Timer& timer = timers_.emplace(id, Timer{std::move(fn), period, {}}).first->second;
+    schedule(now() + period, timer, id);
+    return id;
 }
 
 void Loop::clearTimer(TimerId id) {
-    auto it = dueOf_.find(id);
-    if (it == dueOf_.end()) {
-        timers_.erase(id);
-        return;
-    }
-    queue_.erase(it->second);
-    dueOf_.erase(it);
-    timers_.erase(id);
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    queue_.erase(it->second.due);
+    timers_.erase(it);
 }
 
 bool Loop::hasTimer(TimerId id) const { return timers_.count(id) != 0; }
@@ -124,7 +120,9 @@ void Loop::nextTick(std::function<void()> fn) { ticks_.push_back(std::move(fn));
 
 void Loop::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(g_postMutex);
-    if (g_current) g_current->posted_.push_back(std::move(fn));
+    if (!g_current) return;
+    g_current->posted_.push_back(std::move(fn));
+    g_current->hasPosted_.store(true, std::memory_order_release);
 }
 
 void Loop::reportUncaught(const Value& thrown) {
@@ -148,11 +146,13 @@ void Loop::guarded(const std::function<void()>& fn) {
 }
 
 bool Loop::runTicks() {
-    {
+    if (hasPosted_.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(g_postMutex);
         for (auto& fn : posted_) ticks_.push_back(std::move(fn));
         posted_.clear();
+        hasPosted_.store(false, std::memory_order_relaxed);
     }
+    if (ticks_.empty()) return false;
     bool ran = false;
     std::size_t i = 0;
     while (i < ticks_.size()) {
@@ -178,13 +178,16 @@ bool Loop::runTimersUntil(double time, std::size_t limit) {
         if (first->first.first > time) break;
         TimerId id = first->second;
         queue_.erase(first);
-        dueOf_.erase(id);
         auto t = timers_.find(id);
         if (t == timers_.end()) continue;
-        std::function<void()> fn = t->second.fn;
+        std::function<void()> fn;
         if (t->second.interval >= 0) {
-            schedule(now() + std::max(t->second.interval, 0.001), id);
+            // An interval keeps its callback for its next runs; the copy runs, so the call may
+            // clear the timer.
+            fn = t->second.fn;
+            schedule(now() + std::max(t->second.interval, 0.001), t->second, id);
         } else {
+            fn = std::move(t->second.fn);
             timers_.erase(t);
         }
         ran = true;

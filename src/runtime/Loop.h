@@ -2,6 +2,7 @@
 // Code asks the current loop for the time, so a test's VirtualLoop controls all of it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -96,6 +97,7 @@ protected:
     struct Timer {
         std::function<void()> fn;
         double interval = -1;  // < 0: one-shot
+        std::pair<double, std::uint64_t> due;  // its key in the queue
     };
     // Runs the next-tick queue until it is empty (ticks queued meanwhile run too).
     // Returns whether anything ran.
@@ -113,13 +115,15 @@ protected:
 
 private:
     std::uint64_t seq_ = 0;
+    // Timers by due time and creation order; a one-shot leaves both maps before it runs.
     std::map<std::pair<double, std::uint64_t>, TimerId> queue_;
-    std::map<TimerId, std::pair<double, std::uint64_t>> dueOf_;
     std::map<TimerId, Timer> timers_;
     // Ids are unique across loops, so a stale id from an earlier loop never cancels another timer.
     static inline TimerId nextId_ = 1;
     std::vector<std::function<void()>> ticks_;
     std::vector<std::function<void()>> posted_;  // guarded by the mutex of post()
+    // Set under that mutex when posted_ gets work, so a turn with nothing posted takes no lock.
+    std::atomic<bool> hasPosted_{false};
     Signal<double> frame_;
     double lastFrame_ = 0;
     double frameLag_ = 0;  // what the frames so far have not passed on
@@ -127,7 +131,7 @@ private:
     // Of `elapsed` ms, what a frame does not pass on.
     double unpassed(double elapsed) const;
     Loop* previous_ = nullptr;
-    TimerId schedule(double due, TimerId id);
+    void schedule(double due, Timer& timer, TimerId id);
 };
 
 // A loop whose time moves only when a test says so.

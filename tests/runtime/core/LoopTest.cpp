@@ -1,8 +1,10 @@
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,82 @@ TEST(VirtualLoop, TicksRunBeforeTimersAndInOrder) {
     loop.nextTick([&] { order += "2"; });
     loop.runUntilIdle();
     EXPECT_EQ(order, "123t");
+}
+
+TEST(VirtualLoop, PostedWorkRunsOnTheNextTurnAfterTheTicksQueuedBefore) {
+    rt::VirtualLoop loop;
+    std::string order;
+    loop.nextTick([&] { order += "t"; });
+    std::thread([&] {
+        rt::Loop::post([&] { order += "1"; });
+        rt::Loop::post([&] { order += "2"; });
+    }).join();
+    EXPECT_EQ(order, "");
+    loop.runUntilIdle();
+    EXPECT_EQ(order, "t12");
+
+    // With no loop current, a post is dropped; it does not wait for the next loop.
+    rt::Loop::setCurrent(nullptr);
+    std::thread([&] { rt::Loop::post([&] { order += "x"; }); }).join();
+    rt::Loop::setCurrent(&loop);
+    loop.runUntilIdle();
+    EXPECT_EQ(order, "t12");
+}
+
+TEST(VirtualLoop, WorkPostedWhileTheLoopTurnsRunsOnceEachInOrder) {
+    rt::VirtualLoop loop;
+    constexpr int count = 20000;
+    std::vector<int> ran;
+    std::atomic<bool> posted{false};
+    std::thread poster([&] {
+        for (int i = 0; i < count; ++i) rt::Loop::post([&ran, i] { ran.push_back(i); });
+        posted = true;
+    });
+    // Turns race the poster: each post must be picked up by exactly one of them, the last
+    // included, by the first turn after the poster is done.
+    while (!posted) loop.runUntilIdle();
+    poster.join();
+    loop.runUntilIdle();
+    ASSERT_EQ(ran.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)], i);
+}
+
+TEST(VirtualLoop, TimersClearedFromATimerStopWhereverTheyStand) {
+    // Each case: what the first timer (an interval of 10) clears when it runs the first time.
+    struct Case {
+        const char* name;
+        bool clearsItself, clearsSameTime, clearsLater;
+        std::string order;  // a: the interval, b: an interval due with it, c: a one-shot at 15
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false, "abcab"},
+        {"itself", true, false, false, "abcb"},
+        {"the one due with it", false, true, false, "aca"},
+        {"a later one-shot", false, false, true, "abab"},
+        {"all", true, true, true, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::VirtualLoop loop;
+        std::string order;
+        rt::Loop::TimerId a = 0, b = 0, later = 0;
+        bool first = true;
+        a = loop.setInterval(10, [&] {
+            order += "a";
+            if (!first) return;
+            first = false;
+            if (c.clearsItself) loop.clearTimer(a);
+            if (c.clearsSameTime) loop.clearTimer(b);
+            if (c.clearsLater) loop.clearTimer(later);
+        });
+        b = loop.setInterval(10, [&] { order += "b"; });
+        later = loop.setTimeout(15, [&] { order += "c"; });
+        loop.advance(20);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(loop.hasTimer(a), !c.clearsItself);
+        EXPECT_EQ(loop.hasTimer(b), !c.clearsSameTime);
+        EXPECT_FALSE(loop.hasTimer(later));
+    }
 }
 
 TEST(VirtualLoop, ATimerThatReArmsAtZeroDelayFailsInsteadOfHanging) {

@@ -337,7 +337,10 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     runner->note = nullptr;
     runner.reset();
     game.reset();
-    rt::setRandom(nullptr);
+    // Unseeded again, from one device-seeded source built once: a new one per attempt would open
+    // the random device every time.
+    static const std::shared_ptr<rt::Random> unseeded = std::make_shared<rt::SeededRandom>();
+    rt::setRandom(unseeded);
     return result;
 }
 
