@@ -32,20 +32,24 @@ public:
     // A listener that is removed before its first call.
     SlotId addOnce(Listener fn) { return push(std::move(fn), true); }
     void remove(SlotId id) {
+        if (!state_) return;
         for (auto& s : state_->slots)
             if (s->id == id) s->removed = true;
         compact(*state_);
     }
     void removeAll() {
+        if (!state_) return;
         for (auto& s : state_->slots) s->removed = true;
         compact(*state_);
     }
     std::size_t numListeners() const {
         std::size_t n = 0;
+        if (!state_) return n;
         for (auto& s : state_->slots) n += s->removed ? 0 : 1;
         return n;
     }
     bool has(SlotId id) const {
+        if (!state_) return false;
         for (auto& s : state_->slots)
             if (s->id == id && !s->removed) return true;
         return false;
@@ -57,9 +61,9 @@ public:
     void dispatch(Args... args) {
         // Compaction waits until the outermost dispatch ends, so indices stay valid and
         // listeners appended meanwhile lie past `count`.
+        if (!state_ || state_->slots.empty()) return;
         std::shared_ptr<State> state = state_;
         const std::size_t count = state->slots.size();
-        if (count == 0) return;
         ++state->depth;
         struct Guard {
             State& st;
@@ -82,17 +86,19 @@ private:
         bool once;
         bool removed = false;
     };
-    // Shared with the dispatches under way, so that they outlive the signal.
+    // Shared with the dispatches under way, so that they outlive the signal. Made by the first
+    // listener.
     struct State {
         std::vector<std::shared_ptr<Slot>> slots;
         int depth = 0;
         bool gone = false;
     };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::shared_ptr<State> state_;
     SlotId next_ = 1;
 
     SlotId push(Listener fn, bool once) {
         SlotId id = next_++;
+        if (!state_) state_ = std::make_shared<State>();
         state_->slots.push_back(std::make_shared<Slot>(Slot{id, std::move(fn), once}));
         return id;
     }

@@ -58,3 +58,19 @@ TEST(Signal, AListenerMayDestroyTheSignalDuringItsDispatch) {
     s->dispatch(1);  // the sanitizer build tells if the dispatch touched the freed signal
     EXPECT_EQ(log, "a1");
 }
+
+TEST(Signal, ASignalWithoutListenersAnswersAndTakesItsFirstLater) {
+    rt::Signal<int> s;
+    s.dispatch(1);
+    s.remove(1);
+    s.removeAll();
+    EXPECT_EQ(s.numListeners(), 0u);
+    EXPECT_FALSE(s.has(1));
+    std::string log;
+    auto id = s.add([&](int v) { log += "a" + std::to_string(v); });
+    EXPECT_TRUE(s.has(id));
+    s.dispatch(2);
+    rt::Signal<int> moved = std::move(s);
+    moved.dispatch(3);
+    EXPECT_EQ(log, "a2a3");
+}
