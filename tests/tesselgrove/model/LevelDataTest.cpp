@@ -121,6 +121,14 @@ TEST(LevelData, DefaultsAndDefinitionQueries) {
     EXPECT_EQ(readLevel(iced)->ice(), 6u);
     iced["iceCubes"] = 4;
     EXPECT_EQ(readLevel(iced)->ice(), 4u);
+
+    // Read over with another level, a definition answers for its new cells.
+    LevelData again;
+    ASSERT_EQ(again.read(validRecord(), 3), nullptr);
+    EXPECT_EQ(again.ice(), 0u);
+    iced.asObject().erase("iceCubes");
+    ASSERT_EQ(again.read(iced, 3), nullptr);
+    EXPECT_EQ(again.ice(), 6u);
 }
 
 TEST(LevelData, ReadingAgainReplacesTheListsInsteadOfAppending) {

@@ -60,10 +60,15 @@ std::vector<std::shared_ptr<GridCell>> LevelData::cloneCells() const {
 
 std::uint32_t LevelData::ice() const {
     if (iceCubes > 0) return iceCubes;
-    std::uint32_t sum = 0;
-    for (const auto& c : gridCells)
-        if (c) sum += c->ice;
-    return sum;
+    if (gridCells.data() != cellIceList_ || gridCells.size() != cellIceCount_) {
+        std::uint32_t sum = 0;
+        for (const auto& c : gridCells)
+            if (c) sum += c->ice;
+        cellIce_ = sum;
+        cellIceList_ = gridCells.data();
+        cellIceCount_ = gridCells.size();
+    }
+    return cellIce_;
 }
 
 // ---- Reading and checking ---------------------------------------------------------------------

@@ -44,7 +44,9 @@ class LevelData : public rt::Instance {
     std::vector<std::shared_ptr<Gem>> cloneGems() const;
     // 81 entries: a clone of each cell, null for a hole.
     std::vector<std::shared_ptr<GridCell>> cloneCells() const;
-    // The ice objective: iceCubes when above 0, else the sum of the cells' ice.
+    // The ice objective: iceCubes when above 0, else the sum of the cells' ice. The sum is counted
+    // once per cell list (a list replaced or resized is counted again): the cells of a definition
+    // keep their ice, as the board plays on clones.
     std::uint32_t ice() const;
 
     // Reads a whole level record (a plain object from a level file) into this definition. The record
@@ -63,6 +65,11 @@ class LevelData : public rt::Instance {
     std::shared_ptr<lib::Err> validate(std::uint32_t levelId) const;
 
 private:
+    // The cells' ice sum and the list it was counted from; the defaults hold for an empty list.
+    mutable std::uint32_t cellIce_ = 0;
+    mutable const void* cellIceList_ = nullptr;
+    mutable std::size_t cellIceCount_ = 0;
+
     static std::shared_ptr<lib::Err> fault(std::uint32_t levelId, const std::string& field,
                                            const std::string& what);
     static std::shared_ptr<lib::Err> checkRecord(const rt::Value& record, std::uint32_t levelId);
