@@ -71,8 +71,10 @@ public:
                 if (--st.depth == 0) compact(st);
             }
         } guard{*state};
+        // No slot is erased while a dispatch runs (compaction waits for depth 0) and `state`
+        // keeps the list, so a plain pointer to the slot stays valid through its call.
         for (std::size_t i = 0; i < count && !state->gone; ++i) {
-            std::shared_ptr<Slot> s = state->slots[i];
+            Slot* s = state->slots[i].get();
             if (s->removed) continue;
             if (s->once) s->removed = true;
             s->fn(args...);
