@@ -8,9 +8,7 @@
 #include "PackageFixture.h"
 #include "runtime/display/Image.h"
 #include "runtime/display/Matrix.h"
-#include "runtime/display/Painter.h"
 #include "runtime/display/Quad.h"
-#include "runtime/display/SoftwareRenderer.h"
 #include "runtime/display/Texture.h"
 #include "support/golden/GoldenImage.h"
 
@@ -36,17 +34,6 @@ const std::vector<std::vector<std::vector<std::string>>> BOARD = {
      {"gem_yellow", "power_col", "power_row"}, {"gem_purple", "bubble"}, {"gem_orange", "wrapper"},
      {"gem_red", "flame"}, {"gem_blue", "cell_ice"}, {"gem_green", "cell_ice_2"}},
 };
-
-rt::Bitmap render(rt::Stage& stage) {
-    rt::SoftwareRenderer r(static_cast<int>(stage.stageWidth()), static_cast<int>(stage.stageHeight()));
-    r.beginFrame(stage.color());
-    {
-        rt::Painter p(r, rt::Matrix());
-        p.renderObject(stage);
-    }
-    r.present();
-    return r.snapshot();
-}
 
 }  // namespace
 
@@ -76,7 +63,7 @@ TEST_F(BoardPictureTest, EveryGemKindOnTheBoard) {
             place("grid_background_normal", cx, cy);
             for (const auto& region : BOARD[y][x]) place(region, cx, cy);
         }
-    EXPECT_TRUE(testsupport::matchesGolden(render(stage), testsupport::goldenPath(__FILE__, "board_every_gem")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(stage), testsupport::goldenPath(__FILE__, "board_every_gem")));
 }
 
 }  // namespace cobblewick::test

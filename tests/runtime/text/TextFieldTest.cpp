@@ -51,17 +51,6 @@ protected:
         TextField::registerBitmapFont(font.font);
     }
     void TearDown() override { TextField::unregisterBitmapFont("Fixture"); }
-
-    static rt::Bitmap snapshot(rt::Stage& stage) {
-        rt::SoftwareRenderer r(static_cast<int>(stage.stageWidth()), static_cast<int>(stage.stageHeight()));
-        r.beginFrame(stage.color());
-        {
-            rt::Painter p(r, rt::Matrix());
-            p.renderObject(stage);
-        }
-        r.present();
-        return r.snapshot();
-    }
 };
 
 TEST_F(TextFieldTest, MultiLineCentredTextLooksRight) {
@@ -76,7 +65,7 @@ TEST_F(TextFieldTest, MultiLineCentredTextLooksRight) {
     stage->addChild(std::make_shared<rt::Quad>(100, 52, 0x805030))->setPosition(10, 5);
     stage->addChild(plain);
     stage->addChild(tinted);
-    EXPECT_TRUE(testsupport::matchesGolden(snapshot(*stage), testsupport::goldenPath(__FILE__, "centred")));
+    EXPECT_TRUE(testsupport::matchesGolden(testsupport::snapshot(*stage), testsupport::goldenPath(__FILE__, "centred")));
 }
 
 TEST_F(TextFieldTest, BitmapTextGoesOutInTheCallOfTheImagesOfItsAtlas) {
