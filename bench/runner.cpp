@@ -185,6 +185,8 @@ void BM_SlideWithCascades(benchmark::State& state) {
     state.counters["moves"] = static_cast<double>(moves);
 }
 BENCHMARK(BM_SlideWithCascades)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The same first 300 slides in every build and run, for instruction counts (callgrind).
+BENCHMARK(BM_SlideWithCascades)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_ReferenceSlideWithCascades(benchmark::State& state) {
     Level level(1);

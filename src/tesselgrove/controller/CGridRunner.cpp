@@ -265,7 +265,7 @@ void CGridRunner::process() {
             gem->triggeredSpecial = true;
             gem->triggerNext = false;
         }
-        if (gem->isDroppable() && _grid->isDropper(gem->gridX, gem->gridY)) gem->triggeredSpecial = true;
+        if (_grid->isDropper(gem->gridX, gem->gridY) && gem->isDroppable()) gem->triggeredSpecial = true;
     }
     if (findTriggeredGems() > 0)
         killTriggeredGems();

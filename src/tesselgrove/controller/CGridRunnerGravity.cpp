@@ -14,23 +14,26 @@ namespace tesselgrove {
 const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagLeft = {{{-1, -1}, {+1, -1}}};
 const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagRight = {{{+1, -1}, {-1, -1}}};
 
+// Only a dead gem respawns, and a respawn brings back only its own gem: the bombs, then the powers,
+// are looked for among the gems dead before them, in the order of the board's list.
 void CGridRunner::respawnKilledGems() {
     const bool playerMove = _slide != nullptr;
+    _deadGems.clear();
+    const GemRules* rules = _game.get();
+    for (const auto& gem : _grid->gems)
+        if (_game->isDeadGem(*gem) || (gem->rules() != rules && gem->dead())) _deadGems.push_back(gem);
     for (const bool bombs : {true, false})
-        for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
-            const Gem& g = *_grid->gems[i];
-            if (bombs ? !_game->canRespawnGemAsBomb(g, playerMove) : !_game->canRespawnGemAsPower(g, playerMove))
+        for (const auto& gem : _deadGems) {
+            if (bombs ? !_game->canRespawnGemAsBomb(*gem, playerMove)
+                      : !_game->canRespawnGemAsPower(*gem, playerMove))
                 continue;
-            const GemPtr gem = _grid->gems[i];
             _grid->removeType(gem->type);
             _game->respawnGem(gem, playerMove, bombs);
             _grid->addType(gem->type);
             gem->signalTypeTransformed.dispatch(nullptr);
         }
 
-    _deadGems.clear();
-    for (const auto& gem : _grid->gems)
-        if (gem->dead()) _deadGems.push_back(gem);
+    std::erase_if(_deadGems, [](const GemPtr& gem) { return !gem->dead(); });
     for (const auto& gem : _deadGems) {
         _grid->removeGem(gem);
         _gemPool->giveObject(gem);
@@ -50,7 +53,10 @@ void CGridRunner::dropGems() {
         gem->conveyed = false;
     }
 
-    bool moved = conveyGems();
+    const bool belts = std::any_of(_grid->cells.begin(), _grid->cells.end(), [](const CellPtr& cell) {
+        return cell && cell->convey != GridCell::CONVEY_NONE;
+    });
+    bool moved = belts && conveyGems();
 
     // Straight falls, bottom row first: a run above a gap moves down one cell together.
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
@@ -90,7 +96,7 @@ void CGridRunner::dropGems() {
                 generateGem(cell, x, y);
         }
 
-    moved = conveyGems() || moved;
+    moved = (belts && conveyGems()) || moved;
     ++_conveyColSwitcher;
 
     const double drop = _game->timeSet->gameDrop;
@@ -108,9 +114,6 @@ void CGridRunner::dropGems() {
 // Two scans in opposite directions; a belt moves in the scan that reaches its free end first, so a
 // fully occupied belt advances by one cell in one scan.
 bool CGridRunner::conveyGems() {
-    if (std::none_of(_grid->cells.begin(), _grid->cells.end(),
-                     [](const CellPtr& cell) { return cell && cell->convey != GridCell::CONVEY_NONE; }))
-        return false;
     bool moved = false;
     const bool leftToRightFirst = _conveyColSwitcher % 2 == 0;
     for (int scan = 0; scan < 2; ++scan) {
@@ -216,9 +219,9 @@ void CGridRunner::onRespawnComplete() {
         gem->gridOriginalX = gem->gridX;
         gem->gridOriginalY = gem->gridY;
         gem->swapped.reset();
+        gem->resetExploration();
     }
     _slide = nullptr;
-    resetGrid();
     process();
 }
 

@@ -150,8 +150,8 @@ bool CGridRunner::floatAndKillBubbles() {
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
+            if (const Gem* g = _grid->gemAt(x, y); !g || !g->isFloating() || !g->bubbleFrom.expired()) continue;
             const GemPtr gem = _grid->getGem(x, y);
-            if (!gem || !gem->isFloating() || !gem->bubbleFrom.expired()) continue;
             if (static_cast<std::uint32_t>(y) == _grid->colStart[static_cast<std::size_t>(x)]) {
                 gem->gravity = 0;
                 _bubblesPopped.push_back(gem);

@@ -13,6 +13,11 @@ namespace {
 
 std::size_t indexOf(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>(Grid::CELLS * y + x); }
 
+// The cell at (x, y) without a reference count; null for a hole or off the board.
+const GridCell* cellOf(const Grid::CellList& cells, std::int32_t x, std::int32_t y) {
+    return Grid::inBounds(x, y) ? cells[indexOf(x, y)].get() : nullptr;
+}
+
 }  // namespace
 
 Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::move(level)) {
@@ -44,17 +49,17 @@ Grid::CellPtr Grid::getCellByGem(const Gem& gem) const { return getCell(gem.grid
 bool Grid::isBlocked(std::int32_t x, std::int32_t y) const { return inBounds(x, y) && !cells[indexOf(x, y)]; }
 
 bool Grid::isGenerator(std::int32_t x, std::int32_t y) const {
-    auto c = getCell(x, y);
+    const GridCell* c = cellOf(cells, x, y);
     return c && c->generator != GridCell::GENERATOR_NONE;
 }
 
 bool Grid::isDropper(std::int32_t x, std::int32_t y) const {
-    auto c = getCell(x, y);
+    const GridCell* c = cellOf(cells, x, y);
     return c && c->drop;
 }
 
 bool Grid::isConveyorN(std::int32_t x, std::int32_t y) const {
-    auto c = getCell(x, y);
+    const GridCell* c = cellOf(cells, x, y);
     return c && c->convey == GridCell::CONVEY_N;
 }
 
