@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "lib/utils/TextHash.h"
+
 namespace tesselgrove {
 
 namespace {
@@ -12,11 +14,6 @@ namespace {
 void clear(std::weak_ptr<Gem>& link) {
     if (std::weak_ptr<Gem>{}.owner_before(link)) link.reset();
 }
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 }  // namespace
 
@@ -43,8 +40,8 @@ RT_DEFINE_CLASS(Gem, rt::Instance) {
 Gem::Gem() { reset(); }
 
 std::uint32_t Gem::kindOf(std::string_view type) {
-    static std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> kinds = [] {
-        std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> fixed;
+    static std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> kinds = [] {
+        std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> fixed;
         for (auto kind : GameVocabulary::FIXED_KINDS)
             fixed.emplace(std::string(kind), static_cast<std::uint32_t>(fixed.size()));
         return fixed;

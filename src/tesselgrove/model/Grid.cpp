@@ -165,7 +165,7 @@ void Grid::removeGem(const GemPtr& gem) {
 }
 
 void Grid::addType(std::string_view type) {
-    auto it = _gemTypes.find(std::string(type));
+    auto it = _gemTypes.find(type);
     if (it == _gemTypes.end())
         _gemTypes.emplace(std::string(type), 1);
     else
@@ -173,12 +173,12 @@ void Grid::addType(std::string_view type) {
 }
 
 void Grid::removeType(std::string_view type) {
-    auto it = _gemTypes.find(std::string(type));
+    auto it = _gemTypes.find(type);
     if (it != _gemTypes.end() && it->second > 0) --it->second;
 }
 
 std::uint32_t Grid::nbType(std::string_view type) const {
-    auto it = _gemTypes.find(std::string(type));
+    auto it = _gemTypes.find(type);
     return it == _gemTypes.end() ? 0 : it->second;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lib/utils/TextHash.h"
 #include "runtime/Signal.h"
 
 namespace tesselgrove {
@@ -116,7 +117,7 @@ public:
     rt::Signal<const GemList&> signalGemsHighlighted;
 
 private:
-    std::unordered_map<std::string, std::uint32_t> _gemTypes;
+    std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> _gemTypes;
     // The gems filed under each cell: how many, and the gem when there is one.
     struct Slot {
         GemPtr gem;

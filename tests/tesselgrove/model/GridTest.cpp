@@ -169,6 +169,20 @@ TEST(Grid, TypeCountsNeverGoBelowZero) {
     EXPECT_EQ(grid->nbType("red"), 0u);
 }
 
+TEST(Grid, TypeCountsAreKeyedByTheWholeTextOfAView) {
+    auto grid = sampleGrid();
+    const std::string_view texts = "redder";
+    grid->addType(texts.substr(0, 3));
+    grid->addType(texts);
+    grid->addType("red");
+    EXPECT_EQ(grid->nbType("red"), 2u);
+    EXPECT_EQ(grid->nbType(texts), 1u);
+    EXPECT_EQ(grid->nbType(texts.substr(0, 4)), 0u) << "a prefix is another type";
+    grid->removeType(texts.substr(0, 3));
+    EXPECT_EQ(grid->nbType("red"), 1u);
+    EXPECT_EQ(grid->nbType("redder"), 1u);
+}
+
 TEST(Grid, RemovingAStrangerFailsAndChangesNothing) {
     auto grid = sampleGrid(Value::array({gemRecord(0, 0)}));
     grid->addType("red");
