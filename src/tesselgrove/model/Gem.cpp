@@ -37,7 +37,8 @@ RT_DEFINE_CLASS(Gem, rt::Instance) {
     RT_VARIABLE(bushType);
 }
 
-Gem::Gem() { reset(); }
+// The members start as reset() leaves them.
+Gem::Gem() = default;
 
 std::uint32_t Gem::kindOf(std::string_view type) {
     static std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> kinds = [] {
@@ -125,8 +126,10 @@ std::shared_ptr<Gem> Gem::clone() const {
     auto g = std::make_shared<Gem>();
     g->gridX = gridX;
     g->gridY = gridY;
-    g->setType(_type);
-    g->setPower(_power);
+    g->_type = _type;
+    g->_kind = _kind;
+    g->_power = _power;
+    g->_powerKind = _powerKind;
     g->lives = lives;
     g->wrappers = wrappers;
     g->flames = flames;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ModelFixtures.h"
 #include "lib/utils/JSONUtils.h"
 #include "support/ValueEquality.h"
@@ -111,12 +113,10 @@ TEST(Gem, NormalAndEmpowerableCombineTheRuleBookAnswers) {
     }
 }
 
-TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
-    auto rules = std::make_shared<ScriptedRules>();
-    auto partner = std::make_shared<Gem>();
-    auto held = std::make_shared<Gem>();
-    Gem& gem = *held;
-    gem.setGame(rules);
+namespace {
+
+// Every field reset() restores, away from its fresh value.
+void dirty(Gem& gem, const std::shared_ptr<Gem>& partner) {
     gem.gridX = 3, gem.gridY = 4, gem.setType("bomb"), gem.setPower("row"), gem.lives = 0, gem.wrappers = 2;
     gem.flames = 1, gem.ticks = 5, gem.gravity = -1, gem.bushType = "red";
     gem.gridOriginalX = 2, gem.gridOriginalY = 2, gem.highlighted = true, gem.swapped = partner;
@@ -127,6 +127,17 @@ TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
     gem.triggeredBySieve = true, gem.transformPower = "row", gem.transformPowerFrom = partner;
     gem.transformed = true, gem.transformedWith = partner, gem.deathMarked = true, gem.effectProcessed = true;
     gem.conveyed = true, gem.bubbleFrom = partner;
+}
+
+}  // namespace
+
+TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
+    auto rules = std::make_shared<ScriptedRules>();
+    auto partner = std::make_shared<Gem>();
+    auto held = std::make_shared<Gem>();
+    Gem& gem = *held;
+    gem.setGame(rules);
+    dirty(gem, partner);
 
     gem.reset();
 
@@ -147,6 +158,28 @@ TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
     EXPECT_EQ(gem.dropPath[7], 3u);
     EXPECT_TRUE(gem.dropPathOverlapped);
     EXPECT_EQ(fresh->dropPath, (std::array<std::uint32_t, 81>{}));
+}
+
+// A fresh gem starts where reset() leaves one, field by field: runtime and exploration fields too.
+TEST(Gem, AFreshGemIsAResetOne) {
+    auto partner = std::make_shared<Gem>();
+    Gem reset, fresh;
+    dirty(reset, partner);
+    reset.reset();
+    const auto fields = [](const Gem& g) {
+        return std::make_tuple(g.gridX, g.gridY, g.type, g.kind(), g.power, g.powerKind(), g.lives, g.wrappers,
+                               g.flames, g.ticks, g.gravity, g.bushType, g.gridOriginalX, g.gridOriginalY,
+                               g.highlighted, g.swapped.lock(), g.comboPower, g.comboType, g.triggerNext, g.points,
+                               g.triggersH, g.triggersV, g.triggeredN, g.triggeredS, g.triggeredE, g.triggeredW,
+                               g.triggeredSpecial, g.triggeredDiagonal, g.triggeredBy.lock(), g.triggeredBySieve,
+                               g.transformPower, g.transformPowerFrom.lock(), g.transformed,
+                               g.transformedWith.lock(), g.deathMarked, g.effectProcessed, g.conveyed,
+                               g.bubbleFrom.lock());
+    };
+    EXPECT_TRUE(fields(fresh) == fields(reset));
+    EXPECT_EQ(fresh.gridCell, Gem::UNFILED);
+    EXPECT_TRUE(fresh.game.expired());
+    EXPECT_FALSE(fresh.dropPathOverlapped);
 }
 
 TEST(Gem, CloneCopiesTheLevelFileFieldsOnly) {
