@@ -21,13 +21,15 @@ bool Amf3Writer::write(const Value& v) {
     depth_ = 0;
     error_.clear();
     const std::size_t start = out_.size();
+    bool written = true;
     try {
         value(v);
-        return true;
     } catch (const Failure&) {
         out_.resize(start);
-        return false;
+        written = false;
     }
+    described_.clear();
+    return written;
 }
 
 std::optional<Bytes> Amf3Writer::encode(const Value& v, std::string* error) {
@@ -202,6 +204,7 @@ void Amf3Writer::value(const Value& v) {
         if (!describe || !describe(*v.instance(), alias, members)) fail("amf.unwritableInstance");
         out_.push_back(kObject);
         container(v, [&] { object(members, alias); });
+        described_.push_back(std::move(members));
     }
     --depth_;
 }

@@ -42,6 +42,9 @@ private:
     std::int64_t anonymousTraits_ = -1;  // the traits number of anonymous objects, once written
     std::uint32_t objectCount_ = 0;
     int depth_ = 0;
+    // Members made for class instances, kept until the write ends: a container they made must not
+    // die and leave its address to another while its number is in the table.
+    std::vector<Object> described_;
 
     [[noreturn]] void fail(const std::string& reason);
     void u29(std::uint32_t v);
