@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "runtime/Value.h"
@@ -30,33 +29,78 @@ public:
 
 private:
     struct Failure {};
+    // A slot of the text table: a text written so far. Its first and last 8 bytes (for a shorter
+    // text, the bytes themselves) tell most texts apart without reading the text; a text of more
+    // than 16 bytes is compared with its bytes written at `at` in the output.
+    struct TextSlot {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::uint32_t size;
+        std::uint32_t number;  // its reference number plus one; 0 for a free slot
+        std::size_t at;
+    };
+    // The key last written at a place among an object's members, and its text's number: objects
+    // alike in shape find their keys here with a compare each.
+    struct KeyMemo {
+        Key key;
+        std::uint32_t number;
+    };
+    // A slot of the container table, null for a free one.
+    struct RefSlot {
+        const void* id;
+        std::uint32_t number;
+        bool open;  // being written: met again, it holds itself
+    };
+
+    // While writing, out_ is sized past what is written, up to end_; put_ is the next byte.
     Bytes out_;
+    std::uint8_t* put_ = nullptr;
+    std::uint8_t* end_ = nullptr;
     std::string error_;
-    // Texts written so far, their place in the list being their reference number; found
-    // through an open-addressing table of list positions plus one (0 for a free slot).
-    std::vector<std::string> texts_;
-    std::vector<std::uint32_t> slots_;
-    std::unordered_map<const void*, std::uint32_t> objects_;
-    std::unordered_set<const void*> open_;  // containers being written
-    std::unordered_map<std::string, std::uint32_t> traits_;
+    std::vector<TextSlot> texts_;
+    std::uint32_t textCount_ = 0;
+    std::vector<KeyMemo> keys_;
+    std::vector<RefSlot> refs_;
+    std::uint32_t refCount_ = 0;     // entries in refs_
+    std::uint32_t objectCount_ = 0;  // numbers given to containers, dates and byte arrays
+    std::unordered_map<std::string, std::uint32_t> traits_;  // typed traits by alias and members
+    std::uint32_t traitCount_ = 0;
     std::int64_t anonymousTraits_ = -1;  // the traits number of anonymous objects, once written
-    std::uint32_t objectCount_ = 0;
+    std::string signature_;
     int depth_ = 0;
     // Members made for class instances, kept until the write ends: a container they made must not
     // die and leave its address to another while its number is in the table.
     std::vector<Object> described_;
 
     [[noreturn]] void fail(const std::string& reason);
-    void u29(std::uint32_t v);
+    void release();
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - put_) < n) grow(n);
+    }
+    void grow(std::size_t n);
+    // Needs room for 4 bytes.
+    void u29(std::uint32_t v) {
+        if (v < 0x80) {
+            *put_++ = static_cast<std::uint8_t>(v);
+            return;
+        }
+        u29Long(v);
+    }
+    void u29Long(std::uint32_t v);
     void writeDouble(double d);
-    void string(std::string_view s);
+    void string(const char* s, std::size_t n);
+    std::uint32_t text(const char* s, std::size_t n);
     void growTexts();
     void value(const Value& v);
+    RefSlot& refSlot(const void* id);
+    void growRefs();
     bool reference(const Value& v);
     template <class F>
-    void container(const Value& v, F&& writeContent);
-    void object(const Object& o, const std::string& alias);
-    void array(const Array& a);
+    void container(const Value& v, bool once, F&& writeContent);
+    void array(const Value& v);
+    void object(const Value& v);
+    void instance(const Value& v);
+    void members(const Object& o, const std::string* alias);
 };
 
 }  // namespace rt

@@ -56,16 +56,24 @@ public:
     Value tree(int depth) {
         ++made_;
         switch (uniform(0, depth <= 0 ? 9 : 15)) {
-            case 0: return Value();
-            case 1: return Value(nullptr);
-            case 2: return uniform(0, 1) == 1;
+            case 0:
+                return Value();
+            case 1:
+                return Value(nullptr);
+            case 2:
+                return uniform(0, 1) == 1;
             case 3:
-            case 4: return number();
+            case 4:
+                return number();
             case 5:
-            case 6: return text();
-            case 7: return shared_.empty() || uniform(0, 1) ? date() : pick(shared_);
-            case 8: return bytes();
-            case 9: return Value(rt::Function([](const rt::Args&) { return Value(); }));
+            case 6:
+                return text();
+            case 7:
+                return shared_.empty() || uniform(0, 1) ? date() : pick(shared_);
+            case 8:
+                return bytes();
+            case 9:
+                return Value(rt::Function([](const rt::Args&) { return Value(); }));
             case 10:
                 if (!shared_.empty()) return pick(shared_);
                 [[fallthrough]];
@@ -74,8 +82,10 @@ public:
                 for (int i = uniform(0, 12); i > 0; --i) a.push(tree(depth - 1));
                 return remember(a);
             }
-            case 12: return remember(std::make_shared<Thing>(uniform(0, 5), tree(depth - 1)));
-            case 13: return remember(typed(depth));
+            case 12:
+                return remember(std::make_shared<Thing>(uniform(0, 5), tree(depth - 1)));
+            case 13:
+                return remember(typed(depth));
             default: {
                 Value o = Value::object();
                 // Past the size where members are found through an index, now and then.
@@ -117,23 +127,36 @@ private:
 
     Value number() {
         switch (uniform(0, 7)) {
-            case 0: return uniform(-300, 300);
-            case 1: return uniform(-(1 << 28), (1 << 28) - 1);
+            case 0:
+                return uniform(-300, 300);
+            case 1:
+                return uniform(-(1 << 28), (1 << 28) - 1);
             // The edges of the integer range and of each width of its encoding.
             case 2: {
-                static const double edges[] = {127, 128, 16383, 16384, 2097151, 2097152, 268435455, 268435456,
-                                               -1, -268435456, -268435457, 0.5, -0.0};
+                static const double edges[] = {127,        128,       16383,     16384, 2097151,
+                                               2097152,    268435455, 268435456, -1,    -268435456,
+                                               -268435457, 0.5,       -0.0};
                 return edges[uniform(0, 12)];
             }
-            case 3: return std::ldexp(uniform(1, 1 << 20), uniform(-60, 60));
-            case 4: return std::numeric_limits<double>::quiet_NaN();
-            case 5: return -std::numeric_limits<double>::infinity();
-            default: return 4294967296.0 * uniform(1, 1000);
+            case 3:
+                return std::ldexp(uniform(1, 1 << 20), uniform(-60, 60));
+            case 4:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 5:
+                return -std::numeric_limits<double>::infinity();
+            default:
+                return 4294967296.0 * uniform(1, 1000);
         }
     }
 
     std::string key() {
-        static const char* names[] = {"id", "t", "ice", "name", "moves", "fifteen_bytes__", "sixteen_bytes___",
+        static const char* names[] = {"id",
+                                      "t",
+                                      "ice",
+                                      "name",
+                                      "moves",
+                                      "fifteen_bytes__",
+                                      "sixteen_bytes___",
                                       "a_much_longer_member_name"};
         if (uniform(0, 2) > 0) return names[uniform(0, 7)];
         return "k" + std::to_string(uniform(0, 300));
@@ -141,11 +164,16 @@ private:
 
     Value text() {
         switch (uniform(0, 4)) {
-            case 0: return std::string();
-            case 1: return key();
-            case 2: return "text " + std::to_string(texts_++);
-            case 3: return std::string(std::size_t(uniform(16, 300)), char('a' + uniform(0, 3)));
-            default: return std::string(std::size_t(uniform(1, 20)), char('x' + uniform(0, 1)));
+            case 0:
+                return std::string();
+            case 1:
+                return key();
+            case 2:
+                return "text " + std::to_string(texts_++);
+            case 3:
+                return std::string(std::size_t(uniform(16, 300)), char('a' + uniform(0, 3)));
+            default:
+                return std::string(std::size_t(uniform(1, 20)), char('x' + uniform(0, 1)));
         }
     }
 

@@ -120,9 +120,15 @@ private:
     void value(const Value& v) {
         switch (v.kind()) {
             case Value::Kind::Undefined:
-            case Value::Kind::Function: out_.push_back(kUndefined); return;
-            case Value::Kind::Null: out_.push_back(kNull); return;
-            case Value::Kind::Bool: out_.push_back(v.asBool() ? kTrue : kFalse); return;
+            case Value::Kind::Function:
+                out_.push_back(kUndefined);
+                return;
+            case Value::Kind::Null:
+                out_.push_back(kNull);
+                return;
+            case Value::Kind::Bool:
+                out_.push_back(v.asBool() ? kTrue : kFalse);
+                return;
             case Value::Kind::Number: {
                 const double d = v.asNumber();
                 if (d >= kIntMin && d <= kIntMax && d == std::trunc(d) && !(d == 0 && std::signbit(d))) {
@@ -153,7 +159,8 @@ private:
                 out_.insert(out_.end(), b.begin(), b.end());
                 return;
             }
-            default: break;
+            default:
+                break;
         }
         if (++depth_ > kMaxDepth) fail("amf.tooDeep");
         if (v.isArray()) {
@@ -229,6 +236,8 @@ private:
 
 }  // namespace
 
-std::optional<Bytes> plainAmf3Encode(const Value& v, std::string* error) { return PlainWriter().encode(v, error); }
+std::optional<Bytes> plainAmf3Encode(const Value& v, std::string* error) {
+    return PlainWriter().encode(v, error);
+}
 
 }  // namespace amftest
