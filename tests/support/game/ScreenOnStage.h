@@ -1,6 +1,7 @@
 // A game screen of the given class on a stage of its size, driven by frames of 10 ms of the
 // virtual loop, with the sounds it plays recorded (the package's sounds are not loaded, so each
-// one logs that it is missing) and touches sent through the stage.
+// one logs that it is missing) and touches sent through the stage. A subclass may set the host's
+// spacing before SetUp: the screen is built on it.
 #pragma once
 
 #include <memory>

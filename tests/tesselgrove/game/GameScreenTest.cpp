@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lib/log/Log.h"
 #include "lib/ui/Image.h"
 #include "runtime/display/Stage.h"
-#include "support/game/GameScreenFixture.h"
+#include "support/game/ScreenOnStage.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
 #include "tesselgrove/model/games/Game.h"
@@ -36,26 +35,12 @@ protected:
     }
 };
 
-class VGameTest : public gamescreen::GameScreenFixture {
+class VGameTest : public gamescreen::ScreenOnStage<PlainFrameVGame> {
 protected:
     void SetUp() override {
-        GameScreenFixture::SetUp();
         // Insets of 45 px at the sides leave a board of 630 px, unscaled, at (45, 325).
-        screen(720, 1280, "portrait", 1, 1);
         host->spacing.paddingL = host->spacing.paddingR = 45;
-        // The package's sounds are not loaded: each one played logs that it is missing.
-        lib::Log::logListener = [this](const std::string& line) {
-            if (line.find("playSound: missing") != std::string::npos)
-                sounds.push_back(line.substr(line.rfind(' ') + 1));
-        };
-        loop.setFrameInterval(10);
-        frames = loop.addFrameListener([this](double seconds) { stage->advanceTime(seconds); });
-        vgame->init();
-        stage->addChild(vgame);
-    }
-    void TearDown() override {
-        loop.removeFrameListener(frames);
-        GameScreenFixture::TearDown();
+        ScreenOnStage::SetUp();
     }
     std::shared_ptr<Game> bind(std::uint32_t level) {
         auto g = game(level, boosters,
@@ -66,12 +51,6 @@ protected:
             g, [](const std::shared_ptr<Booster>&) {}, [] {});
         return g;
     }
-
-    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>(720, 1280);
-    std::shared_ptr<VGame> vgame = std::make_shared<PlainFrameVGame>(host);
-    std::shared_ptr<BoosterSet> boosters = std::make_shared<BoosterSet>();
-    std::vector<std::string> sounds;
-    rt::SlotId frames = 0;
 };
 
 TEST_F(VGameTest, ChildrenInTheirDrawingOrder) {
