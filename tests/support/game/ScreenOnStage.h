@@ -1,7 +1,7 @@
 // A game screen of the given class on a stage of its size, driven by frames of 10 ms of the
-// virtual loop, with the sounds it plays recorded (the package's sounds are not loaded, so each
-// one logs that it is missing) and touches sent through the stage. A subclass may set the host's
-// spacing before SetUp: the screen is built on it.
+// virtual loop, with the screen's fonts registered, the sounds it plays recorded (the package's
+// sounds are not loaded, so each one logs that it is missing) and touches sent through the stage.
+// A subclass may set the host's spacing before SetUp: the screen is built on it.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         GameScreenFixture::SetUp();
         screen(720, 1280, "portrait");
+        registerFonts(*assets);
         lib::Log::logListener = [this](const std::string& line) {
             if (line.find("playSound: missing") != std::string::npos)
                 sounds.push_back(line.substr(line.rfind(' ') + 1));
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override {
         loop.removeFrameListener(frames);
+        unregisterFonts();
         GameScreenFixture::TearDown();
     }
 
