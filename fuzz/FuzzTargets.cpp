@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -56,6 +57,18 @@ void walk(const rt::Value& v) {
     (void)v.toJSON();
     (void)v.toString();
     (void)rt::Amf3Writer::encode(v);
+}
+
+// Whether no number in a tree of parsed JSON (no shared parts) is infinite.
+bool finite(const rt::Value& v) {
+    if (v.isNumber()) return std::isfinite(v.asNumber());
+    if (v.isArray())
+        for (const auto& e : v.asArray())
+            if (!finite(e)) return false;
+    if (v.isObject())
+        for (const auto& [key, member] : v.asObject())
+            if (!finite(member)) return false;
+    return true;
 }
 
 // A loop for the time stamps and a private storage root, made once.
@@ -168,12 +181,25 @@ public:
 }  // namespace
 
 int amf3(const std::uint8_t* data, std::size_t size) {
-    if (auto v = rt::Amf3Reader::decode(data, size)) walk(*v);
+    auto v = rt::Amf3Reader::decode(data, size);
+    if (!v) return 0;
+    walk(*v);
+    // What the writer takes, the reader gives back as it was.
+    if (auto written = rt::Amf3Writer::encode(*v)) {
+        auto back = rt::Amf3Reader::decode(*written);
+        if (!back || !back->deepEquals(*v)) __builtin_trap();
+    }
     return 0;
 }
 
 int json(const std::uint8_t* data, std::size_t size) {
-    if (auto v = rt::Value::parseJSON(std::string_view(reinterpret_cast<const char*>(data), size))) walk(*v);
+    auto v = rt::Value::parseJSON(textOf(data, size));
+    if (!v) return 0;
+    walk(*v);
+    // The text written is read back as the same tree; a number too large for a double is
+    // written as null.
+    auto back = rt::Value::parseJSON(v->toJSON());
+    if (!back || (finite(*v) && !back->deepEquals(*v))) __builtin_trap();
     return 0;
 }
 
