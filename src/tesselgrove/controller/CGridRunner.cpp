@@ -291,13 +291,22 @@ void CGridRunner::endMove() {
         getNextMove();
         return;
     }
+    _hazardsQuiet = true;
     handleTicking([this] {
         handleFloating([this] { handleBushes([this] { handleSpreaders([this] { onHazardsComplete(); }); }); });
     });
+    _hazardsQuiet = false;
 }
 
 void CGridRunner::onHazardsComplete() {
     _chainMultiplier->multiplier = 1;
+    // Both callers of endMove come from a match search that found no line on a cleared board. A
+    // hazard phase that ran within endMove and changed nothing leaves that board and its search
+    // marks as they were: a search on it would find no line again and leave the same marks.
+    if (_hazardsQuiet) {
+        getNextMove();
+        return;
+    }
     resetGrid();
     if (findTriggeredGems() > 0)
         killTriggeredGems();

@@ -250,6 +250,7 @@ protected:
     void readBoard(bool all);
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
+    bool _marginsRead = false;  // a gem off the board was read into the margins
 
     std::uint32_t _shuffleAttempts = 0;
     // Reshuffles since the player last had the turn, and the resolution the last one ran in.
@@ -321,6 +322,8 @@ protected:
     // Match passes of the running resolution, and end-bonus rounds of the attempt.
     std::uint32_t _cascadePasses = 0;
     std::uint32_t _endSuccessRounds = 0;
+    // While endMove runs its hazard phase within the call, until a hazard acts on the board.
+    bool _hazardsQuiet = false;
     // The booster being applied came inside a running resolution (a continue offer).
     bool _boosterInResolution = false;
     // Booster handlers: the data of the use in, the data of the booster-use signal out.

@@ -56,6 +56,7 @@ CGridRunner::GemPtr CGridRunner::decreaseTicking() {
     GemPtr reached;
     for (const auto& gem : _grid->gems) {
         if (!gem->isTicking()) continue;
+        _hazardsQuiet = false;
         --gem->lives;
         gem->signalLivesChanged.dispatch();
         if (gem->lives <= 0) reached = gem;
@@ -106,6 +107,7 @@ void CGridRunner::handleFloating(Step next) {
     }
 
     _bubbleAdditions.clear();
+    if (!_ripeSoaps.empty()) _hazardsQuiet = false;
     for (const auto& soap : _ripeSoaps) {
         soap->lives = ripeLives(*soap);
         soap->signalTypeTransformed.dispatch(nullptr);
@@ -132,6 +134,7 @@ void CGridRunner::handleFloating(Step next) {
     _bubbleAdditions.clear();
 
     if (floatAndKillBubbles()) {
+        _hazardsQuiet = false;
         _grid->signalBubblesMoved.dispatch(_bubblesMoved, _bubblesPopped, _bubblesRemoved, 6 * times.gameDrop,
                                            2 * times.gameDrop);
         _bubblesMoved.clear();
@@ -185,8 +188,10 @@ void CGridRunner::generateBubbles(Step next, double wait) {
             gem->gravity = -1;
             _bubbleAdditions.push_back(std::move(gem));
         }
-    if (!_bubbleAdditions.empty())
+    if (!_bubbleAdditions.empty()) {
+        _hazardsQuiet = false;
         _grid->signalBubblesAdded.dispatch(_bubbleAdditions, 7 * _game->timeSet->gameDrop, wait);
+    }
     _bubbleAdditions.clear();
     delay(wait, std::move(next));
 }
@@ -231,6 +236,7 @@ void CGridRunner::handleBushes(Step next) {
     };
 
     const bool ripened = !_ripeBushes.empty();
+    if (ripened) _hazardsQuiet = false;
     for (const auto& bush : _ripeBushes) {
         bush->lives = ripeLives(*bush);
         bush->signalTypeTransformed.dispatch(nullptr);
@@ -277,6 +283,7 @@ void CGridRunner::handleSpreaders(Step next) {
         return;
     }
 
+    _hazardsQuiet = false;
     _spreaderLocks.clear();
     _spreaderSources.clear();
     for (const auto& gem : _grid->gems) {

@@ -31,26 +31,46 @@ constexpr std::uint32_t BOMB_KIND = [] {
 }  // namespace
 
 void CGridRunner::readBoard(bool all) {
-    _places.fill(Place{});
-    const GemList& gems = _grid->gems;
-    // The first gem of a place wins, as in the grid's own look-ups: it is written last.
-    for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
-        const Gem& g = **it;
-        if (g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN || g.gridY < -MARGIN ||
-            g.gridY >= Grid::CELLS + MARGIN)
-            continue;
-        Place& p = _places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))];
+    const auto read = [all](Place& p, const GemPtr& gem) {
+        const Gem& g = *gem;
         p = Place{};
-        p.gem = &*it;
+        p.gem = &gem;
         p.kind = g.kind();
         if (all) p.bomb = p.kind == BOMB_KIND;
         const GemRules* rules = g.rules();
-        if (!rules) continue;
+        if (!rules) return;
         p.chainable = rules->isChainableKind(p.kind, g);
         if (p.chainable) p.line = p.kind + 1;
-        if (!all) continue;
+        if (!all) return;
         p.locked = rules->isLockedGem(g);
         p.special = rules->isSpecialGem(g);
+    };
+    // The board's places from the grid's index: the first gem of a place, as in its look-ups.
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            Place& p = _places[static_cast<std::size_t>(placeOf(x, y))];
+            if (const GemPtr& gem = _grid->gemRef(x, y))
+                read(p, gem);
+            else
+                p = Place{};
+        }
+    // The margins hold only gems that stand off the board, which are rare: they are read from the
+    // list (the first gem of a place written last) and cleared by the next read.
+    if (_marginsRead) {
+        for (std::int32_t y = -MARGIN; y < Grid::CELLS + MARGIN; ++y)
+            for (std::int32_t x = -MARGIN; x < Grid::CELLS + MARGIN; ++x)
+                if (!Grid::inBounds(x, y)) _places[static_cast<std::size_t>(placeOf(x, y))] = Place{};
+        _marginsRead = false;
+    }
+    if (_grid->offBoard() == 0) return;
+    const GemList& gems = _grid->gems;
+    for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
+        const Gem& g = **it;
+        if (g.gridCell != Gem::OFF_BOARD || g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN ||
+            g.gridY < -MARGIN || g.gridY >= Grid::CELLS + MARGIN)
+            continue;
+        read(_places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))], *it);
+        _marginsRead = true;
     }
 }
 

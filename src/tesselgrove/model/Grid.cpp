@@ -73,6 +73,7 @@ const Grid::GemPtr& Grid::scan(std::int32_t x, std::int32_t y) const {
 void Grid::file(const GemPtr& gem) {
     if (!inBounds(gem->gridX, gem->gridY)) {
         gem->gridCell = Gem::OFF_BOARD;
+        ++_offBoard;
         return;
     }
     const std::size_t i = indexOf(gem->gridX, gem->gridY);
@@ -85,6 +86,7 @@ void Grid::file(const GemPtr& gem) {
 void Grid::unfile(Gem& gem) {
     const std::int32_t cell = gem.gridCell;
     gem.gridCell = Gem::UNFILED;
+    if (cell == Gem::OFF_BOARD) --_offBoard;
     if (cell < 0) return;
     Slot& slot = _slots[static_cast<std::size_t>(cell)];
     if (--slot.count == 0) {

@@ -61,17 +61,17 @@ public:
     // The gem at (x, y): the first of `gems` there. Cells of the board answer from the index of
     // filed positions; off the board (where only a freshly generated gem may stand) the list is
     // scanned.
-    GemPtr getGem(std::int32_t x, std::int32_t y) const {
+    GemPtr getGem(std::int32_t x, std::int32_t y) const { return gemRef(x, y); }
+    // The same without a reference count, for look-ups that keep no gem.
+    Gem* gemAt(std::int32_t x, std::int32_t y) const { return gemRef(x, y).get(); }
+    // The same as the grid's own pointer, valid until a gem is added, removed or moved.
+    const GemPtr& gemRef(std::int32_t x, std::int32_t y) const {
         if (!inBounds(x, y)) return scan(x, y);
         const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
         return slot.count > 1 ? scan(x, y) : slot.gem;
     }
-    // The same without a reference count, for look-ups that keep no gem.
-    Gem* gemAt(std::int32_t x, std::int32_t y) const {
-        if (!inBounds(x, y)) return scan(x, y).get();
-        const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
-        return slot.count > 1 ? scan(x, y).get() : slot.gem.get();
-    }
+    // Gems of the list that stand off the board (above or beside its cells).
+    std::uint32_t offBoard() const { return _offBoard; }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemS(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemE(const Gem& gem, std::int32_t d = 1) const;
@@ -124,6 +124,7 @@ private:
         std::uint32_t count = 0;
     };
     std::array<Slot, CELL_COUNT> _slots;
+    std::uint32_t _offBoard = 0;
 
     const GemPtr& scan(std::int32_t x, std::int32_t y) const;
     void file(const GemPtr& gem);

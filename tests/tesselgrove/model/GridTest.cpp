@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <tuple>
@@ -247,6 +248,9 @@ TEST(Grid, CountsAndIndexAgreeWithAScanAfterRandomEdits) {
         std::map<std::string, std::uint32_t> counted;
         for (const auto& g : grid->gems) ++counted[g->type];
         for (const auto& k : kinds) ASSERT_EQ(grid->nbType(k), counted[k]) << k << " at step " << step;
+        const auto off = std::count_if(grid->gems.begin(), grid->gems.end(),
+                                       [](const Grid::GemPtr& g) { return !Grid::inBounds(g->gridX, g->gridY); });
+        ASSERT_EQ(grid->offBoard(), static_cast<std::uint32_t>(off)) << "at step " << step;
 
         for (int y = -1; y <= 9; ++y)
             for (int x = -1; x <= 9; ++x) {

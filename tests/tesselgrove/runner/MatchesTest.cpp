@@ -107,6 +107,36 @@ TEST_F(RunnerFixture, SquarePowerGoesToARandomOtherNormalGemOfItsType) {
         EXPECT_TRUE(what.find("@7,1") != std::string::npos || what.find("@0,8") != std::string::npos) << what;
 }
 
+// A gem standing above the board (a generated one, before it falls) lines up with the gems below
+// it; once it is gone, a later search no longer sees it.
+TEST_F(RunnerFixture, AGemAboveTheBoardCountsInALineUntilItIsGone) {
+    build({backgroundWith({{4, 0, 'r'}, {4, 1, 'r'}})});
+    play();
+    ASSERT_TRUE(runner->hasTurn());
+    grunner().resetGrid();
+    ASSERT_EQ(grunner().findTriggeredGems(), 0u);
+
+    auto above = std::make_shared<Gem>();
+    above->setType("red");
+    above->setGame(game);
+    above->gridX = 4;
+    above->gridY = -1;
+    grid().addGem(above);
+    grunner().resetGrid();
+    EXPECT_EQ(grunner().findTriggeredGems(), 2u) << "the two reds on the board, below the one above it";
+    EXPECT_EQ(grid().getGem(4, 0)->triggeredN, 1u);
+
+    for (const bool removed : {false, true}) {
+        if (removed)
+            grid().removeGem(above);
+        else
+            grid().place(above, 0, -2);
+        grunner().resetGrid();
+        EXPECT_EQ(grunner().findTriggeredGems(), 0u) << (removed ? "removed" : "moved away");
+        EXPECT_EQ(grid().getGem(4, 0)->triggeredN, 0u);
+    }
+}
+
 // ---- Kill waits -----------------------------------------------------------------------------------
 
 struct WaitCase {
