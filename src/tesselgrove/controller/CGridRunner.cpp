@@ -260,12 +260,14 @@ void CGridRunner::process() {
         else if (chain == 3)
             host()->showMessage("tasty");
     }
+    const bool droppers =
+        std::any_of(_grid->cells.begin(), _grid->cells.end(), [](const CellPtr& cell) { return cell && cell->drop; });
     for (const auto& gem : _grid->gems) {
         if (gem->triggerNext) {
             gem->triggeredSpecial = true;
             gem->triggerNext = false;
         }
-        if (_grid->isDropper(gem->gridX, gem->gridY) && gem->isDroppable()) gem->triggeredSpecial = true;
+        if (droppers && _grid->isDropper(gem->gridX, gem->gridY) && gem->isDroppable()) gem->triggeredSpecial = true;
     }
     if (findTriggeredGems() > 0)
         killTriggeredGems();

@@ -87,16 +87,17 @@ void CGridRunner::dropGems() {
             }
         }
 
-    // Generators on north belts fill themselves in place.
-    for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            const CellPtr& cell = cellAt(x, y);
-            if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
-                !_grid->gemAt(x, y))
-                generateGem(cell, x, y);
-        }
-
-    moved = (belts && conveyGems()) || moved;
+    if (belts) {
+        // Generators on north belts fill themselves in place.
+        for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+                const CellPtr& cell = cellAt(x, y);
+                if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
+                    !_grid->gemAt(x, y))
+                    generateGem(cell, x, y);
+            }
+        moved = conveyGems() || moved;
+    }
     ++_conveyColSwitcher;
 
     const double drop = _game->timeSet->gameDrop;
