@@ -29,6 +29,7 @@
 #include "runtime/Value.h"
 #include "tesselgrove/controller/CGridRunnerHost.h"
 #include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/moves/PotentialMoveStore.h"
 
 namespace lib {
 class Log;
@@ -302,6 +303,7 @@ protected:
     const CellPtr _noCell;
     std::shared_ptr<MoveSlide> _slide;
     std::unique_ptr<lib::ObjectPool<Gem>> _gemPool;
+    PotentialMoveStore _moveStore;  // the moves of the hint search's lists
     bool _endMovePending = false;
     GemPtr _targetGem;
     GemPtr _swappedGem;

@@ -77,6 +77,7 @@ void CGridRunner::readBoard(bool all) {
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     readBoard(true);
+    _moveStore.reclaim();
     auto at = [this](std::int32_t place) -> const Place& { return placeAt(place); };
     // A swap of two specials, or of a colour bomb with a gem that can be matched.
     auto isSpecialPair = [](const Place& a, const Place& b) {
@@ -157,10 +158,9 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             }
             // Three gems at right angles make no line: the mover's own line, if any, is listed.
             if ((moveLength == 3 && makesLine(d)) || assembleLine(d)) {
-                GemList line;
-                line.reserve(3);
-                for (std::int32_t place : move) line.push_back(*at(place).gem);
-                moves.push_back(std::make_shared<PotentialMove>(false, std::move(line)));
+                auto line = _moveStore.make(false);
+                for (std::int32_t place : move) line->gems.push_back(*at(place).gem);
+                moves.push_back(std::move(line));
                 return;
             }
         }
@@ -178,8 +178,12 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             // A special is one of the two gems of a special move, a colour bomb the other.
             if (g.special || g.bomb || next[0]->bomb || next[1]->bomb || next[2]->bomb || next[3]->bomb)
                 for (const Place* other : next)
-                    if (other->gem && !other->locked && isSpecialPair(g, *other))
-                        specials.push_back(std::make_shared<PotentialMove>(true, GemList{*g.gem, *other->gem}));
+                    if (other->gem && !other->locked && isSpecialPair(g, *other)) {
+                        auto pair = _moveStore.make(true);
+                        pair->gems.push_back(*g.gem);
+                        pair->gems.push_back(*other->gem);
+                        specials.push_back(std::move(pair));
+                    }
 
             // The kinds two neighbours at least chain with (by their line marks), in the order of the grid's
             // neighbours (W, N, S, E): a kind only one chains with makes no move.
@@ -196,7 +200,7 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     // Reshuffling gave up: the player gets the turn (and the boosters) on the board as it is.
     if (_turnWithoutMoves) {
         _turnWithoutMoves = false;
-        if (moves.empty() || moves.back()->isSpecial) moves.push_back(std::make_shared<PotentialMove>(false));
+        if (moves.empty() || moves.back()->isSpecial) moves.push_back(_moveStore.make(false));
     }
     return moves;
 }

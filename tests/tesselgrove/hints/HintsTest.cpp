@@ -83,6 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "S red+row@5,4 red+col@4,4 | S red+col@4,4 red+row@5,4 | L blue@2,1 blue@1,0 blue@0,0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A list handed out stays as it was through later searches, whatever the board became: a new list
+// never holds a move of a list still held, and a list let go gives its moves to later ones.
+class MoveListsTest : public RunnerFixture {};
+
+TEST_F(MoveListsTest, AHeldListKeepsItsMovesThroughLaterSearches) {
+    build({withoutMove({{4, 4, '|'}, {5, 4, '-'}})});
+    const auto first = grunner().getPotentialMoves();
+    const std::string firstText = describe(first);
+    ASSERT_EQ(firstText, "S red+row@5,4 red+col@4,4 | S red+col@4,4 red+row@5,4");
+
+    grid().getGem(1, 0)->setType("blue");  // the line of the corner appears
+    for (int search = 0; search < 3; ++search) {
+        const auto later = grunner().getPotentialMoves();
+        EXPECT_EQ(describe(later), firstText + " | L blue@2,1 blue@1,0 blue@0,0");
+        for (const auto& move : later)
+            EXPECT_EQ(std::count(first.begin(), first.end(), move), 0) << "search " << search;
+    }
+    EXPECT_EQ(describe(first), firstText);
+
+    grid().getGem(1, 0)->setType("green");
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), firstText);
+}
+
 // ---- Every listed line is a real one --------------------------------------------------------------
 
 // The gems of a board by cell, with what the rule book says of them.

@@ -6,6 +6,7 @@
 #include "tesselgrove/model/moves/MoveSlide.h"
 #include "tesselgrove/model/moves/MoveTap.h"
 #include "tesselgrove/model/moves/PotentialMove.h"
+#include "tesselgrove/model/moves/PotentialMoveStore.h"
 #include "tesselgrove/model/moves/Replay.h"
 #include "tesselgrove/model/moves/ReplayMoveSlide.h"
 
@@ -57,6 +58,49 @@ TEST(Moves, PotentialMoveKeepsItsGemsInOrder) {
     PotentialMove line(false);
     EXPECT_FALSE(line.isSpecial);
     EXPECT_TRUE(line.gems.empty());
+}
+
+TEST(Moves, TheStoreHandsOutAgainOnlyTheMovesNoOneElseHolds) {
+    auto gem = std::make_shared<tesselgrove::Gem>();
+    tesselgrove::PotentialMoveStore store;
+    auto held = store.make(true);
+    auto dropped = store.make(false);
+    held->gems = {gem};
+    dropped->gems = {gem, gem};
+    PotentialMove* const droppedMove = dropped.get();
+    dropped.reset();
+    EXPECT_EQ(gem.use_count(), 4) << "a move let go keeps its gems until it is taken back";
+
+    store.reclaim();
+    EXPECT_EQ(store.kept(), 2u);
+    EXPECT_EQ(store.free(), 1u);
+    EXPECT_EQ(gem.use_count(), 2) << "taken back, the move lets its gems go; the held one keeps its own";
+    auto again = store.make(true);
+    EXPECT_EQ(again.get(), droppedMove);
+    EXPECT_TRUE(again->isSpecial);
+    EXPECT_TRUE(again->gems.empty());
+    auto fresh = store.make(false);
+    EXPECT_NE(fresh.get(), held.get());
+    EXPECT_NE(fresh.get(), again.get());
+    EXPECT_FALSE(fresh->isSpecial);
+    EXPECT_EQ(held->gems, (std::vector<std::shared_ptr<tesselgrove::Gem>>{gem}));
+
+    // Without a reclaim, nothing is handed out again.
+    again.reset();
+    EXPECT_NE(store.make(false).get(), droppedMove);
+}
+
+TEST(Moves, TheStoreKeepsABoundedNumberOfMoves) {
+    tesselgrove::PotentialMoveStore store;
+    std::vector<std::shared_ptr<PotentialMove>> held;
+    for (std::size_t i = 0; i < tesselgrove::PotentialMoveStore::KEPT_MAX + 10; ++i) held.push_back(store.make(false));
+    EXPECT_EQ(store.kept(), tesselgrove::PotentialMoveStore::KEPT_MAX);
+    held.clear();
+    store.reclaim();
+    EXPECT_EQ(store.free(), tesselgrove::PotentialMoveStore::KEPT_MAX);
+    for (std::size_t i = 0; i <= tesselgrove::PotentialMoveStore::KEPT_MAX; ++i) held.push_back(store.make(false));
+    EXPECT_EQ(store.kept(), tesselgrove::PotentialMoveStore::KEPT_MAX);
+    EXPECT_EQ(store.free(), 0u);
 }
 
 TEST(Replay, StartsEmpty) {
