@@ -277,13 +277,9 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
 
     auto level = std::make_shared<tesselgrove::Level>(levelId);
-    // A copy of its own: no attempt sees the gems or cells of another.
-    tesselgrove::LevelData& data = *level->levelData;
-    data = *read.data;
-    for (auto& gem : data.gems)
-        if (gem) gem = gem->clone();
-    for (auto& cell : data.gridCells)
-        if (cell) cell = cell->clone();
+    // A copy of its own, sharing the read gems and cells: play only reads them, the board is built
+    // from clones of them.
+    *level->levelData = *read.data;
     Bot bot(options.seed, options.boosterRate);
     auto game = makeGame(level, options);
     auto runner = headless::HeadlessGameRunner::create(game);
