@@ -1,10 +1,10 @@
 #include "tesselgrove/model/Gem.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
-
-#include "lib/utils/TextHash.h"
+#include <utility>
+#include <vector>
 
 namespace tesselgrove {
 
@@ -40,16 +40,72 @@ RT_DEFINE_CLASS(Gem, rt::Instance) {
 // The members start as reset() leaves them.
 Gem::Gem() = default;
 
-std::uint32_t Gem::kindOf(std::string_view type) {
-    static std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> kinds = [] {
-        std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> fixed;
-        for (auto kind : GameVocabulary::FIXED_KINDS)
-            fixed.emplace(std::string(kind), static_cast<std::uint32_t>(fixed.size()));
+namespace {
+
+// The kind numbers by type text: open addressing over a table at most half full.
+constexpr std::uint32_t NO_KIND = ~0u;
+
+struct KindSlot {
+    std::string text;
+    std::uint32_t kind = NO_KIND;
+};
+
+struct KindTable {
+    std::vector<KindSlot> slots = std::vector<KindSlot>(128);  // a power of two
+    std::uint32_t count = 0;
+};
+
+// Eight bytes at a time: the texts are short.
+std::size_t textHash(std::string_view text) {
+    constexpr std::uint64_t MIX = 0x9e3779b97f4a7c15ull;
+    std::uint64_t h = text.size() * MIX;
+    for (std::size_t at = 0; at < text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+        h = (h ^ word) * MIX;
+        h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+// The slot holding the text, else the free slot where it goes.
+KindSlot& slotOf(std::vector<KindSlot>& slots, std::string_view text) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = textHash(text) & mask;; i = (i + 1) & mask)
+        if (slots[i].kind == NO_KIND || slots[i].text == text) return slots[i];
+}
+
+std::uint32_t number(KindTable& table, std::string_view text) {
+    KindSlot* slot = &slotOf(table.slots, text);
+    if (slot->kind != NO_KIND) return slot->kind;
+    if (2 * (table.count + 1) > table.slots.size()) {
+        std::vector<KindSlot> old = std::exchange(table.slots, std::vector<KindSlot>(2 * table.slots.size()));
+        for (auto& s : old)
+            if (s.kind != NO_KIND) slotOf(table.slots, s.text) = std::move(s);
+        slot = &slotOf(table.slots, text);
+    }
+    slot->text = std::string(text);
+    slot->kind = table.count++;
+    return slot->kind;
+}
+
+KindTable& kinds() {
+    static KindTable table = [] {
+        KindTable fixed;
+        for (auto kind : GameVocabulary::FIXED_KINDS) number(fixed, kind);
         return fixed;
     }();
-    auto it = kinds.find(type);
-    if (it == kinds.end()) it = kinds.emplace(std::string(type), static_cast<std::uint32_t>(kinds.size())).first;
-    return it->second;
+    return table;
+}
+
+}  // namespace
+
+std::uint32_t Gem::kindOf(std::string_view type) { return number(kinds(), type); }
+
+std::optional<std::uint32_t> Gem::knownKind(std::string_view type) {
+    const KindSlot& slot = slotOf(kinds().slots, type);
+    if (slot.kind == NO_KIND) return std::nullopt;
+    return slot.kind;
 }
 
 std::uint32_t Gem::powerKindOf(const std::optional<std::string>& power) {

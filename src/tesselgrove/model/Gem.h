@@ -107,6 +107,8 @@ public:
     // have the numbers of their places in GameVocabulary::FIXED_KINDS.
     std::uint32_t kind() const { return _kind; }
     static std::uint32_t kindOf(std::string_view type);
+    // The number of a type some kindOf gave one, without numbering a new one.
+    static std::optional<std::uint32_t> knownKind(std::string_view type);
     // The power as a number: 0 without one, 1 + its place in GameVocabulary::POWERS for those,
     // POWER_OTHER for any other text.
     std::uint32_t powerKind() const { return _powerKind; }

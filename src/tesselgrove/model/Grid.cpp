@@ -152,7 +152,7 @@ bool Grid::hasSpecialGems() const {
 }
 
 void Grid::addGem(const GemPtr& gem) {
-    addType(gem->type);
+    addKind(gem->kind());
     gems.push_back(gem);
     file(gem);
 }
@@ -163,25 +163,28 @@ void Grid::removeGem(const GemPtr& gem) {
     GemPtr held = *it;  // `gem` may be the very list entry that the erase overwrites
     gems.erase(it);
     unfile(*held);
-    removeType(held->type);
+    removeKind(held->kind());
 }
 
-void Grid::addType(std::string_view type) {
-    auto it = _gemTypes.find(type);
-    if (it == _gemTypes.end())
-        _gemTypes.emplace(std::string(type), 1);
-    else
-        ++it->second;
+void Grid::addKind(std::uint32_t kind) {
+    if (kind >= _kindCounts.size()) _kindCounts.resize(kind + 1, 0);
+    ++_kindCounts[kind];
 }
+
+void Grid::removeKind(std::uint32_t kind) {
+    if (kind < _kindCounts.size() && _kindCounts[kind] > 0) --_kindCounts[kind];
+}
+
+void Grid::addType(std::string_view type) { addKind(Gem::kindOf(type)); }
 
 void Grid::removeType(std::string_view type) {
-    auto it = _gemTypes.find(type);
-    if (it != _gemTypes.end() && it->second > 0) --it->second;
+    // A type without a number was never counted.
+    if (const auto kind = Gem::knownKind(type)) removeKind(*kind);
 }
 
 std::uint32_t Grid::nbType(std::string_view type) const {
-    auto it = _gemTypes.find(type);
-    return it == _gemTypes.end() ? 0 : it->second;
+    const auto kind = Gem::knownKind(type);
+    return kind && *kind < _kindCounts.size() ? _kindCounts[*kind] : 0;
 }
 
 }  // namespace tesselgrove

@@ -9,10 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "lib/utils/TextHash.h"
 #include "runtime/Signal.h"
 
 namespace tesselgrove {
@@ -117,7 +115,10 @@ public:
     rt::Signal<const GemList&> signalGemsHighlighted;
 
 private:
-    std::unordered_map<std::string, std::uint32_t, lib::TextHash, std::equal_to<>> _gemTypes;
+    // The type counts by kind number (Gem::kindOf).
+    std::vector<std::uint32_t> _kindCounts;
+    void addKind(std::uint32_t kind);
+    void removeKind(std::uint32_t kind);
     // The gems filed under each cell: how many, and the gem when there is one.
     struct Slot {
         GemPtr gem;

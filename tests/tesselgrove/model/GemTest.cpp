@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 
 #include "ModelFixtures.h"
@@ -264,6 +265,27 @@ TEST(Gem, KindAndPowerNumbersFollowEveryWrite) {
     EXPECT_FALSE(a.sameAs(b));
     b.setPower("sparkle");
     EXPECT_TRUE(a.sameAs(b));
+}
+
+// Numbers stay distinct and fixed while the table of numbered texts grows, texts that only differ
+// at their end or in length included.
+TEST(Gem, KindNumbersStayFixedWhileManyTypesAreNumbered) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 700; ++i)
+        texts.push_back("grow_" + std::string(i % 7, 'x') + std::to_string(i));
+    EXPECT_FALSE(Gem::knownKind(texts.back()));
+    std::vector<std::uint32_t> numbers;
+    for (const auto& t : texts) numbers.push_back(Gem::kindOf(t));
+    std::set<std::uint32_t> distinct(numbers.begin(), numbers.end());
+    EXPECT_EQ(distinct.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(Gem::kindOf(texts[i]), numbers[i]) << texts[i];
+        EXPECT_EQ(Gem::knownKind(texts[i]), numbers[i]) << texts[i];
+    }
+    using V = tesselgrove::GameVocabulary;
+    for (std::size_t i = 0; i < V::FIXED_KINDS.size(); ++i) EXPECT_EQ(Gem::knownKind(V::FIXED_KINDS[i]), i);
+    EXPECT_FALSE(Gem::knownKind("grow_"));
+    EXPECT_FALSE(Gem::knownKind(""));
 }
 
 TEST(Gem, LineUpTriggersAndLineLengths) {

@@ -182,6 +182,30 @@ TEST(Grid, TypeCountsAreKeyedByTheWholeTextOfAView) {
     grid->removeType(texts.substr(0, 3));
     EXPECT_EQ(grid->nbType("red"), 1u);
     EXPECT_EQ(grid->nbType("redder"), 1u);
+
+    // Asking after a type or uncounting one never counted anywhere numbers no new kind.
+    EXPECT_EQ(grid->nbType("never-counted"), 0u);
+    grid->removeType("never-counted");
+    EXPECT_FALSE(Gem::knownKind("never-counted"));
+    grid->addType("never-counted");
+    EXPECT_EQ(Gem::knownKind("never-counted"), Gem::kindOf("never-counted"));
+    EXPECT_EQ(grid->nbType("never-counted"), 1u);
+}
+
+TEST(Grid, AGemIsCountedUnderItsTypeWhenAddedAndRemoved) {
+    auto grid = sampleGrid();
+    auto gem = std::make_shared<Gem>();
+    gem->setType("teal");
+    grid->addGem(gem);
+    grid->addType("teal");
+    EXPECT_EQ(grid->nbType("teal"), 2u);
+    gem->setType("navy");  // the runner uncounts and counts again around such a change
+    grid->removeType("teal");
+    grid->addType("navy");
+    EXPECT_EQ(grid->nbType("navy"), 1u);
+    grid->removeGem(gem);
+    EXPECT_EQ(grid->nbType("teal"), 1u) << "the count added by hand stays";
+    EXPECT_EQ(grid->nbType("navy"), 0u) << "the gem is uncounted under the type it has now";
 }
 
 TEST(Grid, RemovingAStrangerFailsAndChangesNothing) {

@@ -93,12 +93,14 @@ TEST(Moves, TheStoreHandsOutAgainOnlyTheMovesNoOneElseHolds) {
 TEST(Moves, TheStoreKeepsABoundedNumberOfMoves) {
     tesselgrove::PotentialMoveStore store;
     std::vector<std::shared_ptr<PotentialMove>> held;
-    for (std::size_t i = 0; i < tesselgrove::PotentialMoveStore::KEPT_MAX + 10; ++i) held.push_back(store.make(false));
+    for (std::size_t i = 0; i < tesselgrove::PotentialMoveStore::KEPT_MAX + 10; ++i)
+        held.push_back(store.make(false));
     EXPECT_EQ(store.kept(), tesselgrove::PotentialMoveStore::KEPT_MAX);
     held.clear();
     store.reclaim();
     EXPECT_EQ(store.free(), tesselgrove::PotentialMoveStore::KEPT_MAX);
-    for (std::size_t i = 0; i <= tesselgrove::PotentialMoveStore::KEPT_MAX; ++i) held.push_back(store.make(false));
+    for (std::size_t i = 0; i <= tesselgrove::PotentialMoveStore::KEPT_MAX; ++i)
+        held.push_back(store.make(false));
     EXPECT_EQ(store.kept(), tesselgrove::PotentialMoveStore::KEPT_MAX);
     EXPECT_EQ(store.free(), 0u);
 }
