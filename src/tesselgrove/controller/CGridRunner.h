@@ -28,6 +28,7 @@
 #include "lib/utils/ObjectPool.h"
 #include "runtime/Value.h"
 #include "tesselgrove/controller/CGridRunnerHost.h"
+#include "tesselgrove/model/GameVocabulary.h"
 #include "tesselgrove/model/Grid.h"
 #include "tesselgrove/model/moves/PotentialMoveStore.h"
 
@@ -226,6 +227,13 @@ public:
     std::uint32_t shuffleAttempts() const { return _shuffleAttempts; }
 
 protected:
+    // A fixed kind's number (Gem::kind): its place in the list of fixed kinds.
+    static constexpr std::uint32_t fixedKind(std::string_view type) {
+        std::uint32_t i = 0;
+        while (GameVocabulary::FIXED_KINDS[i] != type) ++i;
+        return i;
+    }
+
     // The board and two places around it (where only a freshly generated gem may stand) as one
     // search reads it: the first gem of each place, its type as a number (equal for equal types)
     // and what its rule book says of it. Built by readBoard at the start of a search; valid while

@@ -95,13 +95,14 @@ std::int32_t CGridRunner::ripeLives(const Gem& gem) {
 // ---- Bubbles ---------------------------------------------------------------------------------------
 
 void CGridRunner::handleFloating(Step next) {
+    static constexpr std::uint32_t SOAP = fixedKind(V::GEM_TYPE_SOAP);
     const TimeSet& times = *_game->timeSet;
     _ripeSoaps.clear();
     for (const auto& gem : _grid->gems) {
         gem->gridOriginalX = gem->gridX;
         gem->gridOriginalY = gem->gridY;
         gem->bubbleFrom.reset();
-        if (gem->type != V::GEM_TYPE_SOAP) continue;
+        if (gem->kind() != SOAP) continue;
         noteHazardLives(*gem);
         if (gem->lives <= 0) _ripeSoaps.push_back(gem);
     }
@@ -217,12 +218,13 @@ void CGridRunner::checkFloatingGameOver(Step next) {
 void CGridRunner::handleBushes(Step next) {
     static constexpr std::uint32_t TARGETS = 3;
     static constexpr std::uint32_t DRAWS_MAX = 100;
+    static constexpr std::uint32_t BUSH = fixedKind(V::GEM_TYPE_BUSH);
     _ripeBushes.clear();
     for (const auto& gem : _grid->gems) {
         gem->gridOriginalX = gem->gridX;
         gem->gridOriginalY = gem->gridY;
         gem->bubbleFrom.reset();
-        if (gem->type != V::GEM_TYPE_BUSH) continue;
+        if (gem->kind() != BUSH) continue;
         noteHazardLives(*gem);
         if (gem->lives <= 0) _ripeBushes.push_back(gem);
     }

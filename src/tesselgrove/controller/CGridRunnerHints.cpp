@@ -21,22 +21,16 @@ constexpr std::size_t opposite(std::size_t d) {
     return (d + 2) % 4;
 }
 
-// A fixed kind's number is its place in the list of fixed kinds.
-constexpr std::uint32_t BOMB_KIND = [] {
-    std::uint32_t i = 0;
-    while (V::FIXED_KINDS[i] != V::GEM_TYPE_BOMB) ++i;
-    return i;
-}();
-
 }  // namespace
 
 void CGridRunner::readBoard(bool all) {
+    static constexpr std::uint32_t BOMB = fixedKind(V::GEM_TYPE_BOMB);
     const auto read = [all](Place& p, const GemPtr& gem) {
         const Gem& g = *gem;
         p = Place{};
         p.gem = &gem;
         p.kind = g.kind();
-        if (all) p.bomb = p.kind == BOMB_KIND;
+        if (all) p.bomb = p.kind == BOMB;
         const GemRules* rules = g.rules();
         if (!rules) return;
         p.chainable = rules->isChainableKind(p.kind, g);
