@@ -228,7 +228,7 @@ public:
 
 protected:
     // A fixed kind's number (Gem::kind): its place in the list of fixed kinds.
-    static constexpr std::uint32_t fixedKind(std::string_view type) {
+    static consteval std::uint32_t fixedKind(std::string_view type) {
         std::uint32_t i = 0;
         while (GameVocabulary::FIXED_KINDS[i] != type) ++i;
         return i;

@@ -110,7 +110,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
             gem->deathMarked = true;
             if (!gem->isInvincible() && gem->wrappers <= 0) {
                 gem->lives = gem->isTicking() ? 0 : gem->lives - 1;
-                if (gem->type == V::GEM_TYPE_BUSH)
+                if (gem->kind() == fixedKind(V::GEM_TYPE_BUSH))
                     gem->signalTypeTransformed.dispatch(nullptr);
                 else
                     gem->signalLivesChanged.dispatch();
@@ -156,7 +156,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
         std::string_view type = TimeSet::DIE_TYPE_DEFAULT;
         for (const auto& gem : _killedGems) {
             auto by = gem->triggeredBy.lock();
-            if (by && by->type == V::GEM_TYPE_BOMB) {
+            if (by && by->kind() == fixedKind(V::GEM_TYPE_BOMB)) {
                 type = TimeSet::DIE_TYPE_BOMB;
                 break;
             }
