@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -18,13 +19,19 @@ public:
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
-    Signal(Signal&&) = default;
-    Signal& operator=(Signal&&) = default;
+    Signal(Signal&& other) noexcept : state_(std::exchange(other.state_, nullptr)), next_(other.next_) {}
+    // The listeners this signal had go; a dispatch of them under way goes on to its end.
+    Signal& operator=(Signal&& other) noexcept {
+        if (this == &other) return *this;
+        State* old = std::exchange(state_, std::exchange(other.state_, nullptr));
+        next_ = other.next_;
+        release(old);
+        return *this;
+    }
     // A dispatch under way when the signal goes calls no further listener.
     ~Signal() {
-        if (!state_) return;
-        state_->gone = true;
-        for (auto& s : state_->slots) s->removed = true;
+        if (state_) state_->gone = true;
+        release(state_);
     }
 
     // Listeners run in subscription order. Returns the id that removes the listener.
@@ -34,12 +41,12 @@ public:
     void remove(SlotId id) {
         if (!state_) return;
         for (auto& s : state_->slots)
-            if (s->id == id) s->removed = true;
+            if (s->id == id) markRemoved(*state_, *s);
         compact(*state_);
     }
     void removeAll() {
         if (!state_) return;
-        for (auto& s : state_->slots) s->removed = true;
+        for (auto& s : state_->slots) markRemoved(*state_, *s);
         compact(*state_);
     }
     std::size_t numListeners() const {
@@ -62,21 +69,26 @@ public:
         // Compaction waits until the outermost dispatch ends, so indices stay valid and
         // listeners appended meanwhile lie past `count`.
         if (!state_ || state_->slots.empty()) return;
-        std::shared_ptr<State> state = state_;
+        State* const state = state_;
         const std::size_t count = state->slots.size();
         ++state->depth;
+        // The list is freed by the outermost dispatch when the signal let go of it meanwhile.
         struct Guard {
-            State& st;
+            State* st;
             ~Guard() {
-                if (--st.depth == 0) compact(st);
+                if (--st->depth > 0) return;
+                if (st->orphaned)
+                    delete st;
+                else
+                    compact(*st);
             }
-        } guard{*state};
-        // No slot is erased while a dispatch runs (compaction waits for depth 0) and `state`
-        // keeps the list, so a plain pointer to the slot stays valid through its call.
+        } guard{state};
+        // No slot is erased while a dispatch runs and the list lives until the outermost one
+        // ends, so a plain pointer to the slot stays valid through its call.
         for (std::size_t i = 0; i < count && !state->gone; ++i) {
             Slot* s = state->slots[i].get();
             if (s->removed) continue;
-            if (s->once) s->removed = true;
+            if (s->once) markRemoved(*state, *s);
             s->fn(args...);
         }
     }
@@ -88,25 +100,39 @@ private:
         bool once;
         bool removed = false;
     };
-    // Shared with the dispatches under way, so that they outlive the signal. Made by the first
-    // listener.
+    // Owned by the signal, and by the dispatches under way once the signal let go of it (at its
+    // destruction or a move onto it), so that they may outlive it. Made by the first listener.
     struct State {
-        std::vector<std::shared_ptr<Slot>> slots;
-        int depth = 0;
-        bool gone = false;
+        std::vector<std::unique_ptr<Slot>> slots;
+        int depth = 0;          // dispatches under way
+        bool gone = false;      // the signal was destroyed: dispatches stop
+        bool orphaned = false;  // no signal holds the list: the outermost dispatch frees it
+        bool dirty = false;     // a slot is marked removed
     };
-    std::shared_ptr<State> state_;
+    State* state_ = nullptr;
     SlotId next_ = 1;
 
+    static void release(State* st) {
+        if (!st) return;
+        if (st->depth > 0)
+            st->orphaned = true;
+        else
+            delete st;
+    }
+    static void markRemoved(State& st, Slot& s) {
+        s.removed = true;
+        st.dirty = true;
+    }
     SlotId push(Listener fn, bool once) {
         SlotId id = next_++;
-        if (!state_) state_ = std::make_shared<State>();
-        state_->slots.push_back(std::make_shared<Slot>(Slot{id, std::move(fn), once}));
+        if (!state_) state_ = new State;
+        state_->slots.push_back(std::make_unique<Slot>(Slot{id, std::move(fn), once}));
         return id;
     }
     static void compact(State& st) {
-        if (st.depth > 0) return;
+        if (st.depth > 0 || !st.dirty) return;
         std::erase_if(st.slots, [](const auto& s) { return s->removed; });
+        st.dirty = false;
     }
 };
 
