@@ -87,14 +87,42 @@ void Loop::setCurrent(Loop* loop) {
     g_current = loop;
 }
 
+Loop::Timer& Loop::addTimer(TimerId id, std::function<void()> fn, double interval) {
+    if (freeTimers_.empty()) return timers_.emplace(id, Timer{std::move(fn), interval, {}}).first->second;
+    Timers::node_type entry = std::move(freeTimers_.back());
+    freeTimers_.pop_back();
+    entry.key() = id;
+    entry.mapped() = Timer{std::move(fn), interval, {}};
+    // Ids only grow: the new timer goes last.
+    return timers_.insert(timers_.end(), std::move(entry))->second;
+}
+
 void Loop::schedule(double due, Timer& timer, TimerId id) {
     timer.due = std::make_pair(due, seq_++);
-    queue_.emplace(timer.due, id);
+    if (freeDue_.empty()) {
+        queue_.emplace(timer.due, id);
+        return;
+    }
+    Queue::node_type entry = std::move(freeDue_.back());
+    freeDue_.pop_back();
+    entry.key() = timer.due;
+    entry.mapped() = id;
+    queue_.insert(std::move(entry));
+}
+
+void Loop::freeEntry(Queue::node_type entry) {
+    if (entry && freeDue_.size() < MAX_FREE_ENTRIES) freeDue_.push_back(std::move(entry));
+}
+
+void Loop::freeEntry(Timers::node_type entry) {
+    if (!entry) return;
+    entry.mapped().fn = nullptr;  // what the callback holds goes now
+    if (freeTimers_.size() < MAX_FREE_ENTRIES) freeTimers_.push_back(std::move(entry));
 }
 
 Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
     TimerId id = nextId_++;
-    Timer& timer = timers_.emplace(id, Timer{std::move(fn), -1, {}}).first->second;
+    Timer& timer = addTimer(id, std::move(fn), -1);
     schedule(now() + std::max(0.0, ms), timer, id);
     return id;
 }
@@ -102,7 +130,7 @@ Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
 Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
     TimerId id = nextId_++;
     double period = std::max(0.0, ms);
-    Timer& timer = timers_.emplace(id, Timer{std::move(fn), period, {}}).first->second;
+    Timer& timer = addTimer(id, std::move(fn), period);
     schedule(now() + period, timer, id);
     return id;
 }
@@ -110,8 +138,13 @@ Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
 void Loop::clearTimer(TimerId id) {
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    queue_.erase(it->second.due);
-    timers_.erase(it);
+    freeEntry(queue_.extract(it->second.due));
+    Timers::node_type entry = timers_.extract(it);
+    // A callback that clears its own interval goes on running: the entry holding it waits.
+    if (entry.mapped().running)
+        clearedRunning_.push_back(std::move(entry));
+    else
+        freeEntry(std::move(entry));
 }
 
 bool Loop::hasTimer(TimerId id) const { return timers_.count(id) != 0; }
@@ -145,7 +178,7 @@ void Loop::guarded(const std::function<void()>& fn) {
     }
 }
 
-bool Loop::runTicks() {
+bool Loop::runQueuedTicks() {
     if (hasPosted_.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(g_postMutex);
         for (auto& fn : posted_) ticks_.push_back(std::move(fn));
@@ -177,24 +210,45 @@ bool Loop::runTimersUntil(double time, std::size_t limit) {
         auto first = queue_.begin();
         if (first->first.first > time) break;
         TimerId id = first->second;
-        queue_.erase(first);
+        freeEntry(queue_.extract(first));
         auto t = timers_.find(id);
         if (t == timers_.end()) continue;
-        std::function<void()> fn;
-        if (t->second.interval >= 0) {
-            // An interval keeps its callback for its next runs; the copy runs, so the call may
-            // clear the timer.
-            fn = t->second.fn;
-            schedule(now() + std::max(t->second.interval, 0.001), t->second, id);
-        } else {
-            fn = std::move(t->second.fn);
-            timers_.erase(t);
-        }
         ran = true;
+        if (t->second.interval >= 0) {
+            schedule(now() + std::max(t->second.interval, 0.001), t->second, id);
+            runInterval(t->second);
+            continue;
+        }
+        Timers::node_type entry = timers_.extract(t);
+        std::function<void()> fn = std::move(entry.mapped().fn);
+        freeEntry(std::move(entry));
         guarded(fn);
         runTicks();
     }
     return ran;
+}
+
+void Loop::runInterval(Timer& timer) {
+    if (timer.running) {
+        // Due again in a turn that its own callback runs: a copy runs, the callback stays as it is.
+        const std::function<void()> fn = timer.fn;
+        guarded(fn);
+        runTicks();
+        return;
+    }
+    // The callback runs where it is kept: an interval cleared meanwhile keeps its entry until the
+    // call returns.
+    timer.running = true;
+    guarded(timer.fn);
+    timer.running = false;
+    runTicks();
+    for (auto it = clearedRunning_.begin(); it != clearedRunning_.end(); ++it)
+        if (&it->mapped() == &timer) {
+            Timers::node_type entry = std::move(*it);
+            clearedRunning_.erase(it);
+            freeEntry(std::move(entry));
+            break;
+        }
 }
 
 void Loop::setTimeScale(double scale) {
@@ -232,7 +286,7 @@ VirtualLoop::VirtualLoop(double wallStart) : wallStart_(wallStart) {}
 
 VirtualLoop::~VirtualLoop() = default;
 
-void VirtualLoop::runUntilIdle() {
+void VirtualLoop::runDueWork() {
     constexpr std::size_t perRound = 1000;
     for (std::size_t round = 0; round < MAX_TIMERS_AT_ONE_TIME / perRound; ++round) {
         bool ran = runTicks();

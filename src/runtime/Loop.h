@@ -98,10 +98,19 @@ protected:
         std::function<void()> fn;
         double interval = -1;  // < 0: one-shot
         std::pair<double, std::uint64_t> due;  // its key in the queue
+        bool running = false;  // an interval whose callback runs
     };
     // Runs the next-tick queue until it is empty (ticks queued meanwhile run too).
     // Returns whether anything ran.
-    bool runTicks();
+    bool runTicks() {
+        if (ticks_.empty() && !hasPosted_.load(std::memory_order_acquire)) return false;
+        return runQueuedTicks();
+    }
+    // Whether a tick, posted work or a timer due at or before `time` waits to run.
+    bool hasWorkDue(double time) const {
+        return !ticks_.empty() || hasPosted_.load(std::memory_order_acquire) ||
+               (!queue_.empty() && queue_.begin()->first.first <= time);
+    }
     // Due time of the earliest timer, or +infinity.
     double nextDue() const;
     // Runs every timer due at or before `time`, in due order (ties by creation), at most
@@ -114,10 +123,18 @@ protected:
     double lastFrame() const { return lastFrame_; }
 
 private:
+    using Queue = std::map<std::pair<double, std::uint64_t>, TimerId>;
+    using Timers = std::map<TimerId, Timer>;
     std::uint64_t seq_ = 0;
     // Timers by due time and creation order; a one-shot leaves both maps before it runs.
-    std::map<std::pair<double, std::uint64_t>, TimerId> queue_;
-    std::map<TimerId, Timer> timers_;
+    Queue queue_;
+    Timers timers_;
+    // Entries of finished timers, taken again by new ones so that a timer allocates none.
+    static constexpr std::size_t MAX_FREE_ENTRIES = 64;
+    std::vector<Queue::node_type> freeDue_;
+    std::vector<Timers::node_type> freeTimers_;
+    // Intervals cleared while their callback runs, freed when the call returns.
+    std::vector<Timers::node_type> clearedRunning_;
     // Ids are unique across loops, so a stale id from an earlier loop never cancels another timer.
     static inline TimerId nextId_ = 1;
     std::vector<std::function<void()>> ticks_;
@@ -131,7 +148,12 @@ private:
     // Of `elapsed` ms, what a frame does not pass on.
     double unpassed(double elapsed) const;
     Loop* previous_ = nullptr;
+    bool runQueuedTicks();
+    Timer& addTimer(TimerId id, std::function<void()> fn, double interval);
     void schedule(double due, Timer& timer, TimerId id);
+    void freeEntry(Queue::node_type entry);
+    void freeEntry(Timers::node_type entry);
+    void runInterval(Timer& timer);
 };
 
 // A loop whose time moves only when a test says so.
@@ -152,13 +174,16 @@ public:
     // Runs ticks and timers due now until nothing is left to run at the current time. Timers
     // that keep re-arming at the current time, without end, throw std::runtime_error after
     // MAX_TIMERS_AT_ONE_TIME runs instead of hanging.
-    void runUntilIdle();
+    void runUntilIdle() {
+        if (hasWorkDue(now_)) runDueWork();
+    }
     static constexpr std::size_t MAX_TIMERS_AT_ONE_TIME = 1000000;
     // Advances to each next timer until none is left, at most `limitMs` of virtual time.
     // Returns false when timers remain after the limit.
     bool runAll(double limitMs = 3600000);
 
 private:
+    void runDueWork();
     double now_ = 0;
     double wallStart_;
     double frameInterval_ = 0;

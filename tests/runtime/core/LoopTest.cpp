@@ -318,3 +318,62 @@ TEST(Random, SeededSourceRepeatsAndStaysInRange) {
     EXPECT_EQ(rt::random().next(), first);
     rt::setRandom(nullptr);
 }
+
+TEST(VirtualLoop, FinishedTimersLetGoOfTheirCallbacksAndTheirIdsCancelNothingLater) {
+    rt::VirtualLoop loop;
+    auto token = std::make_shared<int>();
+    std::string order;
+    const auto ran = loop.setTimeout(1, [&, token] { order += "r"; });
+    const auto cleared = loop.setTimeout(5, [&, token] { order += "x"; });
+    loop.advance(1);
+    EXPECT_EQ(token.use_count(), 2) << "a one-shot lets go of its callback once it ran";
+    loop.clearTimer(cleared);
+    EXPECT_EQ(token.use_count(), 1) << "a cleared timer lets go of its callback at once";
+    // New timers after finished ones: the old ids name none of them.
+    const auto fresh = loop.setTimeout(1, [&] { order += "f"; });
+    const auto interval = loop.setInterval(1, [&] { order += "i"; });
+    loop.clearTimer(ran);
+    loop.clearTimer(cleared);
+    EXPECT_FALSE(loop.hasTimer(ran));
+    EXPECT_FALSE(loop.hasTimer(cleared));
+    EXPECT_TRUE(loop.hasTimer(fresh));
+    loop.advance(2);
+    EXPECT_EQ(order, "rfii");
+    EXPECT_TRUE(loop.hasTimer(interval));
+}
+
+TEST(VirtualLoop, AnIntervalDueAgainInsideItsOwnCallbackRunsThereAndMayClearItself) {
+    rt::VirtualLoop loop;
+    auto token = std::make_shared<int>();
+    std::vector<double> at;
+    rt::Loop::TimerId id = 0;
+    id = loop.setInterval(10, [&, token] {
+        at.push_back(loop.now());
+        if (at.size() > 1) {
+            loop.clearTimer(id);
+            return;
+        }
+        loop.advance(10);  // due again at 20, within this call
+        EXPECT_FALSE(loop.hasTimer(id));
+        EXPECT_EQ(token.use_count(), 2) << "the running callback is kept until it returns";
+    });
+    loop.advance(100);
+    EXPECT_EQ(at, (std::vector<double>{10, 20}));
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(VirtualLoop, TicksAndTimersAFrameQueuesRunAtTheFramesTime) {
+    rt::VirtualLoop loop;
+    loop.setFrameInterval(10);
+    std::vector<std::string> log;
+    auto at = [&](const char* what) { log.push_back(what + std::to_string(static_cast<int>(loop.now()))); };
+    loop.addFrameListener([&](double) {
+        if (log.empty()) {
+            loop.setTimeout(0, [&] { at("t"); });
+            loop.nextTick([&] { at("k"); });
+        }
+        at("f");
+    });
+    loop.advance(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"f10", "k10", "t10", "f20"}));
+}
