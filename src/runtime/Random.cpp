@@ -3,8 +3,13 @@
 namespace rt {
 
 namespace {
+// The program's own source, seeded from the device once, at its first use.
+const std::shared_ptr<Random>& deviceSeeded() {
+    static const std::shared_ptr<Random> s = std::make_shared<SeededRandom>();
+    return s;
+}
 std::shared_ptr<Random>& source() {
-    static std::shared_ptr<Random> s = std::make_shared<SeededRandom>();
+    static std::shared_ptr<Random> s = deviceSeeded();
     return s;
 }
 std::shared_ptr<Random>& viewSource() {
@@ -22,7 +27,7 @@ double SeededRandom::next() {
 
 Random& random() { return *source(); }
 
-void setRandom(std::shared_ptr<Random> s) { source() = s ? std::move(s) : std::make_shared<SeededRandom>(); }
+void setRandom(std::shared_ptr<Random> s) { source() = s ? std::move(s) : deviceSeeded(); }
 
 Random& viewRandom() { return viewSource() ? *viewSource() : random(); }
 

@@ -27,7 +27,8 @@ private:
 
 // The program's uniform source (a device-seeded SeededRandom until one is set).
 Random& random();
-// Replaces the uniform source; null restores a device-seeded one.
+// Replaces the uniform source; null restores the device-seeded one (seeded once, at its first use,
+// so restoring it never opens the device again).
 void setRandom(std::shared_ptr<Random> source);
 
 // The views' uniform source: the program's source until one of its own is set, so that what the

@@ -377,3 +377,12 @@ TEST(VirtualLoop, TicksAndTimersAFrameQueuesRunAtTheFramesTime) {
     loop.advance(20);
     EXPECT_EQ(log, (std::vector<std::string>{"f10", "k10", "t10", "f20"}));
 }
+
+TEST(Random, RestoringTheDeviceSeededSourceGivesBackTheSameOne) {
+    rt::setRandom(nullptr);
+    rt::Random* const own = &rt::random();
+    rt::setRandom(std::make_shared<rt::SeededRandom>(1));
+    EXPECT_NE(&rt::random(), own);
+    rt::setRandom(nullptr);
+    EXPECT_EQ(&rt::random(), own) << "not a new source opening the device again";
+}

@@ -333,10 +333,7 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     runner->note = nullptr;
     runner.reset();
     game.reset();
-    // Unseeded again, from one device-seeded source built once: a new one per attempt would open
-    // the random device every time.
-    static const std::shared_ptr<rt::Random> unseeded = std::make_shared<rt::SeededRandom>();
-    rt::setRandom(unseeded);
+    rt::setRandom(nullptr);
     return result;
 }
 
