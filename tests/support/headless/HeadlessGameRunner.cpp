@@ -58,9 +58,10 @@ void HeadlessGameRunner::showMessage(const std::string& name) {
 
 void HeadlessGameRunner::begin() {
     _running = true;
+    // The level clock takes no reference at each frame: frame() takes one only to end the level.
     std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
-    _clock = rt::Loop::current().addFrameListener([weak](double seconds) {
-        if (auto self = weak.lock()) self->frame(seconds);
+    _clock = rt::Loop::current().addFrameListener([weak, this](double seconds) {
+        if (!weak.expired()) frame(seconds);
     });
     say("begin");
     gridRunner->start();
@@ -72,7 +73,9 @@ void HeadlessGameRunner::frame(double elapsedSeconds) {
     if (_timeOver || !_game->isTimeOver()) return;
     _timeOver = true;
     // A running resolution (the end bonus included) goes on to its hand-back, which ends the level.
-    if (!gridRunner->resolving()) timeOver();
+    if (gridRunner->resolving()) return;
+    const auto self = shared_from_this();  // the end may let the runner's last owner go
+    timeOver();
 }
 
 void HeadlessGameRunner::timeOver() {
