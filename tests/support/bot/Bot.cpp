@@ -40,11 +40,16 @@ std::int32_t sign(std::int32_t v) {
     return (v > 0) - (v < 0);
 }
 
-std::uint64_t fnv1a(const std::string& text) {
+// Of the record's text: every line, each ending with a newline.
+std::uint64_t fnv1a(const std::vector<std::string>& lines) {
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
+    auto add = [&h](unsigned char c) {
         h ^= c;
         h *= 1099511628211ull;
+    };
+    for (const auto& line : lines) {
+        for (unsigned char c : line) add(c);
+        add('\n');
     }
     return h;
 }
@@ -327,7 +332,7 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     result.handBacks = runner->handBacks();
     result.virtualMs = loop.now();
     result.board = headless::pictureText(*game->grid);
-    if (recorder) result.recordHash = fnv1a(recorder->text());
+    if (recorder) result.recordHash = fnv1a(recorder->lines());
 
     recorder.reset();
     runner->note = nullptr;

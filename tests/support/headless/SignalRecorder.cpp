@@ -32,14 +32,25 @@ std::function<void()> subscribe(S& signal, F fn) {
 
 std::string SignalRecorder::describe(const Gem& gem) {
     std::string out = gem.type;
-    if (gem.power) out += "+" + *gem.power;
-    return out + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
+    if (gem.power) {
+        out += '+';
+        out += *gem.power;
+    }
+    out += '@';
+    out += std::to_string(gem.gridX);
+    out += ',';
+    out += std::to_string(gem.gridY);
+    return out;
 }
 
 std::string SignalRecorder::describe(const Grid::GemList& gems) {
     std::string out = "[";
-    for (std::size_t i = 0; i < gems.size(); ++i) out += (i ? " " : "") + describe(*gems[i]);
-    return out + "]";
+    for (std::size_t i = 0; i < gems.size(); ++i) {
+        if (i) out += ' ';
+        out += describe(*gems[i]);
+    }
+    out += ']';
+    return out;
 }
 
 std::string SignalRecorder::describe(const Grid::CellList& cells) {
@@ -146,15 +157,40 @@ void SignalRecorder::watch(const std::shared_ptr<Gem>& gem) {
         subscribe(gem->signalHighlightChanged, [this, g] { record("gem.signalHighlightChanged", describe(*g)); }));
 }
 
-void SignalRecorder::note(const std::string& what) { _lines.push_back(ms(rt::Loop::current().now()) + " " + what); }
+const std::string& SignalRecorder::now() {
+    const double t = rt::Loop::current().now();
+    if (_nowText.empty() || t != _now) {
+        _now = t;
+        _nowText = ms(t);
+    }
+    return _nowText;
+}
+
+void SignalRecorder::note(const std::string& what) { record(what, ""); }
 
 void SignalRecorder::record(const std::string& name, const std::string& payload) {
-    _lines.push_back(ms(rt::Loop::current().now()) + " " + name + (payload.empty() ? "" : " " + payload));
+    const std::string& time = now();
+    std::string line;
+    line.reserve(time.size() + name.size() + payload.size() + 2);
+    line += time;
+    line += ' ';
+    line += name;
+    if (!payload.empty()) {
+        line += ' ';
+        line += payload;
+    }
+    _lines.push_back(std::move(line));
 }
 
 std::string SignalRecorder::text() const {
+    std::size_t size = 0;
+    for (const auto& l : _lines) size += l.size() + 1;
     std::string out;
-    for (const auto& l : _lines) out += l + "\n";
+    out.reserve(size);
+    for (const auto& l : _lines) {
+        out += l;
+        out += '\n';
+    }
     return out;
 }
 

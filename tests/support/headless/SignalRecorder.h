@@ -43,11 +43,15 @@ public:
 
 private:
     void record(const std::string& name, const std::string& payload = "");
+    // The loop's time as lines give it, formatted again only when it moved.
+    const std::string& now();
     void watch(const std::shared_ptr<tesselgrove::Gem>& gem);
 
     std::vector<std::string> _lines;
     std::vector<std::function<void()>> _unsubscribe;
     std::unordered_set<const tesselgrove::Gem*> _watched;
+    double _now = 0;
+    std::string _nowText;
 };
 
 }  // namespace headless
