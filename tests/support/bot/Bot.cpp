@@ -175,18 +175,16 @@ std::vector<std::string> checkBoard(const Grid& grid) {
         return gem.type + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
     };
     std::array<const Gem*, Grid::CELL_COUNT> seen{};
-    // The kinds on the board with their counts, in the order first met.
-    std::vector<std::pair<std::string_view, std::uint32_t>> counts;
-    auto onBoard = [&counts](std::string_view kind) -> std::uint32_t* {
-        for (auto& [k, c] : counts)
-            if (k == kind) return &c;
-        return nullptr;
+    // The board's count of each kind by its number, and a gem of each kind in the order first met.
+    std::vector<std::uint32_t> counts(tesselgrove::GameVocabulary::FIXED_KINDS.size());
+    std::vector<const Gem*> firsts;
+    auto onBoard = [&firsts](std::string_view kind) {
+        return std::any_of(firsts.begin(), firsts.end(), [kind](const Gem* g) { return g->type == kind; });
     };
     for (const auto& gem : grid.gems) {
-        if (std::uint32_t* c = onBoard(gem->type))
-            ++*c;
-        else
-            counts.emplace_back(gem->type, 1);
+        const std::uint32_t kind = gem->kind();
+        if (kind >= counts.size()) counts.resize(kind + 1);
+        if (counts[kind]++ == 0) firsts.push_back(gem.get());
         if (!Grid::inBounds(gem->gridX, gem->gridY)) {
             faults.push_back("off the board: " + at(*gem));
             continue;
@@ -207,7 +205,7 @@ std::vector<std::string> checkBoard(const Grid& grid) {
             faults.push_back("count of " + std::string(type) + ": " + std::to_string(grid.nbType(type)) + " for " +
                              std::to_string(n) + " on the board");
     };
-    for (const auto& [type, n] : counts) check(type, n);
+    for (const Gem* gem : firsts) check(gem->type, counts[gem->kind()]);
     using tesselgrove::GameVocabulary;
     static_assert([] {
         for (std::size_t i = 0; i < GameVocabulary::FIXED_KINDS.size(); ++i)
@@ -215,8 +213,9 @@ std::vector<std::string> checkBoard(const Grid& grid) {
                 if (GameVocabulary::FIXED_KINDS[i] == GameVocabulary::FIXED_KINDS[j]) return false;
         return true;
     }(), "the fixed kinds are distinct");
-    for (auto kind : GameVocabulary::FIXED_KINDS)
-        if (!onBoard(kind)) check(kind, 0);
+    // A fixed kind's number is its place in the list.
+    for (std::size_t i = 0; i < GameVocabulary::FIXED_KINDS.size(); ++i)
+        if (counts[i] == 0) check(GameVocabulary::FIXED_KINDS[i], 0);
     if (grid.level && grid.level->levelData) {
         const auto& listed = grid.level->levelData->gemsAvailable;
         for (auto kind = listed.begin(); kind != listed.end(); ++kind)
