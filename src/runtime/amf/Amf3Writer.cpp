@@ -14,10 +14,19 @@ using namespace amf3;
 
 namespace {
 
-// The output is sized in steps of kFirstRoom up to kRoomStep bytes.
+constexpr std::size_t kFirstSlots = 64;
+// The buffer is sized in steps of kFirstRoom up to kRoomStep bytes.
 constexpr std::size_t kFirstRoom = 256;
 constexpr std::size_t kRoomStep = 16 * 1024;
-constexpr std::size_t kFirstSlots = 64;
+// A buffer up to this size is kept by the thread for its next write. A large value is then
+// written to memory already in use, and only its copy at its own size takes fresh memory (which
+// the system clears page by page).
+constexpr std::size_t kKeptBuffer = 8 * 1024 * 1024;
+
+Bytes& keptBuffer() {
+    thread_local Bytes kept;
+    return kept;
+}
 
 std::uint64_t load64(const char* p) {
     std::uint64_t v;
@@ -84,19 +93,17 @@ bool Amf3Writer::write(const Value& v) {
     anonymousTraits_ = -1;
     depth_ = 0;
     error_.clear();
-    const std::size_t start = out_.size();
-    out_.resize(start + kFirstRoom);
-    put_ = out_.data() + start;
-    end_ = out_.data() + out_.size();
+    buffer_ = std::move(keptBuffer());
+    if (buffer_.size() < kFirstRoom) buffer_.resize(kFirstRoom);
+    put_ = buffer_.data();
+    end_ = buffer_.data() + buffer_.size();
     bool written = true;
     try {
         value(v);
-        out_.resize(static_cast<std::size_t>(put_ - out_.data()));
+        out_.insert(out_.end(), buffer_.data(), put_);
     } catch (const Failure&) {
-        out_.resize(start);
         written = false;
     } catch (...) {
-        out_.resize(start);
         release();
         throw;
     }
@@ -106,6 +113,8 @@ bool Amf3Writer::write(const Value& v) {
 
 // Lets go of what the tree and the describer lent.
 void Amf3Writer::release() {
+    if (buffer_.size() <= kKeptBuffer) keptBuffer() = std::move(buffer_);
+    buffer_ = Bytes();
     put_ = end_ = nullptr;
     keys_.clear();
     described_.clear();
@@ -125,13 +134,13 @@ void Amf3Writer::fail(const std::string& reason) {
     throw Failure{};
 }
 
-// Room for n more bytes, and some. The output is sized a step at a time, so that only what is
+// Room for n more bytes, and some. The buffer is sized a step at a time, so that only what is
 // about to be written is cleared; its storage still grows geometrically.
 void Amf3Writer::grow(std::size_t n) {
-    const auto used = static_cast<std::size_t>(put_ - out_.data());
-    out_.resize(used + std::max(n, std::clamp(used, kFirstRoom, kRoomStep)));
-    put_ = out_.data() + used;
-    end_ = out_.data() + out_.size();
+    const auto used = static_cast<std::size_t>(put_ - buffer_.data());
+    buffer_.resize(used + std::max(n, std::clamp(used, kFirstRoom, kRoomStep)));
+    put_ = buffer_.data() + used;
+    end_ = buffer_.data() + buffer_.size();
 }
 
 void Amf3Writer::u29Long(std::uint32_t v) {
@@ -179,7 +188,7 @@ std::uint32_t Amf3Writer::text(const char* s, std::size_t n) {
     for (; texts_[i].number != 0; i = (i + 1) & mask) {
         const TextSlot& t = texts_[i];
         if (t.size == n && t.head == ends.head && t.tail == ends.tail &&
-            (n <= 16 || std::memcmp(out_.data() + t.at, s, n) == 0)) {
+            (n <= 16 || std::memcmp(buffer_.data() + t.at, s, n) == 0)) {
             room(4);
             u29((t.number - 1) << 1);
             return t.number - 1;
@@ -188,7 +197,7 @@ std::uint32_t Amf3Writer::text(const char* s, std::size_t n) {
     if (n > (kU29Max >> 1)) fail("amf.tooLarge");
     room(4 + n);
     u29((static_cast<std::uint32_t>(n) << 1) | 1);
-    const auto at = static_cast<std::size_t>(put_ - out_.data());
+    const auto at = static_cast<std::size_t>(put_ - buffer_.data());
     std::memcpy(put_, s, n);
     put_ += n;
     texts_[i] = {ends.head, ends.tail, static_cast<std::uint32_t>(n), ++textCount_, at};
@@ -202,7 +211,7 @@ void Amf3Writer::growTexts() {
     const std::size_t mask = texts_.size() - 1;
     for (const TextSlot& t : old) {
         if (t.number == 0) continue;
-        const char* s = reinterpret_cast<const char*>(out_.data() + t.at);
+        const char* s = reinterpret_cast<const char*>(buffer_.data() + t.at);
         std::size_t i = hashText({t.head, t.tail}, s, t.size) & mask;
         while (texts_[i].number != 0) i = (i + 1) & mask;
         texts_[i] = t;

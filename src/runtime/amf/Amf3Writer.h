@@ -31,7 +31,7 @@ private:
     struct Failure {};
     // A slot of the text table: a text written so far. Its first and last 8 bytes (for a shorter
     // text, the bytes themselves) tell most texts apart without reading the text; a text of more
-    // than 16 bytes is compared with its bytes written at `at` in the output.
+    // than 16 bytes is compared with its bytes written at `at` in the buffer.
     struct TextSlot {
         std::uint64_t head;
         std::uint64_t tail;
@@ -52,8 +52,10 @@ private:
         bool open;  // being written: met again, it holds itself
     };
 
-    // While writing, out_ is sized past what is written, up to end_; put_ is the next byte.
     Bytes out_;
+    // While writing, the output goes to buffer_, sized past what is written up to end_; put_ is the
+    // next byte. It is appended to out_ when the value is whole.
+    Bytes buffer_;
     std::uint8_t* put_ = nullptr;
     std::uint8_t* end_ = nullptr;
     std::string error_;
