@@ -76,6 +76,21 @@ std::uint64_t hashText(Ends e, const char* s, std::size_t n) {
     return mix(e.head ^ kHash1, e.tail ^ kHash0 ^ n);
 }
 
+// Nodes lie far apart in memory, and writing a tree waits mostly on fetching them: an array's
+// item kAhead places on is fetched while this one is written.
+constexpr std::size_t kAhead = 8;
+
+void prefetch(const Value& v) {
+    if (v.isObject()) {
+        // The node, and the members that follow it in its block.
+        const auto* node = reinterpret_cast<const char*>(&v.asObject());
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+    } else if (v.isArray()) {
+        __builtin_prefetch(&v.asArray());
+    }
+}
+
 std::size_t hashPointer(const void* p) {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) * 0x9e3779b97f4a7c15ull) >> 32);
 }
@@ -116,7 +131,8 @@ void Amf3Writer::release() {
     if (buffer_.size() <= kKeptBuffer) keptBuffer() = std::move(buffer_);
     buffer_ = Bytes();
     put_ = end_ = nullptr;
-    keys_.clear();
+    for (std::uint32_t i = 0; i < keyCount_; ++i) keys_[i].key = Key();
+    keyCount_ = 0;
     described_.clear();
 }
 
@@ -344,7 +360,11 @@ void Amf3Writer::array(const Value& v) {
         if (a.size() > (kU29Max >> 1)) fail("amf.tooLarge");
         u29((static_cast<std::uint32_t>(a.size()) << 1) | 1);
         *put_++ = 0x01;  // no named members
-        for (const auto& item : a) value(item);
+        const std::size_t n = a.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) prefetch(a[i + kAhead]);
+            value(a[i]);
+        }
     });
     --depth_;
 }
@@ -394,16 +414,16 @@ void Amf3Writer::members(const Object& o, const std::string* alias) {
         }
         std::size_t at = 0;
         for (const auto& [key, member] : o) {
-            if (at < keys_.size() && key == keys_[at].key) {
+            if (at < keyCount_ && key == keys_[at].key) {
                 room(4);
                 u29(keys_[at].number << 1);
             } else {
                 if (key.empty()) fail("amf.emptyKey");
                 const std::uint32_t number = text(key.data(), key.size());
-                if (at < keys_.size())
+                if (at < keys_.size()) {
                     keys_[at] = {key, number};
-                else
-                    keys_.push_back({key, number});
+                    keyCount_ = std::max(keyCount_, static_cast<std::uint32_t>(at + 1));
+                }
             }
             ++at;
             value(member);

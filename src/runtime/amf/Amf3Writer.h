@@ -6,6 +6,7 @@
 // refuses cycles too), so what is written can always be read back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,7 +62,9 @@ private:
     std::string error_;
     std::vector<TextSlot> texts_;
     std::uint32_t textCount_ = 0;
-    std::vector<KeyMemo> keys_;
+    // For the first members of an object; those before keyCount_ hold a key.
+    std::array<KeyMemo, 16> keys_{};
+    std::uint32_t keyCount_ = 0;
     std::vector<RefSlot> refs_;
     std::uint32_t refCount_ = 0;     // entries in refs_
     std::uint32_t objectCount_ = 0;  // numbers given to containers, dates and byte arrays
