@@ -41,7 +41,10 @@
 #include "runtime/skeleton/ArmatureFactory.h"
 #include "runtime/skeleton/SkeletonData.h"
 #include "runtime/text/BitmapFont.h"
+#include "tesselgrove/model/BoosterSet.h"
 #include "tesselgrove/model/LevelFiles.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/levels/Level.h"
 #include "tesselgrove/model/levels/LevelData.h"
 
 namespace fuzz {
@@ -211,8 +214,15 @@ int levelRecords(const std::uint8_t* data, std::size_t size) {
     if (error) return 0;
     std::uint32_t id = 1;
     for (const auto& record : records.asArray()) {
-        tesselgrove::LevelData level;
-        (void)level.read(record, id++);
+        // A level that passes the check is set up as a game starts: its board and its goals.
+        auto level = std::make_shared<tesselgrove::Level>(id);
+        if (level->levelData->read(record, id++)) continue;
+        tesselgrove::Game game(level, std::make_shared<tesselgrove::BoosterSet>(), nullptr);
+        (void)game.remainingObjectives();
+        (void)game.levelComplete();
+        (void)game.movesLeft();
+        game.saveLastMoveStats();
+        walk(game.stats);
     }
     return 0;
 }

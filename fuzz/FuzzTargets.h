@@ -15,7 +15,8 @@ using Target = int (*)(const std::uint8_t* data, std::size_t size);
 int amf3(const std::uint8_t* data, std::size_t size);
 // JSON text to values, written back and walked.
 int json(const std::uint8_t* data, std::size_t size);
-// A level file (AMF3 list of records) through the record check and the class mapping.
+// A level file (AMF3 list of records) through the record check and the class mapping, and each
+// level that passes set up as a game: its board, goals and move statistics.
 int levelRecords(const std::uint8_t* data, std::size_t size);
 // A language table (JSON) and a lookup of each of its keys.
 int langTable(const std::uint8_t* data, std::size_t size);
