@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cobblewick/model/TimeSetCB.h"
@@ -30,8 +31,12 @@ class GemAnimationManagerCBTest : public killstep::KillStepFixture<VGridCB> {
 protected:
     void SetUp() override {
         // This game's times: 0.3 s default, 1.4 s for a colour bomb.
-        tesselgrove::TQ::timeSet = std::make_shared<TimeSetCB>();
+        engineTimes = std::exchange(tesselgrove::TQ::timeSet, std::make_shared<TimeSetCB>());
         KillStepFixture::SetUp();
+    }
+    void TearDown() override {
+        KillStepFixture::TearDown();
+        tesselgrove::TQ::timeSet = engineTimes;
     }
     VGemAnimationManagerCB& manager() { return static_cast<VGemAnimationManagerCB&>(*vgrid->animationManager); }
     // The cells of the visible zone bursts, from their first ray's place.
@@ -43,6 +48,8 @@ protected:
                                  static_cast<int>(VGrid::toCells(pan->light[0]->y())));
         return out;
     }
+
+    std::shared_ptr<tesselgrove::TimeSet> engineTimes;
 };
 
 TEST_F(GemAnimationManagerCBTest, KillTableInThisGamesLook) {
