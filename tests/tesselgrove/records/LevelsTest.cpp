@@ -82,8 +82,20 @@ TEST(Level, ObjectiveType) {
         Level level(3);
         c.set(*level.levelData);
         EXPECT_EQ(level.type(), c.type) << c.name;
+        EXPECT_EQ(level.objectiveType(), c.type) << c.name;
         EXPECT_EQ(level.isScoreObjective(), c.type == Level::TYPE_SCORE) << c.name;
     }
+
+    // The answer follows the definition edited after a first answer.
+    Level edited(4);
+    EXPECT_TRUE(edited.isScoreObjective());
+    edited.levelData->flames = 2;
+    EXPECT_EQ(edited.objectiveType(), Level::TYPE_FLAMES);
+    EXPECT_FALSE(edited.isScoreObjective());
+    edited.levelData->picks = rt::Value::object({{"red", 1}});
+    EXPECT_EQ(edited.type(), Level::TYPE_MIXED);
+    edited.levelData = std::make_shared<LevelData>();
+    EXPECT_TRUE(edited.isScoreObjective());
 }
 
 TEST(Level, TitleImageAndInstructions) {

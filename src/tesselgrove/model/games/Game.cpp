@@ -178,7 +178,7 @@ bool Game::goalsReached() const {
 
 bool Game::levelComplete() const {
     // A score level is played to its limit: its moves, or its time when it has one.
-    if (level->type() == Level::TYPE_SCORE)
+    if (level->isScoreObjective())
         return goalsReached() && (areMovesOver() || isTimeOver()) &&
                score() >= static_cast<std::int64_t>(level->minScore());
     return goalsReached();
@@ -217,7 +217,7 @@ std::uint32_t Game::bubblesRemaining() const { return above(data().bubbles, bubb
 std::uint32_t Game::scoreRemaining() const { return above(level->minScore(), score()); }
 
 std::uint32_t Game::remainingObjectives() const {
-    std::string type = level->type();
+    const std::string_view type = level->objectiveType();
     if (type == Level::TYPE_CELLS) return iceRemaining();
     if (type == Level::TYPE_PICK) return picksRemaining();
     if (type == Level::TYPE_DROP) return dropsRemaining();
@@ -337,7 +337,8 @@ bool Game::shouldHighlightSieve() const {
 
 // ---- Gem predicates ----------------------------------------------------------------------------
 
-std::uint32_t Game::traits(const Gem& gem) const {
+// Inline here, where every predicate reads it.
+inline std::uint32_t Game::traits(const Gem& gem) const {
     const std::uint32_t kind = gem.kind();
     return kind < _kindTraits.size() && _kindTraits[kind] != 0 ? _kindTraits[kind] : learnKind(gem);
 }

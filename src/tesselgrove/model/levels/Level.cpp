@@ -37,7 +37,7 @@ std::uint32_t threshold(const LevelData& data, std::size_t index) {
 
 Level::Level(std::uint32_t id) : id(id), levelData(std::make_shared<LevelData>()) {}
 
-std::string Level::type() const {
+std::string_view Level::objectiveType() const {
     const LevelData& d = *levelData;
     std::string_view found;
     int count = 0;
@@ -51,8 +51,8 @@ std::string Level::type() const {
     note(d.ice() > 0, TYPE_CELLS);
     note(d.flames > 0, TYPE_FLAMES);
     note(d.bubbles > 0, TYPE_BUBBLES);
-    if (count == 0) return std::string(TYPE_SCORE);
-    return std::string(count == 1 ? found : TYPE_MIXED);
+    if (count == 0) return TYPE_SCORE;
+    return count == 1 ? found : TYPE_MIXED;
 }
 
 std::uint32_t Level::minScore() const { return threshold(*levelData, 0); }

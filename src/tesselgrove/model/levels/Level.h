@@ -60,8 +60,10 @@ class Level : public rt::Instance {
     bool levelDataComplete = false;
 
     // The objective type: "score" without objectives, the objective's type with one, "mixed" with more.
-    std::string type() const;
-    bool isScoreObjective() const { return type() == TYPE_SCORE; }
+    std::string type() const { return std::string(objectiveType()); }
+    // The same as one of the TYPE_ constants, without a copy.
+    std::string_view objectiveType() const;
+    bool isScoreObjective() const { return objectiveType() == TYPE_SCORE; }
     // The first threshold (first star, and the score that wins a score level); 0 when missing.
     std::uint32_t minScore() const;
     // The third threshold; 0 when missing.
