@@ -290,7 +290,8 @@ void Amf3Writer::container(const Value& v, bool once, F&& writeContent) {
     refSlot(id).open = false;
 }
 
-void Amf3Writer::value(const Value& v) {
+// Scalars, most of what a tree holds, are written in place; the rest by more().
+inline void Amf3Writer::value(const Value& v) {
     room(16);
     switch (v.kind()) {
         case Value::Kind::Undefined:
@@ -317,6 +318,14 @@ void Amf3Writer::value(const Value& v) {
             writeDouble(d);
             return;
         }
+        default:
+            more(v);
+    }
+}
+
+// Needs room for 16 bytes.
+void Amf3Writer::more(const Value& v) {
+    switch (v.kind()) {
         case Value::Kind::String: {
             *put_++ = kString;
             const std::string& s = v.asString();
@@ -349,6 +358,8 @@ void Amf3Writer::value(const Value& v) {
         case Value::Kind::Instance:
             instance(v);
             return;
+        default:
+            return;  // scalars, written by value()
     }
 }
 

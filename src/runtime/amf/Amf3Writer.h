@@ -97,6 +97,7 @@ private:
     std::uint32_t text(const char* s, std::size_t n);
     void growTexts();
     void value(const Value& v);
+    void more(const Value& v);
     RefSlot& refSlot(const void* id);
     void growRefs();
     bool reference(const Value& v);
