@@ -316,3 +316,25 @@ TEST(Amf3WriterBytes, ContainersMadeForInstancesAreWrittenEach) {
         EXPECT_EQ(when.asDate().ms, 1000.0 * n);
     }
 }
+
+// A describer may write values of its own while the writer is at work.
+TEST(Amf3WriterBytes, DescribersMayWriteWhileTheWriterWrites) {
+    Registrations registrations;
+    Amf3Aliases::setDescriber([](const rt::Instance& i, std::string& alias, rt::Object& members) {
+        const auto* t = dynamic_cast<const Thing*>(&i);
+        alias = "Thing";
+        const Value inner = Value::array({"inner text", t->n, Value::object({{"t", t->n}})});
+        members.set("inner", Value::bytes(*Amf3Writer::encode(inner)));
+        return true;
+    });
+    Value list = Value::array({"inner text"});
+    for (int n = 1; n <= 3; ++n) list.push(std::make_shared<Thing>(n, Value()));
+    const auto bytes = Amf3Writer::encode(list);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, *amftest::plainAmf3Encode(list));
+    const auto back = rt::Amf3Reader::decode(*bytes);
+    ASSERT_TRUE(back);
+    const auto inner = rt::Amf3Reader::decode((*back)[3]["inner"].asBytes());
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->toJSON(), R"(["inner text",3,{"t":3}])");
+}
