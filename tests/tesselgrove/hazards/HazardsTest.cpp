@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <utility>
 
 #include "tesselgrove/hazards/LevelFixture.h"
 #include "tesselgrove/model/BoosterSet.h"
@@ -122,6 +123,66 @@ TEST_F(HazardsFixture, AcceptingTheContinueDefusesAndTheOtherHazardsStillAct) {
     EXPECT_EQ(payloads("runner.continue"), std::vector<std::string>{"bomb taken"});
     EXPECT_TRUE(recorder->linesOf("runner.gameOver").empty());
 }
+
+// A line that stands after a hazard acted is resolved before the player gets the turn: here the
+// hazard's own signal makes one as it is dispatched.
+enum class Hazard { Ticking, RipeSoap, BubbleCell };
+
+class LineInHazardsTest : public HazardsFixture, public ::testing::WithParamInterface<Hazard> {};
+
+TEST_P(LineInHazardsTest, IsResolvedBeforeTheTurn) {
+    bool made = false;
+    const auto makeLine = [&] {
+        if (std::exchange(made, true)) return;
+        for (std::int32_t x = 0; x < 3; ++x) setType(gemAt(x, 8), "red");
+    };
+    rt::Value record;
+    switch (GetParam()) {
+        case Hazard::Ticking:
+            record = withGems({backgroundWith({{6, 6, 't'}})}, {{6, 6, fields({{"lives", 9}})}});
+            break;
+        case Hazard::RipeSoap:
+            record = withGems({board()}, {{4, 4, fields({{"type", "soap"}, {"lives", 2}})}});
+            break;
+        case Hazard::BubbleCell:
+            record = withGems({board()}, {});
+            record.get("gridCells").asArray()[9 * 2 + 6].set("bubbles", 1);
+            break;
+    }
+    buildRecord(record);
+    play();
+    switch (GetParam()) {
+        case Hazard::Ticking:
+            gemAt(6, 6).signalLivesChanged.add(makeLine);
+            break;
+        case Hazard::RipeSoap:
+            gemAt(4, 4).lives = 0;
+            gemAt(4, 4).signalTypeTransformed.add([&](const std::shared_ptr<Gem>&) { makeLine(); });
+            break;
+        case Hazard::BubbleCell:
+            grid().signalBubblesAdded.add([&](const auto&, double, double) { makeLine(); });
+            break;
+    }
+    ASSERT_TRUE(runner->slide(2, 1, 1, -1));
+    settle();
+
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(runner->hasTurn());
+    EXPECT_EQ(game->pickedByType["red"], 3u);
+    grunner().resetGrid();
+    EXPECT_EQ(grunner().findTriggeredGems(), 0u) << pictureText(grid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hazards, LineInHazardsTest,
+                         ::testing::Values(Hazard::Ticking, Hazard::RipeSoap, Hazard::BubbleCell),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Hazard::Ticking: return std::string("Ticking");
+                                 case Hazard::RipeSoap: return std::string("RipeSoap");
+                                 case Hazard::BubbleCell: return std::string("BubbleCell");
+                             }
+                             return std::string();
+                         });
 
 // ---- Soaps and bubbles ----------------------------------------------------------------------------
 
