@@ -36,8 +36,9 @@ void CGridRunner::readBoard(bool all) {
         p.chainable = rules->isChainableKind(p.kind, g);
         if (p.chainable) p.line = p.kind + 1;
         if (!all) return;
-        p.locked = rules->isLockedGem(g);
-        p.special = rules->isSpecialGem(g);
+        const GemRules::BoardMarks marks = rules->boardMarks(g);
+        p.locked = marks.locked;
+        p.special = marks.special;
     };
     // The board's places from the grid's index: the first gem of a place, as in its look-ups.
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)

@@ -73,6 +73,23 @@ TEST_F(Predicates, KindTableForBothRuleBooks) {
     }
 }
 
+// The search for moves asks both in one question: the answers are those of the two predicates.
+TEST_F(Predicates, BoardMarksAnswerAsTheLockedAndSpecialPredicates) {
+    const std::vector<void (*)(Gem&)> states = {
+        [](Gem&) {}, [](Gem& g) { g.wrappers = 1; }, [](Gem& g) { g.setPower("zone"); }, [](Gem& g) { g.lives = 0; }};
+    for (const auto* rules : {engine.get(), game.get()})
+        for (const auto& row : KINDS)
+            for (std::size_t s = 0; s < states.size(); ++s) {
+                Gem gem;
+                gem.setType(row.kind);
+                gem.gridX = gem.gridY = 4;
+                states[s](gem);
+                const auto marks = rules->boardMarks(gem);
+                EXPECT_EQ(marks.locked, rules->isLockedGem(gem)) << row.kind << " state " << s;
+                EXPECT_EQ(marks.special, rules->isSpecialGem(gem)) << row.kind << " state " << s;
+            }
+}
+
 TEST_F(Predicates, AttributesOfARedGem) {
     struct Case {
         const char* name;

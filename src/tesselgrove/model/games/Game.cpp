@@ -374,7 +374,14 @@ bool Game::isBoxType(std::string_view type) {
     return false;
 }
 
-bool Game::isSpecialGem(const Gem& gem) const { return gem.powerKind() != 0 || (traits(gem) & KIND_BOMB); }
+bool Game::isSpecialGem(const Gem& gem) const { return specialWith(gem, traits(gem)); }
+
+bool Game::specialWith(const Gem& gem, std::uint32_t traits) { return gem.powerKind() != 0 || (traits & KIND_BOMB); }
+
+GemRules::BoardMarks Game::boardMarks(const Gem& gem) const {
+    const std::uint32_t t = traits(gem);
+    return {lockedWith(gem, t), specialWith(gem, t)};
+}
 
 bool Game::isChainableGem(const Gem& gem) const { return traits(gem) & KIND_CHAINABLE; }
 
@@ -391,10 +398,11 @@ bool Game::isDroppableType(std::string_view type) const {
     return type == V::GEM_TYPE_FLY || type == V::GEM_TYPE_SNAIL || type == V::GEM_TYPE_WORM;
 }
 
-bool Game::isLockedGem(const Gem& gem) const {
-    const std::uint32_t t = traits(gem);
-    return (t & KIND_LOCKED) || isWrappedGem(gem) ||
-           ((t & KIND_DROPPABLE) && grid->isDropper(gem.gridX, gem.gridY));
+bool Game::isLockedGem(const Gem& gem) const { return lockedWith(gem, traits(gem)); }
+
+bool Game::lockedWith(const Gem& gem, std::uint32_t traits) const {
+    return (traits & KIND_LOCKED) || isWrappedGem(gem) ||
+           ((traits & KIND_DROPPABLE) && grid->isDropper(gem.gridX, gem.gridY));
 }
 
 bool Game::isLockedType(std::string_view type) const {

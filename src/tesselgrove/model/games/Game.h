@@ -157,6 +157,8 @@ public:
     bool isChainableGem(const Gem& gem) const final;
     bool isDroppableGem(const Gem& gem) const final;
     bool isLockedGem(const Gem& gem) const final;
+    // Both from one look-up of the gem's traits.
+    BoardMarks boardMarks(const Gem& gem) const final;
     bool isFloatingGem(const Gem& gem) const final;
     bool isWrappedGem(const Gem& gem) const final;
     bool isFlamingGem(const Gem& gem) const final;
@@ -259,6 +261,9 @@ protected:
 private:
     mutable std::vector<std::uint32_t> _kindTraits;  // by kind number; 0 until worked out
     std::uint32_t learnKind(const Gem& gem) const;
+    // isLockedGem and isSpecialGem from the gem's traits.
+    bool lockedWith(const Gem& gem, std::uint32_t traits) const;
+    static bool specialWith(const Gem& gem, std::uint32_t traits);
 
     // Up to 500 seeded probes of the board for a gem that passes the test.
     template <class Accept>

@@ -33,6 +33,13 @@ public:
     virtual bool chainsWith(const Gem& a, const Gem& b) const = 0;
     virtual bool triggersWithCombo(const Gem& gem) const = 0;
 
+    // What the search for moves keeps of every gem on the board, in one question.
+    struct BoardMarks {
+        bool locked = false;   // isLockedGem
+        bool special = false;  // isSpecialGem
+    };
+    virtual BoardMarks boardMarks(const Gem& gem) const { return {isLockedGem(gem), isSpecialGem(gem)}; }
+
     // isChainableGem answers from a gem's kind alone, so the searches ask it once per kind (the
     // gem's kind number, Gem::kind) and keep the answer.
     bool isChainableKind(std::uint32_t kind, const Gem& gem) const {
