@@ -236,7 +236,7 @@ public:
     bool number_unsigned(Json::number_unsigned_t n) { return put(Value(static_cast<double>(n))); }
     bool number_float(Json::number_float_t d, const Json::string_t&) { return put(Value(d)); }
     // Texts are copied at their size: the lexer keeps its buffer for the next token.
-    bool string(Json::string_t& s) { return put(Value(std::string_view(s))); }
+    bool string(Json::string_t& s) { return put(arena_.text(s)); }
     bool binary(Json::binary_t& b) { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
     bool start_object(std::size_t) { return open(false); }
     // Each member's key comes just before its value: the member is gathered now, its value set by put.
@@ -279,6 +279,7 @@ private:
         }
     };
     Scratch scratch_;
+    NodeArena arena_;  // the tree's texts and containers
 
     // A value in the innermost open container (the root when there is none).
     bool put(Value v) {
@@ -307,11 +308,11 @@ private:
         if (o.array) {
             auto& items = scratch_.items;
             const auto first = items.begin() + static_cast<std::ptrdiff_t>(o.first);
-            made = Value(Array(std::make_move_iterator(first), std::make_move_iterator(items.end())));
+            made = arena_.array(Array(std::make_move_iterator(first), std::make_move_iterator(items.end())));
             items.erase(first, items.end());
         } else {
             auto& members = scratch_.members;
-            made = Value::objectWithRoom(members.size() - o.first);
+            made = arena_.objectWithRoom(members.size() - o.first);
             Object& object = made.asObject();
             for (std::size_t i = o.first; i < members.size(); ++i)
                 object.assign(std::move(members[i].first), std::move(members[i].second));

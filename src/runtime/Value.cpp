@@ -1,5 +1,6 @@
 #include "runtime/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -11,6 +12,106 @@ namespace rt {
 std::string Instance::toString() const { return "[object Object]"; }
 
 std::string Error::toString() const { return message.empty() ? name : name + ": " + message; }
+
+// ---- Node blocks ----------------------------------------------------------
+
+namespace {
+
+// The head of an arena chunk: how many of its nodes are alive, plus kHeld while its arena may
+// still make nodes in it.
+struct Chunk {
+    std::atomic<std::uint64_t> live;
+    std::uint64_t unused;
+};
+static_assert(sizeof(Chunk) % 8 == 0);
+constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
+constexpr std::size_t kFirstChunk = 2048;
+constexpr std::size_t kLastChunk = 64 * 1024;
+// Larger nodes are heap blocks of their own, so that no chunk is kept alive for much more than it holds.
+constexpr std::size_t kLargestInChunk = kLastChunk / 8;
+
+void releaseChunk(char* chunk, std::uint64_t n) noexcept {
+    auto* c = reinterpret_cast<Chunk*>(chunk);
+    if (c->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        c->~Chunk();
+        ::operator delete(chunk);
+    }
+}
+
+// Frees the block of a node whose destructor has run.
+void freeBlock(detail::Node* node, std::uint32_t at) noexcept {
+    if (at == 0)
+        ::operator delete(node);
+    else
+        releaseChunk(reinterpret_cast<char*>(node) - std::size_t(at) * 8, 1);
+}
+
+template <class N>
+void dispose(N* node) noexcept {
+    const std::uint32_t at = node->chunk;
+    node->~N();
+    freeBlock(node, at);
+}
+
+}  // namespace
+
+void* NodeArena::take(std::size_t bytes, std::uint32_t& at) {
+    if (bytes > kLargestInChunk) {
+        at = 0;
+        return ::operator new(bytes);
+    }
+    if (static_cast<std::size_t>(end_ - next_) < bytes) grow();
+    void* p = next_;
+    at = static_cast<std::uint32_t>((next_ - chunk_) / 8);
+    next_ += bytes;
+    return p;
+}
+
+void NodeArena::grow() {
+    finish();
+    const std::size_t size = nextSize_ ? nextSize_ : kFirstChunk;
+    nextSize_ = std::min(2 * size, kLastChunk);
+    chunk_ = static_cast<char*>(::operator new(size));
+    new (chunk_) Chunk{{kHeld}, 0};
+    next_ = chunk_ + sizeof(Chunk);
+    end_ = chunk_ + size;
+    given_ = 0;
+}
+
+void NodeArena::finish() noexcept {
+    if (!chunk_) return;
+    releaseChunk(chunk_, kHeld - given_);
+    chunk_ = next_ = end_ = nullptr;
+    given_ = 0;
+}
+
+template <class N, class... A>
+N* NodeArena::make(A&&... args) {
+    static_assert(sizeof(N) % 8 == 0 && alignof(N) <= 8);
+    std::uint32_t at;
+    void* p = take(sizeof(N), at);
+    N* node;
+    try {
+        node = new (p) N(std::forward<A>(args)...);
+    } catch (...) {
+        if (at == 0) ::operator delete(p);  // room in a chunk stays unused
+        throw;
+    }
+    node->chunk = at;
+    made(at);
+    return node;
+}
+
+Value NodeArena::text(std::string_view s) {
+    if (s.empty()) return Value(std::string_view());
+    return Value(Value::Kind::String, make<detail::StringNode>(std::string(s)));
+}
+
+Value NodeArena::array(Array items) { return Value(Value::Kind::Array, make<detail::ArrayNode>(std::move(items))); }
+
+Value NodeArena::objectWithRoom(std::size_t n) {
+    return Value(Value::Kind::Object, detail::ObjectNode::make(n, this));
+}
 
 // ---- Key ------------------------------------------------------------------
 
@@ -48,7 +149,7 @@ Key Key::ofText(const Value& text) {
 }
 
 void Key::release(detail::StringNode* node) noexcept {
-    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node;
+    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dispose(node);
 }
 
 // ---- Object ---------------------------------------------------------------
@@ -256,11 +357,15 @@ std::vector<std::string> Object::keys() const {
 
 namespace detail {
 
-ObjectNode* ObjectNode::make(std::size_t room) {
-    static_assert(sizeof(ObjectNode) % alignof(Object::Entry) == 0);
+ObjectNode* ObjectNode::make(std::size_t room, NodeArena* arena) {
+    static_assert(sizeof(ObjectNode) % alignof(Object::Entry) == 0 && sizeof(Object::Entry) % 8 == 0);
     if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
-    void* block = ::operator new(sizeof(ObjectNode) + room * sizeof(Object::Entry));
-    auto* node = new (block) ObjectNode();
+    const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Object::Entry);
+    std::uint32_t at = 0;
+    void* block = arena ? arena->take(bytes, at) : ::operator new(bytes);
+    auto* node = new (block) ObjectNode();  // cannot throw
+    node->chunk = at;
+    if (arena) arena->made(at);
     if (room) {
         node->members.data_ = reinterpret_cast<Object::Entry*>(node + 1);
         node->members.capacity_ = static_cast<std::uint32_t>(room);
@@ -269,10 +374,7 @@ ObjectNode* ObjectNode::make(std::size_t room) {
     return node;
 }
 
-void ObjectNode::free(ObjectNode* node) noexcept {
-    node->~ObjectNode();
-    ::operator delete(node);
-}
+void ObjectNode::free(ObjectNode* node) noexcept { dispose(node); }
 
 }  // namespace detail
 
@@ -338,13 +440,13 @@ namespace {
 void deleteNode(Value::Kind kind, Node* node) noexcept {
     using K = Value::Kind;
     switch (kind) {
-        case K::String: delete static_cast<StringNode*>(node); break;
-        case K::Array: delete static_cast<ArrayNode*>(node); break;
+        case K::String: dispose(static_cast<StringNode*>(node)); break;
+        case K::Array: dispose(static_cast<ArrayNode*>(node)); break;
         case K::Object: ObjectNode::free(static_cast<ObjectNode*>(node)); break;
-        case K::Bytes: delete static_cast<BytesNode*>(node); break;
-        case K::Date: delete static_cast<DateNode*>(node); break;
-        case K::Instance: delete static_cast<InstanceNode*>(node); break;
-        case K::Function: delete static_cast<FunctionNode*>(node); break;
+        case K::Bytes: dispose(static_cast<BytesNode*>(node)); break;
+        case K::Date: dispose(static_cast<DateNode*>(node)); break;
+        case K::Instance: dispose(static_cast<InstanceNode*>(node)); break;
+        case K::Function: dispose(static_cast<FunctionNode*>(node)); break;
         default: break;
     }
 }

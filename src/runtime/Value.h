@@ -23,6 +23,7 @@ namespace rt {
 
 class Value;
 class Object;
+class NodeArena;
 struct ClassInfo;
 namespace detail {
 struct ObjectNode;
@@ -68,6 +69,9 @@ namespace detail {
 // The shared part of a value held by reference (and of a text): a count of the values holding it.
 struct Node {
     std::atomic<std::uint32_t> refs{1};
+    // For a node made by a NodeArena: its distance from the start of its chunk in 8-byte steps.
+    // 0 for a node that is a heap block of its own.
+    std::uint32_t chunk = 0;
 };
 struct StringNode : Node {
     explicit StringNode(std::string s) : text(std::move(s)) {}
@@ -327,6 +331,7 @@ private:
     struct InstanceTag {};
     friend class Amf3Reader;  // keeps its reference table as uncounted nodes
     friend class Key;
+    friend class NodeArena;
 
     Value(std::shared_ptr<Instance> i, InstanceTag);
     Value(Kind kind, detail::Node* node) noexcept : kind_(kind), node_(node) {}
@@ -408,6 +413,42 @@ private:
     std::uint32_t* slots_ = nullptr;
 };
 
+// Room for the nodes of one tree as it is built (a decoded document). Nodes are laid out in
+// order in chunks, and each chunk counts the nodes it holds: it is freed with the last of them,
+// whichever tree holds it then. So a value taken out of the tree keeps working after the tree and
+// the arena are gone, values may be shared between trees, and a tree is modified as any other.
+class NodeArena {
+public:
+    NodeArena() noexcept = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena() { finish(); }
+
+    Value text(std::string_view s);
+    Value array(Array items = {});
+    // An empty object with room for n members in the block of its node.
+    Value objectWithRoom(std::size_t n);
+    // Lets go of the chunk being filled; nodes made later start a new one.
+    void finish() noexcept;
+
+private:
+    friend struct detail::ObjectNode;
+    template <class N, class... A>
+    N* make(A&&... args);
+    // Room for a node of `bytes` (a multiple of 8); `at` gets its place for Node::chunk (0 for a
+    // heap block of its own).
+    void* take(std::size_t bytes, std::uint32_t& at);
+    void grow();
+    // Counts a node made in the room last taken, once it is built.
+    void made(std::uint32_t at) noexcept { given_ += at != 0; }
+
+    char* chunk_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::uint64_t given_ = 0;   // nodes made in the current chunk
+    std::size_t nextSize_ = 0;  // of the next chunk (0: the first size)
+};
+
 namespace detail {
 struct ArrayNode : Node {
     explicit ArrayNode(Array v) : items(std::move(v)) {}
@@ -415,7 +456,7 @@ struct ArrayNode : Node {
 };
 // An object's node, made with room for its first members in the same block.
 struct ObjectNode : Node {
-    static ObjectNode* make(std::size_t room);
+    static ObjectNode* make(std::size_t room, NodeArena* arena = nullptr);
     static void free(ObjectNode* node) noexcept;
     Object members;
 };

@@ -42,12 +42,14 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         objects_.clear();
         dropped_.clear();
         strings_.clear();
+        arena_.finish();
         return v;
     } catch (const Failure&) {
         objects_.clear();
         dropped_.clear();
         strings_.clear();
         members_.clear();
+        arena_.finish();
         pos_ = start;
         return std::nullopt;
     }
@@ -134,7 +136,7 @@ const Value& Amf3Reader::readString() {
     }
     std::uint32_t len = readCount(h, 1);
     if (len == 0) return empty;
-    strings_.emplace_back(std::string_view(reinterpret_cast<const char*>(data_ + pos_), len));
+    strings_.push_back(arena_.text(std::string_view(reinterpret_cast<const char*>(data_ + pos_), len)));
     pos_ += len;
     return strings_.back();
 }
@@ -258,7 +260,7 @@ Value Amf3Reader::readArray() {
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
     if (key->asString().empty()) {
-        Value result{Array()};
+        Value result = arena_.array();
         Array& items = result.asArray();
         items.reserve(dense);
         const std::size_t index = opened(result);
@@ -267,7 +269,7 @@ Value Amf3Reader::readArray() {
         return result;
     }
     // An array with named members: an object of the names, then the indices.
-    Value result{Object()};
+    Value result = arena_.objectWithRoom(0);
     Object& obj = result.asObject();
     const std::size_t index = opened(result);
     while (!key->asString().empty()) {
@@ -326,7 +328,7 @@ Value Amf3Reader::readObject() {
             members_.emplace_back(std::move(name), std::move(v));
         }
     }
-    Value result = Value::objectWithRoom(members_.size() - first + (aliased ? 1 : 0));
+    Value result = arena_.objectWithRoom(members_.size() - first + (aliased ? 1 : 0));
     Object& obj = result.asObject();
     if (aliased) obj.set(Amf3Aliases::CLASS_KEY, traits_[traitsIndex].className);
     for (std::size_t i = first; i < members_.size(); ++i)
@@ -362,7 +364,7 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     const std::size_t width = marker == kVectorDouble ? 8 : marker == kVectorObject ? 1 : 4;
     std::uint32_t count = readCount(h, width);
     byte();  // fixed-length flag
-    Value result{Array()};
+    Value result = arena_.array();
     Array& items = result.asArray();
     items.reserve(count);
     const std::uint64_t before = nodes_;
@@ -399,7 +401,7 @@ Value Amf3Reader::readDictionary() {
     if (!(h & 1)) return objectRef(h);
     std::uint32_t count = readCount(h, 2);
     byte();  // weak-keys flag
-    Value result{Object()};
+    Value result = arena_.objectWithRoom(0);
     Object& obj = result.asObject();
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;

@@ -56,6 +56,7 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
     std::string error_;
+    NodeArena arena_;             // the nodes of the tree being read
     std::vector<Value> strings_;  // each text once, shared by the values that repeat it
     std::vector<Ref> objects_;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
