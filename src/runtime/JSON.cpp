@@ -314,8 +314,7 @@ private:
             auto& members = scratch_.members;
             made = arena_.objectWithRoom(members.size() - o.first);
             Object& object = made.asObject();
-            for (std::size_t i = o.first; i < members.size(); ++i)
-                object.assign(std::move(members[i].first), std::move(members[i].second));
+            object.assignAll(members.data() + o.first, members.size() - o.first);
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(o.first), members.end());
         }
         // The placeholder is now the last of its parent's list.

@@ -339,6 +339,28 @@ Value Object::assign(Key key, Value v) {
     return Value();
 }
 
+void Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced) {
+    if (size_ + n > capacity_) moveTo(size_ + n);
+    for (Entry* e = from; e != from + n; ++e) {
+        Value old;
+        if (size_ < kLinearMax) {
+            // Small: the key is searched here and the member placed without the index.
+            std::uint32_t at = 0;
+            while (at < size_ && !(data_[at].first == e->first)) ++at;
+            if (at == size_) {
+                new (data_ + size_) Entry(std::move(*e));
+                ++size_;
+                continue;
+            }
+            old = std::move(data_[at].second);
+            data_[at].second = std::move(e->second);
+        } else {
+            old = assign(std::move(e->first), std::move(e->second));
+        }
+        if (replaced && !old.isPrimitive()) replaced->push_back(std::move(old));
+    }
+}
+
 bool Object::erase(std::string_view key) {
     std::ptrdiff_t pos = position(key);
     if (pos < 0) return false;
@@ -382,11 +404,7 @@ void ObjectNode::free(ObjectNode* node) noexcept { dispose(node); }
 
 using namespace detail;
 
-namespace {
-
-const std::string emptyText;
-
-}  // namespace
+const std::string Value::kEmptyText;
 
 Value::Value(std::string s) : kind_(Kind::String), node_(s.empty() ? nullptr : new StringNode(std::move(s))) {}
 
@@ -422,11 +440,6 @@ Value::Value(Function f) : kind_(Kind::Function), node_(new FunctionNode(std::mo
 
 void Value::wrongKind() { throw std::bad_variant_access(); }
 
-const std::string& Value::asString() const {
-    check(Kind::String);
-    return node_ ? static_cast<const StringNode*>(node_)->text : emptyText;
-}
-
 Bytes& Value::asBytes() const { return *node<BytesNode>(Kind::Bytes).bytes; }
 
 Date& Value::asDate() const { return *node<DateNode>(Kind::Date).date; }
@@ -451,6 +464,40 @@ void deleteNode(Value::Kind kind, Node* node) noexcept {
     }
 }
 
+// Disposes of the containers of a tree being freed. Those of one arena chunk mostly die one
+// after the other: the chunk's count is given back once for them.
+class Disposal {
+public:
+    Disposal() = default;
+    Disposal(const Disposal&) = delete;
+    Disposal& operator=(const Disposal&) = delete;
+    ~Disposal() { flush(); }
+
+    template <class N>
+    void operator()(N* node) noexcept {
+        const std::uint32_t at = node->chunk;
+        node->~N();
+        if (at == 0) {
+            ::operator delete(node);
+            return;
+        }
+        char* chunk = reinterpret_cast<char*>(node) - std::size_t(at) * 8;
+        if (chunk != chunk_) {
+            flush();
+            chunk_ = chunk;
+        }
+        ++count_;
+    }
+
+private:
+    void flush() noexcept {
+        if (count_) releaseChunk(chunk_, count_);
+        count_ = 0;
+    }
+    char* chunk_ = nullptr;
+    std::uint64_t count_ = 0;
+};
+
 }  // namespace
 
 // A dying container first hands its dying nested containers to a worklist, so no destructor
@@ -460,6 +507,7 @@ void Value::destroy(Kind kind, Node* node) noexcept {
         deleteNode(kind, node);
         return;
     }
+    Disposal dispose;
     std::vector<std::pair<Kind, Node*>> dead;
     auto detach = [&dead](Value& v) {
         if (v.kind_ != Kind::Array && v.kind_ != Kind::Object) return;
@@ -470,10 +518,11 @@ void Value::destroy(Kind kind, Node* node) noexcept {
     for (;;) {
         if (kind == Kind::Array) {
             for (Value& e : static_cast<ArrayNode*>(node)->items) detach(e);
+            dispose(static_cast<ArrayNode*>(node));
         } else {
             for (auto& [k, e] : static_cast<ObjectNode*>(node)->members) detach(e);
+            dispose(static_cast<ObjectNode*>(node));
         }
-        deleteNode(kind, node);
         if (dead.empty()) return;
         std::tie(kind, node) = dead.back();
         dead.pop_back();

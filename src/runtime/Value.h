@@ -329,6 +329,7 @@ public:
 
 private:
     struct InstanceTag {};
+    static const std::string kEmptyText;
     friend class Amf3Reader;  // keeps its reference table as uncounted nodes
     friend class Key;
     friend class NodeArena;
@@ -377,6 +378,9 @@ public:
     // set, taking the key's text when the member is new; gives the value it replaced
     // (undefined for a new member).
     Value assign(Key key, Value v);
+    // assign of each of the n members at `from` in order, taking their keys and values; the
+    // containers they replace are handed to `replaced` when it is given.
+    void assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced = nullptr);
     Value& operator[](std::string_view key);
     bool erase(std::string_view key);
     void clear();
@@ -478,6 +482,10 @@ struct FunctionNode : Node {
 };
 }  // namespace detail
 
+inline const std::string& Value::asString() const {
+    check(Kind::String);
+    return node_ ? static_cast<const detail::StringNode*>(node_)->text : kEmptyText;
+}
 inline Array& Value::asArray() const { return node<detail::ArrayNode>(Kind::Array).items; }
 inline Object& Value::asObject() const { return node<detail::ObjectNode>(Kind::Object).members; }
 inline void Value::push(Value v) const { asArray().push_back(std::move(v)); }

@@ -123,22 +123,23 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
     return n;
 }
 
-const Value& Amf3Reader::readString() {
-    static const Value empty{std::string()};
+const Amf3Reader::Text& Amf3Reader::readText() {
+    static const Text empty{Value(std::string()), Key()};
     std::uint32_t h = u29();
     if (!(h & 1)) {
         std::uint32_t index = h >> 1;
         if (index >= strings_.size()) fail("amf.badStringReference");
-        const Value& s = strings_[index];
-        if (s.asString().size() > stringBudget_) fail("amf.tooLarge");
-        stringBudget_ -= s.asString().size();
+        const Text& s = strings_[index];
+        if (s.key.size() > stringBudget_) fail("amf.tooLarge");
+        stringBudget_ -= s.key.size();
         return s;
     }
     std::uint32_t len = readCount(h, 1);
     if (len == 0) return empty;
-    strings_.push_back(arena_.text(std::string_view(reinterpret_cast<const char*>(data_ + pos_), len)));
+    Value text = arena_.text(std::string_view(reinterpret_cast<const char*>(data_ + pos_), len));
     pos_ += len;
-    return strings_.back();
+    Key key = Key::ofText(text);
+    return strings_.emplace_back(Text{std::move(text), std::move(key)});
 }
 
 Value Amf3Reader::objectRef(std::uint32_t header) {
@@ -256,10 +257,10 @@ Value Amf3Reader::readArray() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     std::uint32_t dense = readCount(h, 1);
-    const Value* key = &readString();
+    const Text* key = &readText();
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    if (key->asString().empty()) {
+    if (key->key.empty()) {
         Value result = arena_.array();
         Array& items = result.asArray();
         items.reserve(dense);
@@ -272,11 +273,11 @@ Value Amf3Reader::readArray() {
     Value result = arena_.objectWithRoom(0);
     Object& obj = result.asObject();
     const std::size_t index = opened(result);
-    while (!key->asString().empty()) {
-        Key name = Key::ofText(*key);
+    while (!key->key.empty()) {
+        Key name = key->key;  // reading the value may move the table
         Value v = member(height);
         setMember(obj, std::move(name), std::move(v));
-        key = &readString();
+        key = &readText();
     }
     for (std::uint32_t i = 0; i < dense; ++i) {
         Value v = member(height);
@@ -301,7 +302,7 @@ Value Amf3Reader::readObject() {
         if (count > remaining()) fail("amf.truncated");
         t.className = readString().asString();
         t.members.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(Key::ofText(readString()));
+        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readKey());
         traitsIndex = traits_.size();
         traits_.push_back(std::move(t));
     }
@@ -322,8 +323,8 @@ Value Amf3Reader::readObject() {
         members_.emplace_back(traits_[traitsIndex].members[i], std::move(v));
     }
     if (traits_[traitsIndex].dynamic) {
-        for (const Value* key = &readString(); !key->asString().empty(); key = &readString()) {
-            Key name = Key::ofText(*key);
+        for (const Key* key = &readKey(); !key->empty(); key = &readKey()) {
+            Key name = *key;  // reading the value may move the table
             Value v = member(height);
             members_.emplace_back(std::move(name), std::move(v));
         }
@@ -331,8 +332,7 @@ Value Amf3Reader::readObject() {
     Value result = arena_.objectWithRoom(members_.size() - first + (aliased ? 1 : 0));
     Object& obj = result.asObject();
     if (aliased) obj.set(Amf3Aliases::CLASS_KEY, traits_[traitsIndex].className);
-    for (std::size_t i = first; i < members_.size(); ++i)
-        setMember(obj, std::move(members_[i].first), std::move(members_[i].second));
+    obj.assignAll(members_.data() + first, members_.size() - first, &dropped_);
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     objects_[index].node = result.node_;
     objects_[index].kind = static_cast<std::uint64_t>(Value::Kind::Object);

@@ -57,7 +57,12 @@ private:
     std::size_t pos_ = 0;
     std::string error_;
     NodeArena arena_;             // the nodes of the tree being read
-    std::vector<Value> strings_;  // each text once, shared by the values that repeat it
+    // Each text once, shared by the values and keys that repeat it.
+    struct Text {
+        Value value;
+        Key key;
+    };
+    std::vector<Text> strings_;
     std::vector<Ref> objects_;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
@@ -77,8 +82,10 @@ private:
     std::uint32_t u29();
     double readDouble();
     std::uint32_t readCount(std::uint32_t header, std::size_t minBytesEach);
-    // The text read (a text value), valid until the next read.
-    const Value& readString();
+    // The text read (a text value, or a key), valid until the next read.
+    const Text& readText();
+    const Value& readString() { return readText().value; }
+    const Key& readKey() { return readText().key; }
     Value value();
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
