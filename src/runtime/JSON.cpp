@@ -241,7 +241,7 @@ public:
     bool start_object(std::size_t) { return open(false); }
     // Each member's key comes just before its value: the member is gathered now, its value set by put.
     bool key(Json::string_t& k) {
-        scratch_.members.emplace_back(std::string(k), Value());
+        scratch_.members.emplace_back(Key(std::string_view(k)), Value());
         return true;
     }
     bool end_object() { return close(); }

@@ -149,7 +149,7 @@ Key Key::ofText(const Value& text) {
 }
 
 void Key::release(detail::StringNode* node) noexcept {
-    if (node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dispose(node);
+    if (detail::lastHold(node)) dispose(node);
 }
 
 // ---- Object ---------------------------------------------------------------
@@ -511,7 +511,7 @@ void Value::destroy(Kind kind, Node* node) noexcept {
     std::vector<std::pair<Kind, Node*>> dead;
     auto detach = [&dead](Value& v) {
         if (v.kind_ != Kind::Array && v.kind_ != Kind::Object) return;
-        if (v.node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dead.emplace_back(v.kind_, v.node_);
+        if (lastHold(v.node_)) dead.emplace_back(v.kind_, v.node_);
         v.kind_ = Kind::Undefined;  // its hold is given up
         v.node_ = nullptr;
     };

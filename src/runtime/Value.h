@@ -73,6 +73,11 @@ struct Node {
     // 0 for a node that is a heap block of its own.
     std::uint32_t chunk = 0;
 };
+// Gives up a hold of the node; true when it was the last. A sole holder writes nothing: no other
+// value can take a hold of a node that none of them holds.
+inline bool lastHold(Node* node) noexcept {
+    return node->refs.load(std::memory_order_acquire) == 1 || node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
 struct StringNode : Node {
     explicit StringNode(std::string s) : text(std::move(s)) {}
     std::string text;
@@ -218,7 +223,7 @@ public:
     }
     // Releases nested arrays and objects without recursion, so any depth is safe to drop.
     ~Value() {
-        if (holdsNode() && node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(kind_, node_);
+        if (holdsNode() && node_ && detail::lastHold(node_)) destroy(kind_, node_);
     }
     void swap(Value& o) noexcept {
         std::swap(kind_, o.kind_);

@@ -123,8 +123,7 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
     return n;
 }
 
-const Amf3Reader::Text& Amf3Reader::readText() {
-    static const Text empty{Value(std::string()), Key()};
+inline const Amf3Reader::Text& Amf3Reader::readText() {
     std::uint32_t h = u29();
     if (!(h & 1)) {
         std::uint32_t index = h >> 1;
@@ -135,9 +134,12 @@ const Amf3Reader::Text& Amf3Reader::readText() {
         return s;
     }
     std::uint32_t len = readCount(h, 1);
-    if (len == 0) return empty;
-    Value text = arena_.text(std::string_view(reinterpret_cast<const char*>(data_ + pos_), len));
-    pos_ += len;
+    return len == 0 ? emptyText_ : newText(len);
+}
+
+const Amf3Reader::Text& Amf3Reader::newText(std::uint32_t length) {
+    Value text = arena_.text(std::string_view(reinterpret_cast<const char*>(data_ + pos_), length));
+    pos_ += length;
     Key key = Key::ofText(text);
     return strings_.emplace_back(Text{std::move(text), std::move(key)});
 }
@@ -217,6 +219,10 @@ Value Amf3Reader::value() {
         default:
             break;
     }
+    return container(marker);
+}
+
+Value Amf3Reader::container(std::uint8_t marker) {
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
     Value v;
     switch (marker) {

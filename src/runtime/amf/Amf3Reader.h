@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,31 @@ private:
         std::uint64_t open : 1 = 1;    // still being read
     };
 
+    // A list kept in blocks, so that growing it never copies what it holds.
+    template <class T>
+    class Blocks {
+    public:
+        std::size_t size() const { return size_; }
+        T& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
+        T& emplace_back() {
+            if (size_ >> kShift == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+            T& t = (*this)[size_++];
+            t = T();
+            return t;
+        }
+        // Keeps the first block for the next use.
+        void clear() {
+            size_ = 0;
+            if (blocks_.size() > 1) blocks_.resize(1);
+        }
+
+    private:
+        static constexpr std::size_t kShift = 8;
+        static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
@@ -63,7 +89,8 @@ private:
         Key key;
     };
     std::vector<Text> strings_;
-    std::vector<Ref> objects_;
+    const Text emptyText_{Value(std::string_view()), Key()};  // never in the table
+    Blocks<Ref> objects_;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
     // Members of the objects being read, gathered so that each object is sized once.
@@ -84,9 +111,11 @@ private:
     std::uint32_t readCount(std::uint32_t header, std::size_t minBytesEach);
     // The text read (a text value, or a key), valid until the next read.
     const Text& readText();
+    const Text& newText(std::uint32_t length);
     const Value& readString() { return readText().value; }
     const Key& readKey() { return readText().key; }
     Value value();
+    Value container(std::uint8_t marker);
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
     // Registers a container in the reference table; gives its index.
