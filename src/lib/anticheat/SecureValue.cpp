@@ -8,6 +8,7 @@ namespace {
 
 // ECMAScript ToUint32: cut toward zero, then modulo 2^32; NaN and the infinities give 0.
 std::uint32_t toUint32(double n) {
+    if (n >= 0 && n < 4294967296.0) return static_cast<std::uint32_t>(n);
     if (!std::isfinite(n)) return 0;
     double m = std::fmod(std::trunc(n), 4294967296.0);
     if (m < 0) m += 4294967296.0;

@@ -12,8 +12,13 @@ class SecureValue {
 public:
     explicit SecureValue(rt::Value value = rt::Value()) { setValue(std::move(value)); }
 
-    const rt::Value& value() const { return _value[0]; }
-    void setValue(rt::Value value) { _value = rt::Value::array({std::move(value)}); }
+    const rt::Value& value() const { return _value.asArray().front(); }
+    void setValue(rt::Value value) {
+        rt::Array holder;
+        holder.reserve(1);
+        holder.push_back(std::move(value));
+        _value = rt::Value(std::move(holder));
+    }
 
     // The stored number, or 0 when another kind is stored.
     double number() const;

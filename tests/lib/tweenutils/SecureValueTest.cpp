@@ -25,6 +25,13 @@ const ReadCase READS[] = {
     {"number NaN", [](lib::SecureValue& v) { v.setNumber(NAN); }, NAN, 0, 0},
     {"value text 5", [](lib::SecureValue& v) { v.setValue("5"); }, 0, 0, 0},
     {"value null", [](lib::SecureValue& v) { v.setValue(nullptr); }, 0, 0, 0},
+    {"integer just under 2^32 wraps to -1", [](lib::SecureValue& v) { v.setInteger(4294967295.5); }, -1, -1, 0},
+    {"integer -0.5 cuts to 0", [](lib::SecureValue& v) { v.setInteger(-0.5); }, 0, 0, 0},
+    {"integer infinity gives 0", [](lib::SecureValue& v) { v.setInteger(INFINITY); }, 0, 0, 0},
+    {"uinteger 2^32 wraps to 0", [](lib::SecureValue& v) { v.setUinteger(4294967296.0); }, 0, 0, 0},
+    {"uinteger NaN gives 0", [](lib::SecureValue& v) { v.setUinteger(NAN); }, 0, 0, 0},
+    {"uinteger -2^32 - 1 wraps", [](lib::SecureValue& v) { v.setUinteger(-4294967297.0); }, 4294967295.0, 0,
+     4294967295u},
 };
 
 class SecureValueRead : public ::testing::TestWithParam<ReadCase> {};
