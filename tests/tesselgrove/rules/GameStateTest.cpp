@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -128,6 +129,19 @@ TEST(GameState, APickOfMinusOneNeedsTheKindGoneFromTheBoard) {
     game->grid->removeType("blue");
     game->grid->removeType("blue");
     EXPECT_TRUE(game->areAllPicksComplete());
+}
+
+// A count the level check accepts is played as the check read it.
+TEST(GameState, ObjectiveCountsArePlayedAsTheCheckReadsThem) {
+    struct Case {
+        Value count;
+        std::uint32_t remaining;
+    };
+    const Case cases[] = {{Value(7), 7}, {Value("7"), 7}, {Value("1e1"), 10}, {Value(" 12"), 12}, {Value("2.0"), 2}};
+    for (const Case& c : cases) {
+        auto game = makeGame(levelRecord(redBoard(), Value::object({{"picks", Value::object({{"blue", c.count}})}})));
+        EXPECT_EQ(game->picksRemaining(), c.remaining) << c.count.toJSON();
+    }
 }
 
 TEST(GameState, RemainingObjectivesByLevelType) {
@@ -272,6 +286,18 @@ TEST(Suggestions, KnifeByPicksRemaining) {
     }
     auto unconfigured = makeGame(levelRecord(redBoard(), Value::object({{"moves", 3}, {"picks", Value::object({{"red", 5}})}})));
     EXPECT_FALSE(unconfigured->shouldHighlightKnife());
+}
+
+TEST(Suggestions, ATripleBeyondTheIntegerRangeIsClamped) {
+    // A moves bound of 1e300 leaves every move count under it; -1e300 and infinity none.
+    for (const auto& [bound, knife] : {std::pair{Value(1e300), true}, std::pair{Value(-1e300), false},
+                                       std::pair{Value(std::numeric_limits<double>::infinity()), false},
+                                       std::pair{Value("2e1"), true}, std::pair{Value("19"), false}}) {
+        Value config = suggestions(Value::object({{"knife", Value::array({bound, 10, 0})}}));
+        auto game = makeGame(levelRecord(redBoard(), Value::object({{"moves", 20}, {"picks", Value::object({{"red", 5}})}})),
+                             nullptr, config);
+        EXPECT_EQ(game->shouldHighlightKnife(), knife) << bound.toJSON();
+    }
 }
 
 TEST(Suggestions, TheForkComesFirstAndSilencesTheOthers) {

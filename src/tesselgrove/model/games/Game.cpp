@@ -58,9 +58,12 @@ Game::~Game() = default;
 const LevelData& Game::data() const { return *level->levelData; }
 
 std::int64_t Game::count(const rt::Value& v) {
-    if (v.isNumber()) return std::isfinite(v.asNumber()) ? static_cast<std::int64_t>(v.asNumber()) : 0;
-    if (v.isString()) return std::strtoll(v.asString().c_str(), nullptr, 10);
-    return 0;
+    double n = 0;
+    if (v.isNumber()) n = v.asNumber();
+    if (v.isString()) n = std::strtod(v.asString().c_str(), nullptr);  // as the level check reads it
+    if (!std::isfinite(n)) return 0;
+    // Clamped before the conversion, which is undefined out of range; the triples are 32-bit.
+    return static_cast<std::int64_t>(std::clamp(n, -2147483648.0, 2147483647.0));
 }
 
 std::uint32_t Game::counted(const Counts& counts, std::string_view type) {
