@@ -219,6 +219,12 @@ void CGridRunner::handleBushes(Step next) {
     static constexpr std::uint32_t TARGETS = 3;
     static constexpr std::uint32_t DRAWS_MAX = 100;
     static constexpr std::uint32_t BUSH = fixedKind(V::GEM_TYPE_BUSH);
+    // In a phase still quiet, nothing touched a gem since the bubbles' walk set the same marks: on a
+    // board without bushes this walk would change nothing and find nothing.
+    if (_hazardsQuiet && _grid->nbType(V::GEM_TYPE_BUSH) == 0) {
+        next();
+        return;
+    }
     _ripeBushes.clear();
     for (const auto& gem : _grid->gems) {
         gem->gridOriginalX = gem->gridX;

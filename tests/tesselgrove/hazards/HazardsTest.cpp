@@ -184,6 +184,30 @@ INSTANTIATE_TEST_SUITE_P(Hazards, LineInHazardsTest,
                              return std::string();
                          });
 
+// The later phases of a move on which a soap ripened see its bubble marks cleared by the bushes'
+// walk, also on a board without bushes.
+TEST_F(HazardsFixture, SpreadersAfterARipeSoapSeeNoBubbleMarksOnABoardWithoutBushes) {
+    buildRecord(withGems({board()}, {{4, 4, fields({{"type", "soap"}, {"lives", 2}})},
+                                     {8, 8, fields({{"type", "spreader"}})}}));
+    play();
+    ASSERT_EQ(grid().nbType("bush"), 0u);
+    gemAt(4, 4).lives = 0;
+    std::size_t spread = 0, marked = 0;
+    for (const auto& gem : grid().gems)
+        gem->signalTypeTransformed.add([&, g = gem.get()](const std::shared_ptr<Gem>&) {
+            if (g->type != "spreader") return;
+            ++spread;
+            marked += std::count_if(grid().gems.begin(), grid().gems.end(),
+                                    [](const auto& o) { return !o->bubbleFrom.expired(); });
+        });
+    ASSERT_TRUE(runner->slide(2, 1, 1, -1));
+    settle();
+
+    EXPECT_EQ(gemAt(4, 4).lives, 2);
+    EXPECT_GE(spread, 1u);
+    EXPECT_EQ(marked, 0u);
+}
+
 // ---- Soaps and bubbles ----------------------------------------------------------------------------
 
 struct SoapCase {
