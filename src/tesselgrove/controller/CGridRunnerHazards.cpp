@@ -180,15 +180,17 @@ bool CGridRunner::floatAndKillBubbles() {
 
 void CGridRunner::generateBubbles(Step next, double wait) {
     _bubbleAdditions.clear();
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            const CellPtr& cell = cellAt(x, y);
-            if (!cell || cell->bubbles == 0) continue;
-            GemPtr gem = _grid->getGem(x, y);
-            if (!gem || gem->isFloating()) continue;
-            gem->gravity = -1;
-            _bubbleAdditions.push_back(std::move(gem));
-        }
+    // The grid notes a bubble-making cell when it is built; cells do not change after.
+    if (_grid->hasBubbleGenerator)
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+                const CellPtr& cell = cellAt(x, y);
+                if (!cell || cell->bubbles == 0) continue;
+                GemPtr gem = _grid->getGem(x, y);
+                if (!gem || gem->isFloating()) continue;
+                gem->gravity = -1;
+                _bubbleAdditions.push_back(std::move(gem));
+            }
     if (!_bubbleAdditions.empty()) {
         _hazardsQuiet = false;
         _grid->signalBubblesAdded.dispatch(_bubbleAdditions, 7 * _game->timeSet->gameDrop, wait);
