@@ -184,7 +184,7 @@ void Grid::removeType(std::string_view type) {
 
 std::uint32_t Grid::nbType(std::string_view type) const {
     const auto kind = Gem::knownKind(type);
-    return kind && *kind < _kindCounts.size() ? _kindCounts[*kind] : 0;
+    return kind ? nbKind(*kind) : 0;
 }
 
 }  // namespace tesselgrove

@@ -94,6 +94,8 @@ public:
     // Never below 0.
     void removeType(std::string_view type);
     std::uint32_t nbType(std::string_view type) const;
+    // The count of a kind by its number (Gem::kind()).
+    std::uint32_t nbKind(std::uint32_t kind) const { return kind < _kindCounts.size() ? _kindCounts[kind] : 0; }
 
     // ---- Signals (durations in seconds) ----------------------------------------------------------
     rt::Signal<GemPtr> signalGemAdded;

@@ -200,12 +200,12 @@ std::vector<std::string> checkBoard(const Grid& grid) {
     }
     // Every kind the board counts, each once: on the board, then the fixed kinds, then those the level
     // lists; a kind not on the board counts none.
-    auto check = [&](std::string_view type, std::uint32_t n) {
-        if (grid.nbType(type) != n)
-            faults.push_back("count of " + std::string(type) + ": " + std::to_string(grid.nbType(type)) + " for " +
+    auto check = [&](std::string_view type, std::uint32_t counted, std::uint32_t n) {
+        if (counted != n)
+            faults.push_back("count of " + std::string(type) + ": " + std::to_string(counted) + " for " +
                              std::to_string(n) + " on the board");
     };
-    for (const Gem* gem : firsts) check(gem->type, counts[gem->kind()]);
+    for (const Gem* gem : firsts) check(gem->type, grid.nbKind(gem->kind()), counts[gem->kind()]);
     using tesselgrove::GameVocabulary;
     static_assert([] {
         for (std::size_t i = 0; i < GameVocabulary::FIXED_KINDS.size(); ++i)
@@ -215,12 +215,12 @@ std::vector<std::string> checkBoard(const Grid& grid) {
     }(), "the fixed kinds are distinct");
     // A fixed kind's number is its place in the list.
     for (std::size_t i = 0; i < GameVocabulary::FIXED_KINDS.size(); ++i)
-        if (counts[i] == 0) check(GameVocabulary::FIXED_KINDS[i], 0);
+        if (counts[i] == 0) check(GameVocabulary::FIXED_KINDS[i], grid.nbKind(static_cast<std::uint32_t>(i)), 0);
     if (grid.level && grid.level->levelData) {
         const auto& listed = grid.level->levelData->gemsAvailable;
         for (auto kind = listed.begin(); kind != listed.end(); ++kind)
             if (!onBoard(*kind) && !GameVocabulary::isFixedKind(*kind) && std::find(listed.begin(), kind, *kind) == kind)
-                check(*kind, 0);
+                check(*kind, grid.nbType(*kind), 0);
     }
     return faults;
 }
