@@ -120,9 +120,7 @@ Key::Key(std::string_view s) {
         setInline(s.data(), s.size());
         return;
     }
-    auto* n = new detail::StringNode(std::string(s));
-    std::memcpy(raw_, &n, sizeof n);
-    raw_[kInlineMax] = static_cast<char>(kShared);
+    setShared(new detail::StringNode(std::string(s)));
 }
 
 Key::Key(std::string&& s) {
@@ -130,16 +128,11 @@ Key::Key(std::string&& s) {
         setInline(s.data(), s.size());
         return;
     }
-    auto* n = new detail::StringNode(std::move(s));
-    std::memcpy(raw_, &n, sizeof n);
-    raw_[kInlineMax] = static_cast<char>(kShared);
+    setShared(new detail::StringNode(std::move(s)));
 }
 
 // Takes a hold of the node given.
-Key::Key(detail::StringNode* shared) noexcept {
-    std::memcpy(raw_, &shared, sizeof shared);
-    raw_[kInlineMax] = static_cast<char>(kShared);
-}
+Key::Key(detail::StringNode* shared) noexcept { setShared(shared); }
 
 Key Key::ofText(const Value& text) {
     const std::string& s = text.asString();

@@ -167,6 +167,11 @@ private:
         std::memcpy(&n, raw_, sizeof n);
         return n;
     }
+    // Takes over the hold of `n`.
+    void setShared(detail::StringNode* n) noexcept {
+        std::memcpy(raw_, &n, sizeof n);
+        raw_[kInlineMax] = static_cast<char>(kShared);
+    }
     void setInline(const char* s, std::size_t n) noexcept {
         std::memset(raw_, 0, sizeof raw_);
         if (n) std::memcpy(raw_, s, n);
