@@ -8,15 +8,6 @@
 
 namespace tesselgrove {
 
-namespace {
-
-// Most links are empty between moves: only a link that holds a control block is released.
-void clear(std::weak_ptr<Gem>& link) {
-    if (std::weak_ptr<Gem>{}.owner_before(link)) link.reset();
-}
-
-}  // namespace
-
 RT_DEFINE_CLASS(Gem, rt::Instance) {
     c.annotate("ToJSON", {{"attributes", "gridX,gridY,type,power,lives,wrappers,flames,ticks,gravity,bushType"}});
     RT_VARIABLE(gridX);
@@ -155,27 +146,6 @@ void Gem::reset() {
     triggerNext = false;
     points = 0;
     resetExploration();
-}
-
-void Gem::resetExploration() {
-    triggersH = 0;
-    triggersV = 0;
-    triggeredN = 0;
-    triggeredS = 0;
-    triggeredE = 0;
-    triggeredW = 0;
-    triggeredSpecial = false;
-    triggeredDiagonal = false;
-    clear(triggeredBy);
-    triggeredBySieve = false;
-    transformPower.reset();
-    clear(transformPowerFrom);
-    transformed = false;
-    clear(transformedWith);
-    deathMarked = false;
-    effectProcessed = false;
-    conveyed = false;
-    clear(bubbleFrom);
 }
 
 std::shared_ptr<Gem> Gem::clone() const {

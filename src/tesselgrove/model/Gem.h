@@ -72,6 +72,7 @@ public:
     std::int32_t gridCell = UNFILED;
 
     // ---- Exploration fields (resetExploration) ----------------------------------------------------
+    // The counts and flags side by side, so that a reset clears them in a few wide stores.
     std::uint32_t triggersH = 0;
     std::uint32_t triggersV = 0;
     std::uint32_t triggeredN = 0;
@@ -80,15 +81,15 @@ public:
     std::uint32_t triggeredW = 0;
     bool triggeredSpecial = false;
     bool triggeredDiagonal = false;
-    std::weak_ptr<Gem> triggeredBy;
     bool triggeredBySieve = false;
-    std::optional<std::string> transformPower;
-    std::weak_ptr<Gem> transformPowerFrom;
     bool transformed = false;
-    std::weak_ptr<Gem> transformedWith;
     bool deathMarked = false;
     bool effectProcessed = false;
     bool conveyed = false;
+    std::weak_ptr<Gem> triggeredBy;
+    std::optional<std::string> transformPower;
+    std::weak_ptr<Gem> transformPowerFrom;
+    std::weak_ptr<Gem> transformedWith;
     std::weak_ptr<Gem> bubbleFrom;
 
     // ---- Signals (dispatched by the grid runner and the game runner, never by the gem) -----------
@@ -99,7 +100,17 @@ public:
 
     // Back to a fresh gem; keeps game, dropPath and dropPathOverlapped.
     void reset();
-    void resetExploration();
+    // Inline: the runner's passes reset every gem of the board.
+    void resetExploration() {
+        triggersH = triggersV = triggeredN = triggeredS = triggeredE = triggeredW = 0;
+        triggeredSpecial = triggeredDiagonal = triggeredBySieve = transformed = false;
+        deathMarked = effectProcessed = conveyed = false;
+        clearLink(triggeredBy);
+        transformPower.reset();
+        clearLink(transformPowerFrom);
+        clearLink(transformedWith);
+        clearLink(bubbleFrom);
+    }
     // A new gem with the ten level-file fields copied and everything else as after reset.
     std::shared_ptr<Gem> clone() const;
 
@@ -114,6 +125,12 @@ public:
     std::uint32_t powerKind() const { return _powerKind; }
     static constexpr std::uint32_t POWER_OTHER = GameVocabulary::POWERS.size() + 1;
     static std::uint32_t powerKindOf(const std::optional<std::string>& power);
+    // The powerKind of one of GameVocabulary::POWERS.
+    static consteval std::uint32_t powerNumber(std::string_view power) {
+        std::uint32_t i = 0;
+        while (GameVocabulary::POWERS[i] != power) ++i;
+        return i + 1;
+    }
 
     bool sameAs(const Gem& other) const {
         return _kind == other._kind && _powerKind == other._powerKind && (_powerKind != POWER_OTHER || _power == other._power);
@@ -153,6 +170,11 @@ public:
     bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
 
 private:
+    // Most links are empty between moves: only a link that holds a control block is released.
+    static void clearLink(std::weak_ptr<Gem>& link) {
+        if (std::weak_ptr<Gem>{}.owner_before(link)) [[unlikely]]
+            link.reset();
+    }
     // The rule book's ENABLE_4_SQUARE; false without one.
     bool squaresMatch() const {
         const GemRules* g = rules();

@@ -161,6 +161,30 @@ TEST(Gem, ResetRestoresAFreshGemButKeepsGameAndDropPath) {
     EXPECT_EQ(fresh->dropPath, (std::array<std::uint32_t, 81>{}));
 }
 
+// The search state goes back to a fresh gem's; the level-file and runtime fields stay, and the
+// links are let go (they own nothing afterwards).
+TEST(Gem, ResetExplorationClearsTheSearchStateOnly) {
+    auto partner = std::make_shared<Gem>();
+    Gem gem;
+    dirty(gem, partner);
+    gem.resetExploration();
+
+    const Gem fresh;
+    const auto search = [](const Gem& g) {
+        return std::make_tuple(g.triggersH, g.triggersV, g.triggeredN, g.triggeredS, g.triggeredE, g.triggeredW,
+                               g.triggeredSpecial, g.triggeredDiagonal, g.triggeredBySieve, g.transformPower,
+                               g.transformed, g.deathMarked, g.effectProcessed, g.conveyed);
+    };
+    EXPECT_TRUE(search(gem) == search(fresh));
+    const std::weak_ptr<Gem> none;
+    for (const std::weak_ptr<Gem>* link : {&gem.triggeredBy, &gem.transformPowerFrom, &gem.transformedWith, &gem.bubbleFrom})
+        EXPECT_TRUE(!none.owner_before(*link) && !link->owner_before(none));
+    EXPECT_EQ(gem.swapped.lock(), partner);
+    EXPECT_EQ(std::make_tuple(gem.gridX, gem.gridY, gem.type, gem.power, gem.lives, gem.wrappers, gem.ticks, gem.points),
+              std::make_tuple(3, 4, std::string("bomb"), std::optional<std::string>("row"), 0, 2, 5, 50u));
+    EXPECT_TRUE(gem.highlighted && gem.triggerNext && gem.comboPower && gem.dropPathOverlapped);
+}
+
 // A fresh gem starts where reset() leaves one, field by field: runtime and exploration fields too.
 TEST(Gem, AFreshGemIsAResetOne) {
     auto partner = std::make_shared<Gem>();
