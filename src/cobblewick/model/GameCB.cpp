@@ -98,8 +98,9 @@ bool GameCB::isTriggeredByNeighoursType(std::string_view type) const {
 void GameCB::applyGemEffect(const GemPtr& gem) {
     gem->effectProcessed = true;
     const std::int32_t x = gem->gridX, y = gem->gridY;
-    const std::string power = gem->power.value_or("");
-    if (gem->type == V::GEM_TYPE_BOMB && !gem->power) {
+    // The effect by the power's number; a text outside the powers (POWER_OTHER) has none.
+    const std::uint32_t power = gem->powerKind();
+    if (power == 0 && gem->type == V::GEM_TYPE_BOMB) {
         if (GemPtr target = bombTarget(*gem)) {
             gem->comboPower = target->power;
             gem->comboType = target->type;
@@ -110,15 +111,15 @@ void GameCB::applyGemEffect(const GemPtr& gem) {
                 target->signalTypeTransformed.dispatch(nullptr);
             }
         }
-    } else if (power == V::POWER_COL || power == V::POWER_ROW) {
-        applyKnifeEffect(x, y, power, gem);
-    } else if (power == V::POWER_ZONE) {
+    } else if (power == Gem::powerNumber(V::POWER_COL) || power == Gem::powerNumber(V::POWER_ROW)) {
+        applyKnifeEffect(x, y, power == Gem::powerNumber(V::POWER_COL) ? V::POWER_COL : V::POWER_ROW, gem);
+    } else if (power == Gem::powerNumber(V::POWER_ZONE)) {
         applyPanEffect(x, y, gem);
-    } else if (power == V::POWER_ZONE_BIG) {
+    } else if (power == Gem::powerNumber(V::POWER_ZONE_BIG)) {
         applyPanEffect(x, y, gem);
         if (y > 0) applyPanEffect(x, y - 1, gem);
         if (y < Grid::CELLS - 1) applyPanEffect(x, y + 1, gem);
-    } else if (power == V::POWER_ZONE_COL || power == V::POWER_ZONE_ROW) {
+    } else if (power == Gem::powerNumber(V::POWER_ZONE_COL) || power == Gem::powerNumber(V::POWER_ZONE_ROW)) {
         applyPanEffect(x, y, gem);
         applyKnifeEffect(x, y, V::POWER_COL, gem);
         applyKnifeEffect(x, y, V::POWER_ROW, gem);

@@ -279,7 +279,7 @@ void CGridRunner::processEffects() {
     // By index: an effect may change gems but never the list.
     for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
         const Gem& g = *_grid->gems[i];
-        if (!g.triggered() || !g.dead() || g.effectProcessed) continue;
+        if (!g.triggered() || g.effectProcessed || !g.dead()) continue;
         const GemPtr gem = _grid->gems[i];
         _game->applyGemEffect(gem);
     }

@@ -17,9 +17,10 @@ namespace {
 
 using V = GameVocabulary;
 
-bool isZonePower(const std::optional<std::string>& power) {
-    return power && (*power == V::POWER_ZONE || *power == V::POWER_ZONE_BIG || *power == V::POWER_ZONE_COL ||
-                     *power == V::POWER_ZONE_ROW);
+bool isZonePower(const Gem& gem) {
+    const std::uint32_t power = gem.powerKind();
+    return power == Gem::powerNumber(V::POWER_ZONE) || power == Gem::powerNumber(V::POWER_ZONE_BIG) ||
+           power == Gem::powerNumber(V::POWER_ZONE_COL) || power == Gem::powerNumber(V::POWER_ZONE_ROW);
 }
 
 std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::int64_t>(v.asNumber()) : 0; }
@@ -27,51 +28,60 @@ std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::
 }  // namespace
 
 // A step of a line counts when a gem stands on the next place and chains with the gem before it
-// (the rule book's chainsWith: of its type and matchable), read from the pass's table.
+// (the rule book's chainsWith: of its type and matchable), read from the pass's table: the next
+// place's line mark is of the gem's kind.
 std::uint32_t CGridRunner::findTriggeredGems() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     const bool squares = _game->ENABLE_4_SQUARE;
-    // A gem stands on the next place and chains with the gem before it: its line mark is of that kind.
-    const auto chains = [](const Place& from, const Place& next) { return next.line == from.kind + 1; };
     _squareOrigins.clear();
     std::uint32_t count = 0;
     readBoard(false);
+    // Held in locals: the gems' flag writes below may alias any member.
+    const Place* const places = _places.data();
+    const CellPtr* cell = _grid->cells.data();
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            if (!cellAt(x, y)) continue;
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell) {
+            if (!*cell) continue;
             const std::int32_t here = placeOf(x, y);
-            const Place& place = placeAt(here);
-            if (!place.gem) continue;
-            Gem& gem = **place.gem;
-            if (gem.triggersWithCombo()) gem.triggeredSpecial = true;
+            const Place* const place = places + here;
+            if (!place->gem) continue;
+            Gem& gem = **place->gem;
+            const GemRules* const rules = gem.rules();
+            if (rules && rules->triggersWithCombo(gem)) gem.triggeredSpecial = true;
 
             // Up to two places along each direction.
-            const auto run = [&](std::int32_t step) -> std::uint32_t {
-                return chains(place, placeAt(here + step)) ? 1 + chains(place, placeAt(here + 2 * step)) : 0;
+            const std::uint32_t line = place->kind + 1;
+            const auto run = [place, line](std::int32_t step) -> std::uint32_t {
+                if (place[step].line != line) [[likely]]
+                    return 0;
+                return 1 + (place[2 * step].line == line);
             };
             const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
                                 w = run(PLACE_STEPS[3]);
-            if ((n | e | s | w) != 0) {
+            std::uint32_t h = gem.triggersH, v = gem.triggersV;
+            if ((n | e | s | w) != 0) [[unlikely]] {
                 gem.triggeredN += n;
                 gem.triggeredE += e;
                 gem.triggeredS += s;
                 gem.triggeredW += w;
-                gem.triggersV += n + s;
-                gem.triggersH += e + w;
+                gem.triggersV = v += n + s;
+                gem.triggersH = h += e + w;
             }
 
-            if (squares && gem.triggersV == 1 && gem.triggersH == 1) {
+            if (squares && v == 1 && h == 1) [[unlikely]] {
                 const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
                 const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
-                const Place& diagonal = placeAt(placeOf(x + dx, y + dy));
-                if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place.kind &&
+                const Place& diagonal = places[placeOf(x + dx, y + dy)];
+                if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place->kind &&
                     diagonal.chainable && ((*diagonal.gem)->triggersH <= 2 || (*diagonal.gem)->triggersV <= 2)) {
                     for (std::int32_t corner : {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
-                        if (const GemPtr* g = placeAt(corner).gem) (*g)->triggeredDiagonal = true;
-                    _squareOrigins.push_back(*place.gem);
+                        if (const GemPtr* g = places[corner].gem) (*g)->triggeredDiagonal = true;
+                    _squareOrigins.push_back(*place->gem);
                 }
             }
-            if (gem.triggered()) ++count;
+            // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).
+            if ((h | v) >= 2 || (gem.triggeredDiagonal && rules && rules->ENABLE_4_SQUARE) || gem.triggeredSpecial)
+                ++count;
         }
 
     // Each square gives a line power to another normal gem of its type (the system's random source).
@@ -160,7 +170,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
                 type = TimeSet::DIE_TYPE_BOMB;
                 break;
             }
-            if (isZonePower(gem->power)) {
+            if (isZonePower(*gem)) {
                 type = TimeSet::DIE_TYPE_ZONE;
                 break;
             }

@@ -310,6 +310,26 @@ TEST(Effects, ABombFindingNoNormalGemStrikesNothing) {
     }
 }
 
+// A power text outside the game's powers has no effect, also on a bomb (which is then no colour
+// bomb), in both rule books.
+TEST(Effects, APowerOutsideThePowersStrikesNothing) {
+    for (bool thisGame : {false, true})
+        for (const char c : {'R', 'B'}) {
+            Board board = redBoard();
+            board[4][4] = c;
+            std::shared_ptr<Game> game = thisGame ? std::static_pointer_cast<Game>(makeGame(levelRecord(board)))
+                                                  : std::static_pointer_cast<Game>(makeGame<Game>(levelRecord(board)));
+            auto gem = game->grid->getGem(4, 4);
+            gem->setPower(std::string("sideways"));
+            game->applyGemEffect(gem);
+            EXPECT_TRUE(gem->effectProcessed);
+            EXPECT_FALSE(gem->comboType);
+            for (const auto& g : game->grid->gems)
+                EXPECT_FALSE(g->triggeredSpecial) << (thisGame ? "this game " : "engine ") << c << " hit "
+                                                  << g->gridX << "," << g->gridY;
+        }
+}
+
 // ---- Special gems from matches -----------------------------------------------------------------
 
 // A horizontal run of `length` dead red gems from x0 on row 4, with the chain counts the match

@@ -137,6 +137,37 @@ TEST_F(RunnerFixture, AGemAboveTheBoardCountsInALineUntilItIsGone) {
     }
 }
 
+// On dense boards of three kinds, with lines, crossings and squares everywhere, the search's count
+// is the number of gems it leaves triggered, a gem marked before the search included; a line's ends
+// see it up to two places away.
+TEST_F(RunnerFixture, TheSearchCountsEveryGemItLeavesTriggered) {
+    build({background()});
+    play();
+    ASSERT_TRUE(game->ENABLE_4_SQUARE);
+    static const char* kinds[] = {"red", "blue", "green"};
+    std::uint64_t state = 1;
+    const auto draw = [&state](std::uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % n;
+    };
+    for (int board = 0; board < 40; ++board) {
+        for (const auto& g : grid().gems) g->setType(kinds[draw(3)]);
+        grunner().resetGrid();
+        Gem& marked = *grid().gems[draw(grid().gems.size())];
+        marked.triggeredSpecial = true;
+        const std::uint32_t count = grunner().findTriggeredGems();
+        std::uint32_t triggered = 0;
+        for (const auto& g : grid().gems) {
+            triggered += g->triggered();
+            EXPECT_LE(std::max({g->triggeredN, g->triggeredE, g->triggeredS, g->triggeredW}), 2u);
+            EXPECT_EQ(g->triggersH, g->triggeredE + g->triggeredW);
+            EXPECT_EQ(g->triggersV, g->triggeredN + g->triggeredS);
+        }
+        EXPECT_EQ(count, triggered) << "board " << board << pictureText(grid());
+        EXPECT_TRUE(marked.triggered());
+    }
+}
+
 // ---- Kill waits -----------------------------------------------------------------------------------
 
 struct WaitCase {

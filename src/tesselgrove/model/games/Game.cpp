@@ -435,8 +435,15 @@ bool Game::isShuffleableGem(const Gem& gem) const {
 
 bool Game::isUnshuffleableType(std::string_view type) const { return type == V::GEM_TYPE_PLATE; }
 
+// Asked of every gem in every match search, where nearly none has a swap partner: the partner's
+// test is out of line.
 bool Game::triggersWithCombo(const Gem& gem) const {
-    if (gem.swapped.expired()) return false;
+    if (gem.swapped.expired()) [[likely]]
+        return false;
+    return comboWithPartner(gem);
+}
+
+bool Game::comboWithPartner(const Gem& gem) const {
     auto partner = gem.swapped.lock();
     return ((traits(gem) & KIND_BOMB) && isChainableGem(*partner)) ||
            (gem.powerKind() != 0 && partner->powerKind() != 0);
@@ -631,11 +638,11 @@ void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int3
 }
 
 void Game::hitSideNeighbours(const Gem& gem) {
-    if (isTriggeredByNeighours(gem) || !gem.triggeredByLineUp()) return;
+    if (!gem.triggeredByLineUp() || isTriggeredByNeighours(gem)) return;
     static constexpr std::int32_t DX[4] = {-1, 0, 0, 1}, DY[4] = {0, -1, 1, 0};  // W, N, S, E
     for (int d = 0; d < 4; ++d)
         if (Gem* n = grid->gemAt(gem.gridX + DX[d], gem.gridY + DY[d]);
-            n && isTriggeredByNeighours(*n) && !n->effectProcessed)
+            n && !n->effectProcessed && isTriggeredByNeighours(*n))
             n->triggeredSpecial = true;
 }
 
@@ -647,8 +654,9 @@ Game::GemPtr Game::bombTarget(const Gem& bomb) {
 void Game::applyGemEffect(const GemPtr& gem) {
     gem->effectProcessed = true;
     const std::int32_t x = gem->gridX, y = gem->gridY;
-    const std::string power = gem->power.value_or("");
-    if (gem->type == V::GEM_TYPE_BOMB && !gem->power) {
+    // The effect by the power's number; a text outside the powers (POWER_OTHER) has none.
+    const std::uint32_t power = gem->powerKind();
+    if (power == 0 && gem->type == V::GEM_TYPE_BOMB) {
         if (GemPtr target = bombTarget(*gem)) {
             const std::string kind = target->type;
             const std::optional<std::string> given = target->power;
@@ -664,13 +672,13 @@ void Game::applyGemEffect(const GemPtr& gem) {
                 mark(*g, gem);
             }
         }
-    } else if (isLine(power)) {
-        applyKnifeEffect(x, y, power, gem);
-    } else if (power == V::POWER_ZONE || power == V::POWER_ZONE_BIG) {
-        for (const auto& g : grid->getNeighoursAll(*gem, power == V::POWER_ZONE ? 1 : 2))
+    } else if (power == Gem::powerNumber(V::POWER_COL) || power == Gem::powerNumber(V::POWER_ROW)) {
+        applyKnifeEffect(x, y, power == Gem::powerNumber(V::POWER_COL) ? V::POWER_COL : V::POWER_ROW, gem);
+    } else if (power == Gem::powerNumber(V::POWER_ZONE) || power == Gem::powerNumber(V::POWER_ZONE_BIG)) {
+        for (const auto& g : grid->getNeighoursAll(*gem, power == Gem::powerNumber(V::POWER_ZONE) ? 1 : 2))
             if (!g->effectProcessed && !isDroppableGem(*g)) mark(*g, gem);
-    } else if (power == V::POWER_ZONE_COL || power == V::POWER_ZONE_ROW) {
-        bool col = power == V::POWER_ZONE_COL;
+    } else if (power == Gem::powerNumber(V::POWER_ZONE_COL) || power == Gem::powerNumber(V::POWER_ZONE_ROW)) {
+        bool col = power == Gem::powerNumber(V::POWER_ZONE_COL);
         for (std::int32_t d = -1; d <= 1; ++d) {
             std::int32_t sx = col ? x + d : x, sy = col ? y : y + d;
             if (Grid::inBounds(sx, sy)) applyKnifeEffect(sx, sy, col ? V::POWER_COL : V::POWER_ROW, gem);

@@ -221,6 +221,8 @@ protected:
     void strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const GemPtr& origin);
     // A matched gem that is not hit by neighbours hits its side neighbours that are.
     void hitSideNeighbours(const Gem& gem);
+    // triggersWithCombo for a gem whose swap partner lives.
+    [[gnu::noinline]] bool comboWithPartner(const Gem& gem) const;
     // The gem's swap partner is of kind "bomb".
     static bool partnerIsBomb(const Gem& gem);
     // The respawn rules of a line of five, a line of four and a crossing, at the right gem.
