@@ -175,10 +175,13 @@ std::vector<std::string> checkBoard(const Grid& grid) {
         return gem.type + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
     };
     std::array<const Gem*, Grid::CELL_COUNT> seen{};
-    // The board's count of each kind by its number, and a gem of each kind in the order first met.
-    std::vector<std::uint32_t> counts(tesselgrove::GameVocabulary::FIXED_KINDS.size());
-    std::vector<const Gem*> firsts;
-    auto onBoard = [&firsts](std::string_view kind) {
+    // The board's count of each kind by its number, and a gem of each kind in the order first met;
+    // the buffers are kept from one check to the next.
+    thread_local std::vector<std::uint32_t> counts;
+    thread_local std::vector<const Gem*> firsts;
+    counts.assign(tesselgrove::GameVocabulary::FIXED_KINDS.size(), 0);
+    firsts.clear();
+    auto onBoard = [](std::string_view kind) {
         return std::any_of(firsts.begin(), firsts.end(), [kind](const Gem* g) { return g->type == kind; });
     };
     for (const auto& gem : grid.gems) {

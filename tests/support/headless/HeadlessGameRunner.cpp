@@ -26,10 +26,6 @@ HeadlessGameRunner::HeadlessGameRunner(Key, std::shared_ptr<Game> game) : _game(
 
 HeadlessGameRunner::~HeadlessGameRunner() { stopClock(); }
 
-void HeadlessGameRunner::say(const std::string& what) {
-    if (note) note("runner." + what);
-}
-
 void HeadlessGameRunner::consumeMove() {
     ++_game->movesPlayed;
     _game->signalMovesChanged.dispatch(_game->movesLeft());
@@ -150,7 +146,7 @@ lib::Promise HeadlessGameRunner::continueBeforeGameOver(const std::string& reaso
     lib::Deferred answer;
     const bool take = !continueAnswers.empty() && continueAnswers.front();
     if (!continueAnswers.empty()) continueAnswers.pop_front();
-    say("continue " + reason + (take ? " taken" : " declined"));
+    say("continue ", reason, take ? " taken" : " declined");
     std::shared_ptr<Booster> booster;
     if (take && _game->boosters) {
         if (reason == tesselgrove::GameVocabulary::FAIL_REASON_MOVES) booster = _game->boosters->moves;
@@ -166,7 +162,7 @@ lib::Promise HeadlessGameRunner::continueBeforeGameOver(const std::string& reaso
 }
 
 void HeadlessGameRunner::gameOver(const std::string& reason) {
-    say("gameOver " + reason);
+    say("gameOver ", reason);
     _game->failureReason = reason;
     end();
 }
@@ -177,7 +173,7 @@ void HeadlessGameRunner::end() {
     if (_game->levelComplete() && (_game->grid->hasSpecialGems() || _game->movesLeft() > 0) &&
         !gridRunner->endSuccessOver()) {
         showMessage("bonappetit");
-        say(std::string("endSuccess ") + (_firstBonus ? "true" : "false"));
+        say("endSuccess ", _firstBonus ? "true" : "false");
         const bool first = _firstBonus;
         _firstBonus = false;
         gridRunner->endSuccess(first);
@@ -208,7 +204,7 @@ bool HeadlessGameRunner::slide(std::int32_t x, std::int32_t y, std::uint32_t axi
                                                          distance);
     if (!gridRunner->canSlide(*move)) return false;
     _turn = false;
-    say("slide " + move->toString());
+    if (note) say("slide ", move->toString());
     gridRunner->updateSlide(move);
     gridRunner->doSlide(move);
     return true;
@@ -222,7 +218,7 @@ bool HeadlessGameRunner::tap(std::int32_t x, std::int32_t y) {
         return false;
     }
     _turn = false;
-    say("tap " + move.toString());
+    if (note) say("tap ", move.toString());
     return true;
 }
 
@@ -248,7 +244,7 @@ void HeadlessGameRunner::selectBooster(const std::shared_ptr<Booster>& booster) 
 }
 
 rt::Value HeadlessGameRunner::useBooster(const std::shared_ptr<Booster>& booster, const rt::Value& data) {
-    say("useBooster " + booster->type.value_or("null"));
+    say("useBooster ", booster->type ? std::string_view(*booster->type) : std::string_view("null"));
     rt::Value out = gridRunner->useBooster(booster, data);
     _game->signalBoosterUse.dispatch(booster, out);
     _selectedBooster = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lib/promise/Deferred.h"
 #include "runtime/Signal.h"
@@ -99,7 +100,16 @@ private:
     void giveTurn();
     // The time is over: a complete level gets its end bonus, any other is lost on time.
     void timeOver();
-    void say(const std::string& what);
+    // A line "runner." + the parts for `note`, built only when someone listens.
+    template <class... Parts>
+    void say(const Parts&... parts) {
+        if (!note) return;
+        std::string line = std::move(_line);  // a note that says again builds its own line
+        line.assign("runner.");
+        (line.append(std::string_view(parts)), ...);
+        note(line);
+        _line = std::move(line);
+    }
     void stopClock();
 
     std::shared_ptr<tesselgrove::Game> _game;
@@ -113,6 +123,7 @@ private:
     std::shared_ptr<tesselgrove::Booster> _selectedBooster;
     std::optional<rt::SlotId> _clock;
     lib::Deferred _result;
+    std::string _line;  // the buffer of say()
 };
 
 }  // namespace headless
