@@ -87,67 +87,96 @@ void Loop::setCurrent(Loop* loop) {
     g_current = loop;
 }
 
-Loop::Timer& Loop::addTimer(TimerId id, std::function<void()> fn, double interval) {
-    if (freeTimers_.empty()) return timers_.emplace(id, Timer{std::move(fn), interval, {}}).first->second;
-    Timers::node_type entry = std::move(freeTimers_.back());
-    freeTimers_.pop_back();
-    entry.key() = id;
-    entry.mapped() = Timer{std::move(fn), interval, {}};
-    // Ids only grow: the new timer goes last.
-    return timers_.insert(timers_.end(), std::move(entry))->second;
+namespace {
+// The heap's order: the earliest due time first, ties by creation.
+template <class Due>
+bool laterThan(const Due& a, const Due& b) {
+    return a.time != b.time ? a.time > b.time : a.seq > b.seq;
 }
+}  // namespace
 
-void Loop::schedule(double due, Timer& timer, TimerId id) {
-    timer.due = std::make_pair(due, seq_++);
-    if (freeDue_.empty()) {
-        queue_.emplace(timer.due, id);
-        return;
+Loop::TimerId Loop::addTimer(std::function<void()> fn, double interval, double due) {
+    std::uint32_t slot;
+    if (freeSlots_.empty()) {
+        if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
     }
-    Queue::node_type entry = std::move(freeDue_.back());
-    freeDue_.pop_back();
-    entry.key() = timer.due;
-    entry.mapped() = id;
-    queue_.insert(std::move(entry));
+    Timer& timer = slots_[slot];
+    timer.fn = std::move(fn);
+    timer.interval = interval;
+    timer.id = (nextSerial_++ << SLOT_BITS) | slot;
+    schedule(due, slot);
+    return timer.id;
 }
 
-void Loop::freeEntry(Queue::node_type entry) {
-    if (entry && freeDue_.size() < MAX_FREE_ENTRIES) freeDue_.push_back(std::move(entry));
+Loop::Timer* Loop::find(TimerId id) {
+    const std::uint32_t slot = slotOf(id);
+    return id != 0 && slot < slots_.size() && slots_[slot].id == id ? &slots_[slot] : nullptr;
 }
 
-void Loop::freeEntry(Timers::node_type entry) {
-    if (!entry) return;
-    entry.mapped().fn = nullptr;  // what the callback holds goes now
-    if (freeTimers_.size() < MAX_FREE_ENTRIES) freeTimers_.push_back(std::move(entry));
+const Loop::Timer* Loop::find(TimerId id) const { return const_cast<Loop*>(this)->find(id); }
+
+void Loop::schedule(double due, std::uint32_t slot) {
+    slots_[slot].seq = seq_;
+    queue_.push_back(Due{due, seq_++, slot});
+    std::push_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+}
+
+void Loop::freeSlot(std::uint32_t slot) {
+    Timer& timer = slots_[slot];
+    timer.fn = nullptr;  // what the callback holds goes now
+    timer.id = 0;
+    timer.running = false;
+    freeSlots_.push_back(slot);
+}
+
+void Loop::popFront() {
+    std::pop_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+    queue_.pop_back();
+    dropStale();
+}
+
+void Loop::dropStale() {
+    while (!queue_.empty() && isStale(queue_.front())) {
+        std::pop_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+        queue_.pop_back();
+        --staleDue_;
+    }
+    // Many cleared timers far ahead: the heap is rebuilt without them.
+    if (staleDue_ > 64 && staleDue_ * 2 > queue_.size()) {
+        std::erase_if(queue_, [this](const Due& due) { return isStale(due); });
+        std::make_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+        staleDue_ = 0;
+    }
 }
 
 Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
-    TimerId id = nextId_++;
-    Timer& timer = addTimer(id, std::move(fn), -1);
-    schedule(now() + std::max(0.0, ms), timer, id);
-    return id;
+    return addTimer(std::move(fn), -1, now() + std::max(0.0, ms));
 }
 
 Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
-    TimerId id = nextId_++;
-    double period = std::max(0.0, ms);
-    Timer& timer = addTimer(id, std::move(fn), period);
-    schedule(now() + period, timer, id);
-    return id;
+    const double period = std::max(0.0, ms);
+    return addTimer(std::move(fn), period, now() + period);
 }
 
 void Loop::clearTimer(TimerId id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    freeEntry(queue_.extract(it->second.due));
-    Timers::node_type entry = timers_.extract(it);
-    // A callback that clears its own interval goes on running: the entry holding it waits.
-    if (entry.mapped().running)
-        clearedRunning_.push_back(std::move(entry));
+    Timer* timer = find(id);
+    if (!timer) return;
+    const std::uint32_t slot = slotOf(id);
+    ++staleDue_;  // its entry in the queue
+    // A callback that clears its own interval goes on running: its slot is freed when it returns.
+    if (timer->running)
+        timer->id = 0;
     else
-        freeEntry(std::move(entry));
+        freeSlot(slot);
+    dropStale();
 }
 
-bool Loop::hasTimer(TimerId id) const { return timers_.count(id) != 0; }
+bool Loop::hasTimer(TimerId id) const { return find(id) != nullptr; }
 
 void Loop::nextTick(std::function<void()> fn) { ticks_.push_back(std::move(fn)); }
 
@@ -201,34 +230,32 @@ bool Loop::runQueuedTicks() {
 }
 
 double Loop::nextDue() const {
-    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.begin()->first.first;
+    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().time;
 }
 
 bool Loop::runTimersUntil(double time, std::size_t limit) {
     bool ran = false;
     for (std::size_t runs = 0; runs < limit && !queue_.empty(); ++runs) {
-        auto first = queue_.begin();
-        if (first->first.first > time) break;
-        TimerId id = first->second;
-        freeEntry(queue_.extract(first));
-        auto t = timers_.find(id);
-        if (t == timers_.end()) continue;
+        const Due first = queue_.front();
+        if (first.time > time) break;
+        popFront();
         ran = true;
-        if (t->second.interval >= 0) {
-            schedule(now() + std::max(t->second.interval, 0.001), t->second, id);
-            runInterval(t->second);
+        Timer& timer = slots_[first.slot];
+        if (timer.interval >= 0) {
+            schedule(now() + std::max(timer.interval, 0.001), first.slot);
+            runInterval(first.slot);
             continue;
         }
-        Timers::node_type entry = timers_.extract(t);
-        std::function<void()> fn = std::move(entry.mapped().fn);
-        freeEntry(std::move(entry));
+        std::function<void()> fn = std::move(timer.fn);
+        freeSlot(first.slot);
         guarded(fn);
         runTicks();
     }
     return ran;
 }
 
-void Loop::runInterval(Timer& timer) {
+void Loop::runInterval(std::uint32_t slot) {
+    Timer& timer = slots_[slot];
     if (timer.running) {
         // Due again in a turn that its own callback runs: a copy runs, the callback stays as it is.
         const std::function<void()> fn = timer.fn;
@@ -236,19 +263,14 @@ void Loop::runInterval(Timer& timer) {
         runTicks();
         return;
     }
-    // The callback runs where it is kept: an interval cleared meanwhile keeps its entry until the
+    // The callback runs where it is kept: an interval cleared meanwhile keeps its slot until the
     // call returns.
     timer.running = true;
     guarded(timer.fn);
     timer.running = false;
+    const bool cleared = timer.id == 0;
     runTicks();
-    for (auto it = clearedRunning_.begin(); it != clearedRunning_.end(); ++it)
-        if (&it->mapped() == &timer) {
-            Timers::node_type entry = std::move(*it);
-            clearedRunning_.erase(it);
-            freeEntry(std::move(entry));
-            break;
-        }
+    if (cleared) freeSlot(slot);
 }
 
 void Loop::setTimeScale(double scale) {

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,12 +94,6 @@ public:
     void guarded(const std::function<void()>& fn);
 
 protected:
-    struct Timer {
-        std::function<void()> fn;
-        double interval = -1;  // < 0: one-shot
-        std::pair<double, std::uint64_t> due;  // its key in the queue
-        bool running = false;  // an interval whose callback runs
-    };
     // Runs the next-tick queue until it is empty (ticks queued meanwhile run too).
     // Returns whether anything ran.
     bool runTicks() {
@@ -109,7 +103,7 @@ protected:
     // Whether a tick, posted work or a timer due at or before `time` waits to run.
     bool hasWorkDue(double time) const {
         return !ticks_.empty() || hasPosted_.load(std::memory_order_acquire) ||
-               (!queue_.empty() && queue_.begin()->first.first <= time);
+               (!queue_.empty() && queue_.front().time <= time);
     }
     // Due time of the earliest timer, or +infinity.
     double nextDue() const;
@@ -123,20 +117,33 @@ protected:
     double lastFrame() const { return lastFrame_; }
 
 private:
-    using Queue = std::map<std::pair<double, std::uint64_t>, TimerId>;
-    using Timers = std::map<TimerId, Timer>;
+    // A timer lives in a slot, which keeps its place while the loop lives, so that a callback
+    // runs where it is kept; finished timers' slots are taken again by new ones.
+    struct Timer {
+        std::function<void()> fn;
+        double interval = -1;  // < 0: one-shot
+        TimerId id = 0;  // 0: a free slot, or an interval cleared while its callback runs
+        std::uint64_t seq = 0;  // of its entry in the queue
+        bool running = false;  // an interval whose callback runs
+    };
+    // An entry of the queue; one whose timer was cleared or is due again later is stale.
+    struct Due {
+        double time;
+        std::uint64_t seq;
+        std::uint32_t slot;
+    };
+    // The slot number is the low part of an id, a serial unique across loops the high part, so a
+    // stale id, from this loop or an earlier one, never names another timer.
+    static constexpr unsigned SLOT_BITS = 24;
+    static inline TimerId nextSerial_ = 1;
+    static std::uint32_t slotOf(TimerId id) { return static_cast<std::uint32_t>(id & ((TimerId{1} << SLOT_BITS) - 1)); }
     std::uint64_t seq_ = 0;
-    // Timers by due time and creation order; a one-shot leaves both maps before it runs.
-    Queue queue_;
-    Timers timers_;
-    // Entries of finished timers, taken again by new ones so that a timer allocates none.
-    static constexpr std::size_t MAX_FREE_ENTRIES = 64;
-    std::vector<Queue::node_type> freeDue_;
-    std::vector<Timers::node_type> freeTimers_;
-    // Intervals cleared while their callback runs, freed when the call returns.
-    std::vector<Timers::node_type> clearedRunning_;
-    // Ids are unique across loops, so a stale id from an earlier loop never cancels another timer.
-    static inline TimerId nextId_ = 1;
+    // Timers by due time and creation order, as a heap with the earliest at the front. Entries of
+    // cleared timers are left in it; the front is never one of them.
+    std::vector<Due> queue_;
+    std::size_t staleDue_ = 0;
+    std::deque<Timer> slots_;
+    std::vector<std::uint32_t> freeSlots_;
     std::vector<std::function<void()>> ticks_;
     std::vector<std::function<void()>> posted_;  // guarded by the mutex of post()
     // Set under that mutex when posted_ gets work, so a turn with nothing posted takes no lock.
@@ -149,11 +156,15 @@ private:
     double unpassed(double elapsed) const;
     Loop* previous_ = nullptr;
     bool runQueuedTicks();
-    Timer& addTimer(TimerId id, std::function<void()> fn, double interval);
-    void schedule(double due, Timer& timer, TimerId id);
-    void freeEntry(Queue::node_type entry);
-    void freeEntry(Timers::node_type entry);
-    void runInterval(Timer& timer);
+    TimerId addTimer(std::function<void()> fn, double interval, double due);
+    Timer* find(TimerId id);
+    const Timer* find(TimerId id) const;
+    void schedule(double due, std::uint32_t slot);
+    void freeSlot(std::uint32_t slot);
+    bool isStale(const Due& due) const { return slots_[due.slot].seq != due.seq || slots_[due.slot].id == 0; }
+    void popFront();
+    void dropStale();
+    void runInterval(std::uint32_t slot);
 };
 
 // A loop whose time moves only when a test says so.

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -385,4 +387,63 @@ TEST(Random, RestoringTheDeviceSeededSourceGivesBackTheSameOne) {
     EXPECT_NE(&rt::random(), own);
     rt::setRandom(nullptr);
     EXPECT_EQ(&rt::random(), own) << "not a new source opening the device again";
+}
+
+TEST(VirtualLoop, ManyTimersSetAndClearedRunAtTheirDueTimesInDueAndCreationOrder) {
+    // Timers at drawn due times (with ties), most of them cleared before they run, some by the
+    // callback of an earlier one; what runs is checked against a plain sorted list.
+    std::mt19937 draw(7);
+    rt::VirtualLoop loop;
+    struct Planned {
+        double due;
+        std::size_t clears;  // the timer this one clears when it runs
+        bool cleared = false;
+    };
+    std::vector<Planned> plan;
+    std::vector<rt::Loop::TimerId> ids;
+    std::vector<std::pair<double, std::size_t>> ran;
+    constexpr std::size_t COUNT = 600;
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        plan.push_back({static_cast<double>(draw() % 50), draw() % COUNT});
+        ids.push_back(loop.setTimeout(plan[i].due, [&, i] {
+            ran.emplace_back(loop.now(), i);
+            loop.clearTimer(ids[plan[i].clears]);
+        }));
+    }
+    for (std::size_t i = 0; i < COUNT; ++i)
+        if (draw() % 3 != 0) {
+            plan[i].cleared = true;
+            loop.clearTimer(ids[i]);
+        }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        EXPECT_EQ(loop.hasTimer(ids[i]), !plan[i].cleared);
+        if (!plan[i].cleared) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return plan[a].due < plan[b].due; });
+    std::vector<std::pair<double, std::size_t>> expected;
+    for (std::size_t i : order) {
+        if (plan[i].cleared) continue;
+        expected.emplace_back(plan[i].due, i);
+        plan[plan[i].clears].cleared = true;
+    }
+    loop.advance(100);
+    EXPECT_EQ(ran, expected);
+    for (const auto id : ids) EXPECT_FALSE(loop.hasTimer(id));
+}
+
+TEST(VirtualLoop, AnIdOfAnEarlierLoopNamesNoTimerOfALaterOne) {
+    rt::Loop::TimerId old = 0;
+    {
+        rt::VirtualLoop first;
+        old = first.setTimeout(5, [] {});
+    }
+    rt::VirtualLoop second;
+    bool ran = false;
+    const auto id = second.setTimeout(5, [&] { ran = true; });
+    EXPECT_NE(id, old);
+    EXPECT_FALSE(second.hasTimer(old));
+    second.clearTimer(old);
+    second.advance(5);
+    EXPECT_TRUE(ran);
 }
