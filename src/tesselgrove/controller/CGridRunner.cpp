@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <type_traits>
 
 #include "lib/log/Log.h"
 #include "runtime/Loop.h"
@@ -19,11 +21,41 @@
 
 namespace tesselgrove {
 
+// Where a runner's delayed steps find it. A presence outlives its runner: its generation moves on
+// when the runner goes, so a step that comes due after that finds no runner. Presences are taken
+// again by later runners and never freed.
+struct CGridRunner::Presence {
+    CGridRunner* runner = nullptr;
+    std::uint32_t generation = 0;
+};
+
+// What the loop's timer holds for a delayed step: small and trivially copyable, so that the timer's
+// callback needs no allocation of its own.
+struct CGridRunner::DelayedStep {
+    Presence* presence;
+    std::uint32_t generation;
+    std::uint32_t slot;
+    void operator()() const {
+        if (presence->generation == generation) presence->runner->runDelayed(slot);
+    }
+};
+
 namespace {
 
 using V = GameVocabulary;
 
 std::int32_t cellOf(double coordinate) { return static_cast<std::int32_t>(std::lround(coordinate)); }
+
+// The presences no runner holds, kept for good: timers of gone runners still read them.
+template <class Presence>
+struct FreePresences {
+    std::mutex mutex;
+    std::vector<Presence*> list;
+    static FreePresences& get() {
+        static auto* presences = new FreePresences;
+        return *presences;
+    }
+};
 
 }  // namespace
 
@@ -41,9 +73,27 @@ std::shared_ptr<CGridRunner> CGridRunner::create(const std::shared_ptr<CGridRunn
 CGridRunner::CGridRunner(Key, const std::shared_ptr<CGridRunnerHost>& cgameRunner)
     : _cgameRunner(cgameRunner),
       _game(cgameRunner->game()),
-      _grid(_game->grid) {}
+      _grid(_game->grid) {
+    auto& free = FreePresences<Presence>::get();
+    {
+        std::lock_guard<std::mutex> lock(free.mutex);
+        if (free.list.empty()) {
+            _presence = new Presence;
+        } else {
+            _presence = free.list.back();
+            free.list.pop_back();
+        }
+    }
+    _presence->runner = this;
+}
 
-CGridRunner::~CGridRunner() = default;
+CGridRunner::~CGridRunner() {
+    _presence->runner = nullptr;
+    ++_presence->generation;
+    auto& free = FreePresences<Presence>::get();
+    std::lock_guard<std::mutex> lock(free.mutex);
+    free.list.push_back(_presence);
+}
 
 std::shared_ptr<CGridRunnerHost> CGridRunner::host() const {
     auto h = _cgameRunner.lock();
@@ -355,17 +405,30 @@ void CGridRunner::delay(double seconds, Step step) {
         step();
         return;
     }
-    std::weak_ptr<CGridRunner> weak = weak_from_this();
-    rt::Loop::current().setTimeout(1000 * seconds + 1, [weak, step = std::move(step)] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto h = self->_cgameRunner.lock();
-        if (!h || !h->running()) {
-            log()->info("delay: not running");
-            return;
-        }
-        step();
-    });
+    std::uint32_t slot;
+    if (_freeDelayed.empty()) {
+        slot = static_cast<std::uint32_t>(_delayed.size());
+        _delayed.push_back(std::move(step));
+    } else {
+        slot = _freeDelayed.back();
+        _freeDelayed.pop_back();
+        _delayed[slot] = std::move(step);
+    }
+    static_assert(std::is_trivially_copyable_v<DelayedStep> && sizeof(DelayedStep) <= 16);
+    rt::Loop::current().setTimeout(1000 * seconds + 1, DelayedStep{_presence, _presence->generation, slot});
+}
+
+void CGridRunner::runDelayed(std::uint32_t slot) {
+    const auto self = shared_from_this();  // the step may let the runner's last owner go
+    const Step step = std::move(_delayed[slot]);
+    _delayed[slot] = nullptr;
+    _freeDelayed.push_back(slot);
+    auto h = _cgameRunner.lock();
+    if (!h || !h->running()) {
+        log()->info("delay: not running");
+        return;
+    }
+    step();
 }
 
 }  // namespace tesselgrove

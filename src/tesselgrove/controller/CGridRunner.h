@@ -366,6 +366,15 @@ protected:
 
 private:
     std::shared_ptr<CGridRunnerHost> host() const;
+
+    // Delayed steps wait here; the loop's timer holds a small handle to their place instead of
+    // the step itself.
+    struct Presence;
+    struct DelayedStep;
+    void runDelayed(std::uint32_t slot);
+    Presence* _presence;
+    std::vector<Step> _delayed;
+    std::vector<std::uint32_t> _freeDelayed;
 };
 
 }  // namespace tesselgrove

@@ -193,6 +193,28 @@ TEST_F(RunnerFixture, StepsDueAfterStopAreDroppedAndLogged) {
     EXPECT_EQ(grid().nbType("red"), 3u);
 }
 
+// A runner that is gone leaves its delayed steps to nobody, also when a later runner takes its place
+// while those steps wait.
+TEST_F(RunnerFixture, StepsOfAGoneRunnerRunOnNoLaterOne) {
+    const TestBoard board{backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}})};
+    build(board);
+    runner->begin();
+    loop.advance(20);  // the kill is announced, its effects step is due
+    const std::weak_ptr<CGridRunner> gone = runner->gridRunner;
+    recorder.reset();
+    runner.reset();
+    game.reset();
+    ASSERT_TRUE(gone.expired());
+    std::vector<std::string> uncaught;
+    loop.uncaughtError.add([&](const rt::Value& thrown) { uncaught.push_back(thrown.toString()); });
+    build(board);
+    play();
+    EXPECT_TRUE(uncaught.empty()) << uncaught.front();
+    EXPECT_TRUE(runner->hasTurn());
+    EXPECT_EQ(runner->handBacks(), 1u);
+    EXPECT_EQ(grid().nbType("red"), 0u);
+}
+
 TEST_F(RunnerFixture, OneCascadeShowsTastyAndScoresAtOneThenTwo) {
     // The red line clears; the yellow gem above it falls between two yellow gems and lines up.
     build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}, {3, 3, 'y'}, {3, 5, 'y'}, {3, 6, 'y'}})});
