@@ -223,7 +223,7 @@ void CGridRunner::handleBushes(Step next) {
     static constexpr std::uint32_t BUSH = fixedKind(V::GEM_TYPE_BUSH);
     // In a phase still quiet, nothing touched a gem since the bubbles' walk set the same marks: on a
     // board without bushes this walk would change nothing and find nothing.
-    if (_hazardsQuiet && _grid->nbType(V::GEM_TYPE_BUSH) == 0) {
+    if (_hazardsQuiet && _grid->nbKind(BUSH) == 0) {
         next();
         return;
     }
@@ -282,8 +282,10 @@ void CGridRunner::handleBushes(Step next) {
 // ---- Spreaders -------------------------------------------------------------------------------------
 
 void CGridRunner::handleSpreaders(Step next) {
-    const std::uint32_t spreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
-    const std::uint32_t locks = _grid->nbType(V::GEM_TYPE_SPREADER_LOCK);
+    static constexpr std::uint32_t SPREADER = fixedKind(V::GEM_TYPE_SPREADER);
+    static constexpr std::uint32_t SPREADER_LOCK = fixedKind(V::GEM_TYPE_SPREADER_LOCK);
+    const std::uint32_t spreaders = _grid->nbKind(SPREADER);
+    const std::uint32_t locks = _grid->nbKind(SPREADER_LOCK);
     const std::uint32_t most = std::max<std::uint32_t>(1, locks);
     const bool act = (spreaders > 0 && _previousSpreaders <= spreaders) ||
                      (spreaders == 0 && _previousSpreaders == 0 && locks > 0);
@@ -307,7 +309,7 @@ void CGridRunner::handleSpreaders(Step next) {
     }
     _spreaderLocks.clear();
     _spreaderSources.clear();
-    _previousSpreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
+    _previousSpreaders = _grid->nbKind(SPREADER);
     delay(made > 0 ? _game->timeSet->transitionSlow : 0, std::move(next));
 }
 
