@@ -112,10 +112,15 @@ void CGridRunner::killTriggeredGems(double dieTime) {
         _killedGems.push_back(gem);
     };
 
-    for (std::size_t i = 0; i < _grid->gems.size(); ++i) {
-        // Neither branch below touches a gem that is marked, or neither triggered nor given a power.
-        if (const Gem& g = *_grid->gems[i]; g.deathMarked || (!g.triggered() && !g.transformPower)) continue;
-        const GemPtr gem = _grid->gems[i];
+    // Neither branch below touches a gem that is marked, or neither triggered nor given a power.
+    const auto untouched = [](const Gem& g) { return g.deathMarked || (!g.triggered() && !g.transformPower); };
+    // By index: a listener or hook may add gems. A run of untouched gems is scanned with the list's
+    // bounds held: it asks the rule book only, which changes nothing.
+    const GemList& gems = _grid->gems;
+    for (std::size_t i = 0; i < gems.size(); ++i) {
+        for (const std::size_t n = gems.size(); i < n && untouched(*gems[i]);) ++i;
+        if (i >= gems.size()) break;
+        const GemPtr gem = gems[i];
         if (gem->triggered() && !gem->dead()) {
             gem->deathMarked = true;
             if (!gem->isInvincible() && gem->wrappers <= 0) {

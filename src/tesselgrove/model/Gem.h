@@ -138,10 +138,9 @@ public:
     bool outOfPosition() const { return gridX != gridOriginalX || gridY != gridOriginalY; }
     bool isNormal() const;
     bool isEndGameEmpowerable() const;
-    bool triggeredByLineUp() const {
-        return triggersH >= 2 || triggersV >= 2 || (triggeredDiagonal && squaresMatch());
-    }
-    bool triggered() const { return triggeredByLineUp() || triggeredSpecial; }
+    // (triggersH | triggersV) >= 2: either count is; the rule book is asked last.
+    bool triggeredByLineUp() const { return (triggersH | triggersV) >= 2 || (triggeredDiagonal && squaresMatch()); }
+    bool triggered() const { return (triggersH | triggersV) >= 2 || triggeredSpecial || (triggeredDiagonal && squaresMatch()); }
     std::uint32_t totalH() const { return triggeredE + 1 + triggeredW; }
     std::uint32_t totalV() const { return triggeredN + 1 + triggeredS; }
 

@@ -233,6 +233,29 @@ TEST_F(RunnerFixture, ABoxIsHitOncePerStepHoweverManyEffectsReachIt) {
     EXPECT_EQ(hits, 1u) << recorder->text();
 }
 
+// A listener of the kill pass that adds a triggered gem to the list: the pass goes on to the end of
+// the list as it has grown, so the new gem is killed and announced in the same pass.
+TEST_F(RunnerFixture, AGemAddedDuringTheKillPassIsKilledInIt) {
+    build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}})});
+    auto added = std::make_shared<Gem>();
+    added->setType("red");
+    added->setGame(game);
+    added->gridX = 8;
+    added->gridY = -1;
+    grid().getGem(5, 4)->signalLivesChanged.addOnce([this, added] {
+        added->triggeredSpecial = true;
+        grid().addGem(added);
+    });
+    std::vector<std::size_t> killed;
+    grid().signalKillComplete.add(
+        [&killed](const tesselgrove::Grid::GemList& gems, const auto&, double, double) { killed.push_back(gems.size()); });
+    play();
+    EXPECT_EQ(game->pickedByType["red"], 4u) << "the three of the line and the one added";
+    EXPECT_LE(added->lives, 0);
+    ASSERT_FALSE(killed.empty());
+    EXPECT_EQ(killed.front(), 4u);
+}
+
 TEST_F(RunnerFixture, InvincibleBoxLosesNothing) {
     build({backgroundWith({{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'X'}})});
     auto box = grid().getGem(3, 5);
