@@ -179,6 +179,8 @@ public:
     void killAllWithTicked(const GemPtr& bomb);
     // Bursts, hands on or keeps every bubble that did not come in this phase; true when any did change.
     bool floatAndKillBubbles();
+    // False only when no gem floats and every gem's rule book is the game's.
+    bool mayFloat() const;
     // Bubbles for the gems on bubble-making cells, then the step after the wait.
     void generateBubbles(Step next, double wait = 0);
     // Fails with "bubbles" when too few floating gems are left, else resolves a line or goes on.

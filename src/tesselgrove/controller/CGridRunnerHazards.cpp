@@ -1,6 +1,7 @@
 // The hazard phase that ends a player's move: ticking bombs, bubbles, bushes, spreaders, each
 // handing over to the next through its continuation.
 #include <algorithm>
+#include <cassert>
 
 #include "lib/log/Log.h"
 #include "lib/utils/ArrayUtils.h"
@@ -147,10 +148,29 @@ void CGridRunner::handleFloating(Step next) {
     }
 }
 
+bool CGridRunner::mayFloat() const {
+    const GemRules* game = _game.get();
+    for (const auto& gem : _grid->gems)
+        if (gem->rules() != game || _game->isFloatingGem(*gem)) return true;
+    return false;
+}
+
 bool CGridRunner::floatAndKillBubbles() {
     _bubblesMoved.clear();
     _bubblesPopped.clear();
     _bubblesRemoved.clear();
+    // Without a floating gem the walk below finds none on any cell: it would draw nothing and
+    // change nothing.
+    if (!mayFloat()) {
+#ifndef NDEBUG
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+                const Gem* g = cellAt(x, y) ? _grid->gemAt(x, y) : nullptr;
+                assert(!g || !g->isFloating());
+            }
+#endif
+        return false;
+    }
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
