@@ -77,18 +77,32 @@ std::uint64_t hashText(Ends e, const char* s, std::size_t n) {
 }
 
 // Nodes lie far apart in memory, and writing a tree waits mostly on fetching them: an array's
-// item kAhead places on is fetched while this one is written.
-constexpr std::size_t kAhead = 8;
+// item kAhead places on is fetched while this one is written. Of an object, its node's first two
+// lines, where its count and its first members lie (in the block of a node made with room).
+constexpr std::size_t kAhead = 16;
 
-void prefetch(const Value& v) {
+// The node of a container begins with its count of holders, before its members or items.
+[[gnu::always_inline]] inline const char* nodeOf(const void* content) {
+    return static_cast<const char*>(content) - sizeof(detail::Node);
+}
+
+// Always inlined: the compiler takes a prefetch for no effect, and may drop a call made only for one.
+[[gnu::always_inline]] inline void prefetch(const Value& v) {
     if (v.isObject()) {
-        // The node, and the members that follow it in its block.
-        const auto* node = reinterpret_cast<const char*>(&v.asObject());
+        const char* node = nodeOf(&v.asObject());
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
     } else if (v.isArray()) {
-        __builtin_prefetch(&v.asArray());
+        __builtin_prefetch(nodeOf(&v.asArray()));
     }
+}
+
+// Needs room for 8 bytes.
+std::uint8_t* writeDouble(std::uint8_t* p, double d) {
+    auto bits = std::bit_cast<std::uint64_t>(d);
+    if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+    std::memcpy(p, &bits, sizeof bits);
+    return p + sizeof bits;
 }
 
 std::size_t hashPointer(const void* p) {
@@ -110,12 +124,11 @@ bool Amf3Writer::write(const Value& v) {
     error_.clear();
     buffer_ = std::move(keptBuffer());
     if (buffer_.size() < kFirstRoom) buffer_.resize(kFirstRoom);
-    put_ = buffer_.data();
     end_ = buffer_.data() + buffer_.size();
     bool written = true;
     try {
-        value(v);
-        out_.insert(out_.end(), buffer_.data(), put_);
+        const Put p = value(buffer_.data(), v);
+        out_.insert(out_.end(), buffer_.data(), p);
     } catch (const Failure&) {
         written = false;
     } catch (...) {
@@ -130,7 +143,7 @@ bool Amf3Writer::write(const Value& v) {
 void Amf3Writer::release() {
     if (buffer_.size() <= kKeptBuffer) keptBuffer() = std::move(buffer_);
     buffer_ = Bytes();
-    put_ = end_ = nullptr;
+    end_ = nullptr;
     for (std::uint32_t i = 0; i < keyCount_; ++i) keys_[i].key = Key();
     keyCount_ = 0;
     described_.clear();
@@ -152,52 +165,45 @@ void Amf3Writer::fail(const std::string& reason) {
 
 // Room for n more bytes, and some. The buffer is sized a step at a time, so that only what is
 // about to be written is cleared; its storage still grows geometrically.
-void Amf3Writer::grow(std::size_t n) {
-    const auto used = static_cast<std::size_t>(put_ - buffer_.data());
+Amf3Writer::Put Amf3Writer::grow(Put p, std::size_t n) {
+    const auto used = static_cast<std::size_t>(p - buffer_.data());
     buffer_.resize(used + std::max(n, std::clamp(used, kFirstRoom, kRoomStep)));
-    put_ = buffer_.data() + used;
     end_ = buffer_.data() + buffer_.size();
+    return buffer_.data() + used;
 }
 
-void Amf3Writer::u29Long(std::uint32_t v) {
+Amf3Writer::Put Amf3Writer::u29Long(Put p, std::uint32_t v) {
     if (v < 0x4000) {
-        put_[0] = static_cast<std::uint8_t>((v >> 7) | 0x80);
-        put_[1] = static_cast<std::uint8_t>(v & 0x7F);
-        put_ += 2;
-    } else if (v < 0x200000) {
-        put_[0] = static_cast<std::uint8_t>((v >> 14) | 0x80);
-        put_[1] = static_cast<std::uint8_t>(((v >> 7) & 0x7F) | 0x80);
-        put_[2] = static_cast<std::uint8_t>(v & 0x7F);
-        put_ += 3;
-    } else {
-        if (v > kU29Max) fail("amf.tooLarge");
-        put_[0] = static_cast<std::uint8_t>((v >> 22) | 0x80);
-        put_[1] = static_cast<std::uint8_t>(((v >> 15) & 0x7F) | 0x80);
-        put_[2] = static_cast<std::uint8_t>(((v >> 8) & 0x7F) | 0x80);
-        put_[3] = static_cast<std::uint8_t>(v & 0xFF);
-        put_ += 4;
+        p[0] = static_cast<std::uint8_t>((v >> 7) | 0x80);
+        p[1] = static_cast<std::uint8_t>(v & 0x7F);
+        return p + 2;
     }
+    if (v < 0x200000) {
+        p[0] = static_cast<std::uint8_t>((v >> 14) | 0x80);
+        p[1] = static_cast<std::uint8_t>(((v >> 7) & 0x7F) | 0x80);
+        p[2] = static_cast<std::uint8_t>(v & 0x7F);
+        return p + 3;
+    }
+    if (v > kU29Max) fail("amf.tooLarge");
+    p[0] = static_cast<std::uint8_t>((v >> 22) | 0x80);
+    p[1] = static_cast<std::uint8_t>(((v >> 15) & 0x7F) | 0x80);
+    p[2] = static_cast<std::uint8_t>(((v >> 8) & 0x7F) | 0x80);
+    p[3] = static_cast<std::uint8_t>(v & 0xFF);
+    return p + 4;
 }
 
-// Needs room for 8 bytes.
-void Amf3Writer::writeDouble(double d) {
-    auto bits = std::bit_cast<std::uint64_t>(d);
-    if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
-    std::memcpy(put_, &bits, sizeof bits);
-    put_ += sizeof bits;
-}
-
-void Amf3Writer::string(const char* s, std::size_t n) {
+Amf3Writer::Put Amf3Writer::string(Put p, const char* s, std::size_t n) {
     if (n == 0) {
-        room(1);
-        *put_++ = 0x01;
-        return;
+        p = room(p, 1);
+        *p = 0x01;
+        return p + 1;
     }
-    text(s, n);
+    std::uint32_t number;
+    return text(p, s, n, number);
 }
 
-// Writes a text that is not empty, or a reference to it; gives its number.
-std::uint32_t Amf3Writer::text(const char* s, std::size_t n) {
+// Writes a text that is not empty, or a reference to it.
+Amf3Writer::Put Amf3Writer::text(Put p, const char* s, std::size_t n, std::uint32_t& number) {
     const Ends ends = endsOf(s, n);
     const std::size_t mask = texts_.size() - 1;
     std::size_t i = hashText(ends, s, n) & mask;
@@ -205,20 +211,18 @@ std::uint32_t Amf3Writer::text(const char* s, std::size_t n) {
         const TextSlot& t = texts_[i];
         if (t.size == n && t.head == ends.head && t.tail == ends.tail &&
             (n <= 16 || std::memcmp(buffer_.data() + t.at, s, n) == 0)) {
-            room(4);
-            u29((t.number - 1) << 1);
-            return t.number - 1;
+            number = t.number - 1;
+            return u29(room(p, 4), number << 1);
         }
     }
     if (n > (kU29Max >> 1)) fail("amf.tooLarge");
-    room(4 + n);
-    u29((static_cast<std::uint32_t>(n) << 1) | 1);
-    const auto at = static_cast<std::size_t>(put_ - buffer_.data());
-    std::memcpy(put_, s, n);
-    put_ += n;
+    p = u29(room(p, 4 + n), (static_cast<std::uint32_t>(n) << 1) | 1);
+    const auto at = static_cast<std::size_t>(p - buffer_.data());
+    std::memcpy(p, s, n);
     texts_[i] = {ends.head, ends.tail, static_cast<std::uint32_t>(n), ++textCount_, at};
+    number = textCount_ - 1;
     if (std::size_t{textCount_} * 2 > texts_.size()) growTexts();
-    return textCount_ - 1;
+    return p + n;
 }
 
 void Amf3Writer::growTexts() {
@@ -254,197 +258,217 @@ void Amf3Writer::growRefs() {
     }
 }
 
-// Writes a reference to a date or byte array written before, else numbers it.
-bool Amf3Writer::reference(const Value& v) {
-    const void* id = v.identity();
-    RefSlot& r = refSlot(id);
-    if (r.id) {
-        u29(r.number << 1);
-        return true;
-    }
-    r = {id, objectCount_++, false};
-    ++refCount_;
-    return false;
-}
-
-// Writes a reference to a container written before, or its content while it counts as open. An
-// array or object that no other value holds is met once in the tree: it takes a number but needs
-// no entry, and it cannot hold itself.
+// Writes a reference to a container written before, or its content while it counts as open.
 template <class F>
-void Amf3Writer::container(const Value& v, bool once, F&& writeContent) {
-    if (once) {
-        ++objectCount_;
-        writeContent();
-        return;
-    }
+Amf3Writer::Put Amf3Writer::container(Put p, const Value& v, F&& writeContent) {
     const void* id = v.identity();
     RefSlot& r = refSlot(id);
     if (r.id) {
         if (r.open) fail("amf.circular");
-        u29(r.number << 1);
-        return;
+        return u29(p, r.number << 1);
     }
     r = {id, objectCount_++, true};
     ++refCount_;
-    writeContent();
+    p = writeContent(p);
     refSlot(id).open = false;
+    return p;
 }
 
-// Scalars, most of what a tree holds, are written in place; the rest by more().
-inline void Amf3Writer::value(const Value& v) {
-    room(16);
+// Scalars, most of what a tree holds, are written in place; the rest by calls.
+[[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::valueIn(Put p, const Value& v) {
     switch (v.kind()) {
         case Value::Kind::Undefined:
         case Value::Kind::Function:
-            *put_++ = kUndefined;
-            return;
+            *p = kUndefined;
+            return p + 1;
         case Value::Kind::Null:
-            *put_++ = kNull;
-            return;
+            *p = kNull;
+            return p + 1;
         case Value::Kind::Bool:
-            *put_++ = v.asBool() ? kTrue : kFalse;
-            return;
+            *p = v.asBool() ? kTrue : kFalse;
+            return p + 1;
         case Value::Kind::Number: {
             const double d = v.asNumber();
             if (d >= kIntMin && d <= kIntMax) {
                 const auto i = static_cast<std::int32_t>(d);
                 if (static_cast<double>(i) == d && !(i == 0 && std::signbit(d))) {
-                    *put_++ = kInteger;
-                    u29(static_cast<std::uint32_t>(i) & kU29Max);
-                    return;
+                    *p = kInteger;
+                    return u29(p + 1, static_cast<std::uint32_t>(i) & kU29Max);
                 }
             }
-            *put_++ = kDouble;
-            writeDouble(d);
-            return;
+            *p = kDouble;
+            return writeDouble(p + 1, d);
         }
-        default:
-            more(v);
-    }
-}
-
-// Needs room for 16 bytes.
-void Amf3Writer::more(const Value& v) {
-    switch (v.kind()) {
-        case Value::Kind::String: {
-            *put_++ = kString;
-            const std::string& s = v.asString();
-            string(s.data(), s.size());
-            return;
-        }
+        case Value::Kind::String:
+            return textValue(p, v);
         case Value::Kind::Date:
-            *put_++ = kDate;
-            if (reference(v)) return;
-            *put_++ = 0x01;
-            writeDouble(v.asDate().ms);
-            return;
-        case Value::Kind::Bytes: {
-            *put_++ = kByteArray;
-            if (reference(v)) return;
-            const Bytes& b = v.asBytes();
-            if (b.size() > (kU29Max >> 1)) fail("amf.tooLarge");
-            room(4 + b.size());
-            u29((static_cast<std::uint32_t>(b.size()) << 1) | 1);
-            if (!b.empty()) std::memcpy(put_, b.data(), b.size());
-            put_ += b.size();
-            return;
-        }
+        case Value::Kind::Bytes:
+            return dateOrBytes(p, v);
         case Value::Kind::Array:
-            array(v);
-            return;
+            return array(p, v);
         case Value::Kind::Object:
-            object(v);
-            return;
+            return object(p, v);
         case Value::Kind::Instance:
-            instance(v);
-            return;
-        default:
-            return;  // scalars, written by value()
+            return instance(p, v);
     }
+    return p;
 }
 
-void Amf3Writer::array(const Value& v) {
+Amf3Writer::Put Amf3Writer::textValue(Put p, const Value& v) {
+    *p = kString;
+    const std::string& s = v.asString();
+    return string(p + 1, s.data(), s.size());
+}
+
+// A date or byte array written before is a reference to it; else it is numbered and written.
+Amf3Writer::Put Amf3Writer::dateOrBytes(Put p, const Value& v) {
+    const bool date = v.isDate();
+    *p++ = date ? kDate : kByteArray;
+    const void* id = v.identity();
+    RefSlot& r = refSlot(id);
+    if (r.id) return u29(p, r.number << 1);
+    r = {id, objectCount_++, false};
+    ++refCount_;
+    if (date) {
+        *p = 0x01;
+        return writeDouble(p + 1, v.asDate().ms);
+    }
+    const Bytes& b = v.asBytes();
+    if (b.size() > (kU29Max >> 1)) fail("amf.tooLarge");
+    p = u29(room(p, 4 + b.size()), (static_cast<std::uint32_t>(b.size()) << 1) | 1);
+    if (!b.empty()) std::memcpy(p, b.data(), b.size());
+    return p + b.size();
+}
+
+// An array or object that no other value holds is met once in the tree: it takes a number but
+// needs no entry in the table, and it cannot hold itself.
+Amf3Writer::Put Amf3Writer::array(Put p, const Value& v) {
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
-    *put_++ = kArray;
-    container(v, v.holders() == 1, [&] {
-        const Array& a = v.asArray();
-        if (a.size() > (kU29Max >> 1)) fail("amf.tooLarge");
-        u29((static_cast<std::uint32_t>(a.size()) << 1) | 1);
-        *put_++ = 0x01;  // no named members
+    *p++ = kArray;
+    const Array& a = v.asArray();
+    const auto items = [&](Put q) {
         const std::size_t n = a.size();
+        if (n > (kU29Max >> 1)) fail("amf.tooLarge");
+        q = u29(q, (static_cast<std::uint32_t>(n) << 1) | 1);
+        *q++ = 0x01;  // no named members
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) prefetch(a[i + kAhead]);
-            value(a[i]);
+            q = value(q, a[i]);
         }
-    });
+        return q;
+    };
+    if (v.holders() == 1) {
+        ++objectCount_;
+        p = items(p);
+    } else {
+        p = container(p, v, items);
+    }
     --depth_;
-}
-
-void Amf3Writer::object(const Value& v) {
-    if (++depth_ > kMaxDepth) fail("amf.tooDeep");
-    *put_++ = kObject;
-    container(v, v.holders() == 1, [&] {
-        const Object& o = v.asObject();
-        const Value* cls = nullptr;
-        for (const auto& [key, member] : o) {
-            if (key == Amf3Aliases::CLASS_KEY) {
-                cls = &member;
-                break;
-            }
-        }
-        const bool typed = cls && cls->isString() && Amf3Aliases::isRegistered(cls->asString());
-        members(o, typed ? &cls->asString() : nullptr);
-    });
-    --depth_;
+    return p;
 }
 
 // A class instance: written as its alias's typed object, through the describer.
-void Amf3Writer::instance(const Value& v) {
+Amf3Writer::Put Amf3Writer::instance(Put p, const Value& v) {
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
     const auto& describe = Amf3Aliases::describer();
     std::string alias;
     Object described;
     if (!describe || !describe(*v.instance(), alias, described)) fail("amf.unwritableInstance");
-    *put_++ = kObject;
-    container(v, false, [&] { members(described, &alias); });
+    *p++ = kObject;
+    p = container(p, v, [&](Put q) {
+        return alias.empty() ? dynamicMembers(q, described) : typedMembers(q, described, alias);
+    });
     described_.push_back(std::move(described));
     --depth_;
+    return p;
 }
 
+// The traits of anonymous objects: dynamic, no sealed members. One entry serves all of them.
+// Needs room for 4 bytes.
+Amf3Writer::Put Amf3Writer::anonymousTraits(Put p) {
+    if (anonymousTraits_ >= 0) return u29(p, (static_cast<std::uint32_t>(anonymousTraits_) << 2) | 0x01);
+    anonymousTraits_ = traitCount_++;
+    p[0] = 0x0B;  // dynamic traits, no sealed members
+    p[1] = 0x01;  // and no class name
+    return p + 2;
+}
+
+Amf3Writer::Put Amf3Writer::sharedMembers(Put p, const Object& o) { return members(p, o); }
+
 // An object's traits and members, after its marker (with room for 8 bytes).
-void Amf3Writer::members(const Object& o, const std::string* alias) {
-    if (!alias || alias->empty()) {
-        // Anonymous: dynamic, no sealed members; one traits entry serves all of them.
-        if (anonymousTraits_ >= 0) {
-            u29((static_cast<std::uint32_t>(anonymousTraits_) << 2) | 0x01);
-        } else {
-            anonymousTraits_ = traitCount_++;
-            put_[0] = 0x0B;  // dynamic traits, no sealed members
-            put_[1] = 0x01;  // and no class name
-            put_ += 2;
+[[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::members(Put p, const Object& o) {
+    const std::size_t n = o.size();
+    const Object::Entry* m = o.begin();
+    if (n <= keyCount_) {
+        // Shaped as objects before it: each key is the one remembered at its place. None of them
+        // is CLASS_KEY, which is never remembered, so the object is anonymous. The numbers are
+        // taken first, as the members' own objects change what is remembered.
+        std::array<std::uint32_t, std::tuple_size_v<decltype(keys_)>> numbers;
+        std::size_t i = 0;
+        for (; i < n && m[i].first == keys_[i].key; ++i) numbers[i] = keys_[i].number;
+        if (i == n) {
+            p = anonymousTraits(p);
+            for (i = 0; i < n; ++i) p = valueIn(u29(room(p, 20), numbers[i] << 1), m[i].second);
+            p = room(p, 1);
+            *p = 0x01;
+            return p + 1;
         }
-        std::size_t at = 0;
-        for (const auto& [key, member] : o) {
-            if (at < keyCount_ && key == keys_[at].key) {
-                room(4);
-                u29(keys_[at].number << 1);
-            } else {
-                if (key.empty()) fail("amf.emptyKey");
-                const std::uint32_t number = text(key.data(), key.size());
-                if (at < keys_.size()) {
-                    keys_[at] = {key, number};
-                    keyCount_ = std::max(keyCount_, static_cast<std::uint32_t>(at + 1));
-                }
-            }
-            ++at;
-            value(member);
-        }
-        room(1);
-        *put_++ = 0x01;
-        return;
     }
-    // Typed: sealed members in their order. Traits are shared by the same alias and member list.
-    signature_ = *alias;
+    const Value* cls = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m[i].first == Amf3Aliases::CLASS_KEY) {
+            cls = &m[i].second;
+            break;
+        }
+    }
+    if (cls && cls->isString() && !cls->asString().empty() && Amf3Aliases::isRegistered(cls->asString()))
+        return typedMembers(p, o, cls->asString());
+    return dynamicMembers(p, o);
+}
+
+Amf3Writer::Put Amf3Writer::object(Put p, const Value& v) {
+    if (++depth_ > kMaxDepth) fail("amf.tooDeep");
+    *p++ = kObject;
+    const Object& o = v.asObject();
+    if (v.holders() == 1) {
+        ++objectCount_;
+        p = members(p, o);
+    } else {
+        p = container(p, v, [&](Put q) { return sharedMembers(q, o); });
+    }
+    --depth_;
+    return p;
+}
+
+// Anonymous: after the traits, each key and its value, and an empty key to end them.
+Amf3Writer::Put Amf3Writer::dynamicMembers(Put p, const Object& o) {
+    p = anonymousTraits(p);
+    std::size_t at = 0;
+    for (const auto& [key, member] : o) {
+        if (at < keyCount_ && key == keys_[at].key) {
+            p = u29(room(p, 4), keys_[at].number << 1);
+        } else {
+            if (key.empty()) fail("amf.emptyKey");
+            std::uint32_t number;
+            p = text(p, key.data(), key.size(), number);
+            // Remembered where every place before holds a key, so that a shape found in full
+            // never meets an empty place.
+            if (at < keys_.size() && at <= keyCount_ && key != Amf3Aliases::CLASS_KEY) {
+                keys_[at] = {key, number};
+                keyCount_ = std::max(keyCount_, static_cast<std::uint32_t>(at + 1));
+            }
+        }
+        ++at;
+        p = value(p, member);
+    }
+    p = room(p, 1);
+    *p = 0x01;
+    return p + 1;
+}
+
+// Typed: sealed members in their order. Traits are shared by the same alias and member list.
+Amf3Writer::Put Amf3Writer::typedMembers(Put p, const Object& o, const std::string& alias) {
+    signature_ = alias;
     std::size_t count = 0;
     for (const auto& [key, member] : o) {
         if (key == Amf3Aliases::CLASS_KEY) continue;
@@ -454,17 +478,18 @@ void Amf3Writer::members(const Object& o, const std::string* alias) {
     }
     auto it = traits_.find(signature_);
     if (it != traits_.end()) {
-        u29((it->second << 2) | 0x01);
+        p = u29(p, (it->second << 2) | 0x01);
     } else {
         if (count > (kU29Max >> 4)) fail("amf.tooLarge");
         traits_.emplace(signature_, traitCount_++);
-        u29((static_cast<std::uint32_t>(count) << 4) | 0x03);
-        string(alias->data(), alias->size());
+        p = u29(p, (static_cast<std::uint32_t>(count) << 4) | 0x03);
+        p = string(p, alias.data(), alias.size());
         for (const auto& [key, member] : o)
-            if (key != Amf3Aliases::CLASS_KEY) string(key.data(), key.size());
+            if (key != Amf3Aliases::CLASS_KEY) p = string(p, key.data(), key.size());
     }
     for (const auto& [key, member] : o)
-        if (key != Amf3Aliases::CLASS_KEY) value(member);
+        if (key != Amf3Aliases::CLASS_KEY) p = value(p, member);
+    return p;
 }
 
 }  // namespace rt

@@ -53,16 +53,19 @@ private:
         bool open;  // being written: met again, it holds itself
     };
 
+    // Where the next byte goes. The functions that write take it and give it back moved on, so it
+    // stays in a register rather than being stored after every byte.
+    using Put = std::uint8_t*;
+
     Bytes out_;
-    // While writing, the output goes to buffer_, sized past what is written up to end_; put_ is the
-    // next byte. It is appended to out_ when the value is whole.
+    // While writing, the output goes to buffer_, sized past what is written up to end_. It is
+    // appended to out_ when the value is whole.
     Bytes buffer_;
-    std::uint8_t* put_ = nullptr;
     std::uint8_t* end_ = nullptr;
     std::string error_;
     std::vector<TextSlot> texts_;
     std::uint32_t textCount_ = 0;
-    // For the first members of an object; those before keyCount_ hold a key.
+    // For the first members of an object; those before keyCount_ hold a key, never CLASS_KEY.
     std::array<KeyMemo, 16> keys_{};
     std::uint32_t keyCount_ = 0;
     std::vector<RefSlot> refs_;
@@ -79,34 +82,39 @@ private:
 
     [[noreturn]] void fail(const std::string& reason);
     void release();
-    void room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - put_) < n) grow(n);
-    }
-    void grow(std::size_t n);
+    Put room(Put p, std::size_t n) { return static_cast<std::size_t>(end_ - p) < n ? grow(p, n) : p; }
+    Put grow(Put p, std::size_t n);
     // Needs room for 4 bytes.
-    void u29(std::uint32_t v) {
+    Put u29(Put p, std::uint32_t v) {
         if (v < 0x80) {
-            *put_++ = static_cast<std::uint8_t>(v);
-            return;
+            *p = static_cast<std::uint8_t>(v);
+            return p + 1;
         }
-        u29Long(v);
+        return u29Long(p, v);
     }
-    void u29Long(std::uint32_t v);
-    void writeDouble(double d);
-    void string(const char* s, std::size_t n);
-    std::uint32_t text(const char* s, std::size_t n);
+    Put u29Long(Put p, std::uint32_t v);
+    Put string(Put p, const char* s, std::size_t n);
+    // Sets `number` to the text's reference number.
+    Put text(Put p, const char* s, std::size_t n, std::uint32_t& number);
     void growTexts();
-    void value(const Value& v);
-    void more(const Value& v);
+    [[gnu::always_inline]] Put value(Put p, const Value& v) { return valueIn(room(p, 16), v); }
+    // Needs room for 16 bytes.
+    Put valueIn(Put p, const Value& v);
+    Put textValue(Put p, const Value& v);
+    Put dateOrBytes(Put p, const Value& v);
     RefSlot& refSlot(const void* id);
     void growRefs();
-    bool reference(const Value& v);
     template <class F>
-    void container(const Value& v, bool once, F&& writeContent);
-    void array(const Value& v);
-    void object(const Value& v);
-    void instance(const Value& v);
-    void members(const Object& o, const std::string* alias);
+    Put container(Put p, const Value& v, F&& writeContent);
+    Put array(Put p, const Value& v);
+    Put object(Put p, const Value& v);
+    Put instance(Put p, const Value& v);
+    Put anonymousTraits(Put p);
+    Put members(Put p, const Object& o);
+    // members() out of line, for objects that more than one value holds.
+    Put sharedMembers(Put p, const Object& o);
+    Put dynamicMembers(Put p, const Object& o);
+    Put typedMembers(Put p, const Object& o, const std::string& alias);
 };
 
 }  // namespace rt

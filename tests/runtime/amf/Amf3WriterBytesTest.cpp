@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -337,4 +338,88 @@ TEST(Amf3WriterBytes, DescribersMayWriteWhileTheWriterWrites) {
     const auto inner = rt::Amf3Reader::decode((*back)[3]["inner"].asBytes());
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->toJSON(), R"(["inner text",3,{"t":3}])");
+}
+
+// Objects alike in shape take their keys from what the writer remembers of the objects before
+// them; the bytes stay those of the plain writer wherever a shape is broken or changes meaning.
+TEST(Amf3WriterBytes, ObjectsAlikeInShapeEncodeAsThePlainWriterDoes) {
+    Registrations registrations;
+    const std::string longKey = "a_much_longer_member_name";
+    const auto run = [](int n, const std::function<Value(int)>& make) {
+        Value list = Value::array();
+        for (int i = 0; i < n; ++i) list.push(make(i));
+        return list;
+    };
+    const Value cells = run(60, [](int i) { return Value::object({{"t", i % 7}, {"ice", i % 3 == 0}}); });
+    // Objects of the shape before them whose first member is an object of another shape.
+    const Value nested = run(20, [](int i) {
+        if (i % 2 == 0) return Value::object({{"a", i}, {"b", 2}, {"c", 3}});
+        return Value::object({{"a", Value::object({{"a", i}, {"z", 2}, {"y", 3}})}, {"b", 2}, {"c", 3}});
+    });
+    const Value wide = run(10, [](int i) {
+        Value o = Value::object();
+        for (int k = 0; k < 20; ++k) o.set("k" + std::to_string(k), i * k);
+        return o;
+    });
+    Value longKeys = run(10, [&](int i) {
+        return Value::object({{longKey, i}, {"fifteen_bytes__", i}, {"sixteen_bytes___", i}});
+    });
+    // Long keys sharing the reader's texts, beside the same keys made each on their own.
+    const Value decoded = *rt::Amf3Reader::decode(*Amf3Writer::encode(longKeys));
+    for (int i = 0; i < 10; ++i) longKeys.push(decoded[i % 2 ? i : 9 - i]);
+
+    Value shared = Value::object({{"t", 1}, {"ice", true}});
+    const Value sharedRun = Value::array({shared, Value::object({{"t", 2}, {"ice", false}}), shared, shared});
+
+    const Value lengths = Value::array({
+        Value::object({{"a", 1}, {"b", 2}, {"c", 3}}),
+        Value::object({{"a", 1}, {"b", 2}}),
+        Value::object({{"a", 1}}),
+        Value::object(),
+        Value::object({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}),
+        Value::object({{"a", 1}, {"x", 2}, {"c", 3}}),
+        Value::object({{"a", 1}, {"b", 2}, {"c", 3}}),
+    });
+    // CLASS_KEY where the objects before hold another key, and objects after that hold it again.
+    const Value classes = Value::array({
+        Value::object({{"x", 1}, {"y", 2}}),
+        Value::object({{"__class", "Point"}, {"y", 2}}),
+        Value::object({{"x", 1}, {"y", 2}}),
+        Value::object({{"__class", "Unknown"}, {"y", 2}}),
+        Value::object({{"__class", "Point"}, {"y", 2}}),
+        Value::object({{"__class", "Unknown"}, {"y", 2}}),
+        Value::object({{"__class", 7}, {"y", 2}}),
+        Value::object({{"__class", "Point"}, {"y", 2}}),
+        Value::object({{"x", 1}, {"__class", "Point"}}),
+        Value::object({{"x", 1}, {"y", 2}}),
+    });
+
+    struct Case {
+        const char* name;
+        Value tree;
+    };
+    for (const Case& c : {Case{"a run of one shape", cells}, Case{"members of other shapes", nested},
+                          Case{"more members than are remembered", wide}, Case{"long keys", longKeys},
+                          Case{"a shared object", sharedRun}, Case{"more and fewer members", lengths},
+                          Case{"a class in the place of a key", classes}}) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto bytes = Amf3Writer::encode(c.tree, &error);
+        ASSERT_TRUE(bytes) << error;
+        EXPECT_EQ(*bytes, *amftest::plainAmf3Encode(c.tree));
+        const auto back = rt::Amf3Reader::decode(*bytes, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(*Amf3Writer::encode(*back), *amftest::plainAmf3Encode(*back));
+    }
+
+    // An empty key where the objects before held another, or held none.
+    for (const Value& tree : {Value::array({Value::object({{"t", 1}, {"ice", 2}}), Value::object({{"t", 1}, {"", 2}})}),
+                              Value::array({Value::object({{"__class", 7}, {"a", 1}}),
+                                            Value::object({{"", 1}, {"a", 2}})})}) {
+        std::string plainError, error;
+        EXPECT_FALSE(amftest::plainAmf3Encode(tree, &plainError));
+        EXPECT_FALSE(Amf3Writer::encode(tree, &error));
+        EXPECT_EQ(error, plainError);
+        EXPECT_EQ(error, "amf.emptyKey");
+    }
 }
