@@ -351,6 +351,8 @@ Amf3Writer::Put Amf3Writer::array(Put p, const Value& v) {
         if (n > (kU29Max >> 1)) fail("amf.tooLarge");
         q = u29(q, (static_cast<std::uint32_t>(n) << 1) | 1);
         *q++ = 0x01;  // no named members
+        // The first items are fetched together, rather than each as it is reached.
+        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) prefetch(a[i]);
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) prefetch(a[i + kAhead]);
             q = value(q, a[i]);
