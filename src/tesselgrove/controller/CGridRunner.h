@@ -253,15 +253,22 @@ protected:
         static constexpr std::uint32_t NO_LINE = 0;
         std::uint32_t line = NO_LINE;
         bool chainable = false;
-        bool locked = false;   // with `all` only
-        bool special = false;  // with `all` only
-        bool bomb = false;     // with `all` only
+        // With `all` only: what the rule book says of the gem (isLockedGem, isSpecialGem) and whether
+        // it is a colour bomb, as bits.
+        static constexpr std::uint8_t LOCKED = 1, SPECIAL = 2, BOMB = 4;
+        std::uint8_t marks = 0;
+        bool locked() const { return marks & LOCKED; }
     };
     // `all`: also the locked, special and bomb marks, which the search for moves needs.
     void readBoard(bool all);
+    template <bool all>
+    void readPlaces();
+    // The runs of one kind beside a gem's cell, from which the search for moves puts a move together.
+    struct MoveRuns;
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
-    bool _marginsRead = false;  // a gem off the board was read into the margins
+    bool _marginsRead = false;   // a gem off the board was read into the margins
+    bool _specialsRead = false;  // a special or a colour bomb was read (with `all`)
 
     std::uint32_t _shuffleAttempts = 0;
     // Reshuffles since the player last had the turn, and the resolution the last one ran in.

@@ -1,5 +1,6 @@
 // The moves the board allows, handed back with the turn, and the reshuffle.
 #include <algorithm>
+#include <cassert>
 
 #include "lib/log/Log.h"
 #include "lib/utils/MathPseudoRandom.h"
@@ -24,173 +25,227 @@ constexpr std::size_t opposite(std::size_t d) {
 }  // namespace
 
 void CGridRunner::readBoard(bool all) {
+    if (all)
+        readPlaces<true>();
+    else
+        readPlaces<false>();
+}
+
+template <bool all>
+void CGridRunner::readPlaces() {
     static constexpr std::uint32_t BOMB = fixedKind(V::GEM_TYPE_BOMB);
-    const auto read = [all](Place& p, const GemPtr& gem) {
+    // A gem whose rule book is not the runner's game (or that has none): what its own says.
+    const auto ask = [](const GemPtr& gem) {
         const Gem& g = *gem;
-        p = Place{};
-        p.gem = &gem;
-        p.kind = g.kind();
-        if (all) p.bomb = p.kind == BOMB;
+        const std::uint32_t kind = g.kind();
+        Place p{&gem, kind};
+        if (all && kind == BOMB) p.marks = Place::BOMB;
         const GemRules* rules = g.rules();
-        if (!rules) return;
-        p.chainable = rules->isChainableKind(p.kind, g);
-        if (p.chainable) p.line = p.kind + 1;
-        if (!all) return;
+        if (!rules) return p;
+        p.chainable = rules->isChainableKind(kind, g);
+        if (p.chainable) p.line = kind + 1;
+        if (!all) return p;
         const GemRules::BoardMarks marks = rules->boardMarks(g);
-        p.locked = marks.locked;
-        p.special = marks.special;
+        p.marks |= (marks.locked ? Place::LOCKED : 0) | (marks.special ? Place::SPECIAL : 0);
+        return p;
     };
-    // The board's places from the grid's index: the first gem of a place, as in its look-ups.
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            Place& p = _places[static_cast<std::size_t>(placeOf(x, y))];
-            if (const GemPtr& gem = _grid->gemRef(x, y))
-                read(p, gem);
-            else
-                p = Place{};
+    // The runner's game rules nearly every gem. Its marks are read inline (its predicates are final,
+    // so no rule book can answer them otherwise).
+    const Game& game = *_game;
+    const GemRules* const book = &game;
+    Game::SearchMarksReader reader(game);
+    std::uint8_t pairs = 0;  // the marks of every place read
+    const auto read = [&](Place& p, const GemPtr& gem) __attribute__((always_inline)) {
+        const Gem& g = *gem;
+        if (g.rules() != book) [[unlikely]] {
+            p = ask(gem);
+            pairs |= p.marks;
+            return;
         }
+        const std::uint32_t kind = g.kind();
+        const Game::SearchMarks m = reader.read<all>(g);
+        assert(m.chainable == book->isChainableKind(kind, g));
+        assert(!all || (m.locked == book->boardMarks(g).locked && m.special == book->boardMarks(g).special));
+        p.gem = &gem;
+        p.kind = kind;
+        p.line = m.chainable ? kind + 1 : Place::NO_LINE;
+        p.chainable = m.chainable;
+        p.marks = !all ? 0
+                       : (m.locked ? Place::LOCKED : 0) | (m.special ? Place::SPECIAL : 0) |
+                             (kind == BOMB ? Place::BOMB : 0);
+        pairs |= p.marks;
+    };
+
+    // The board's places from the grid's index: the first gem of a place, as in its look-ups.
+    const Grid& grid = *_grid;
+    Place* const places = _places.data();
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        Place* place = places + placeOf(0, y);
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place)
+            if (const GemPtr& gem = grid.gemRef(x, y))
+                read(*place, gem);
+            else
+                *place = Place{};
+    }
     // The margins hold only gems that stand off the board, which are rare: they are read from the
     // list (the first gem of a place written last) and cleared by the next read.
     if (_marginsRead) {
         for (std::int32_t y = -MARGIN; y < Grid::CELLS + MARGIN; ++y)
             for (std::int32_t x = -MARGIN; x < Grid::CELLS + MARGIN; ++x)
-                if (!Grid::inBounds(x, y)) _places[static_cast<std::size_t>(placeOf(x, y))] = Place{};
+                if (!Grid::inBounds(x, y)) places[placeOf(x, y)] = Place{};
         _marginsRead = false;
     }
-    if (_grid->offBoard() == 0) return;
-    const GemList& gems = _grid->gems;
-    for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
-        const Gem& g = **it;
-        if (g.gridCell != Gem::OFF_BOARD || g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN ||
-            g.gridY < -MARGIN || g.gridY >= Grid::CELLS + MARGIN)
-            continue;
-        read(_places[static_cast<std::size_t>(placeOf(g.gridX, g.gridY))], *it);
-        _marginsRead = true;
-    }
+    if (grid.offBoard() != 0)
+        for (auto it = grid.gems.rbegin(); it != grid.gems.rend(); ++it) {
+            const Gem& g = **it;
+            if (g.gridCell != Gem::OFF_BOARD || g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN ||
+                g.gridY < -MARGIN || g.gridY >= Grid::CELLS + MARGIN)
+                continue;
+            read(places[placeOf(g.gridX, g.gridY)], *it);
+            _marginsRead = true;
+        }
+    if (all) _specialsRead = (pairs & (Place::SPECIAL | Place::BOMB)) != 0;
 }
+
+// The runs of one line mark beside a gem's cell: per direction (N, E, S, W), how many places in a
+// row from the cell's neighbour hold a gem of that mark (0 to 2).
+struct CGridRunner::MoveRuns {
+    const Place* origin;
+    std::array<std::uint32_t, 4> length;
+
+    // Place i of direction d's run, nearest first.
+    const Place* at(std::size_t d, std::uint32_t i) const {
+        return origin + static_cast<std::int32_t>(i + 1) * PLACE_STEPS[d];
+    }
+    bool locked(std::size_t d, std::uint32_t i) const { return at(d, i)->locked(); }
+
+    // The runs of the mark; whether they hold the three gems a move needs.
+    bool read(std::uint32_t line) {
+        std::uint32_t total = 0;
+        for (std::size_t d = 0; d < 4; ++d) {
+            const std::uint32_t next = origin[PLACE_STEPS[d]].line == line;
+            length[d] = next + (next & (origin[2 * PLACE_STEPS[d]].line == line));
+            total += length[d];
+        }
+        return total >= 3;
+    }
+
+    // A move of three gems around the cell from the runs, one of them next to it: its places.
+    bool find(std::array<const Place*, 3>& move) const {
+        // The direction each place of the move was taken from.
+        std::array<std::size_t, 3> from{};
+        std::size_t size = 0;
+        const auto add = [&](std::size_t d, std::uint32_t i) {
+            move[size] = at(d, i);
+            from[size] = d;
+            ++size;
+        };
+        // The gems beside the mover make a line through the cell: both across the mover's axis, or
+        // both on the far side.
+        const auto makesLine = [&](std::size_t mover) {
+            const std::size_t a = from[1], b = from[2];
+            return (a % 2 != mover % 2 && b % 2 != mover % 2) || (a == opposite(mover) && b == opposite(mover));
+        };
+        // A line through the cell for the mover, when the runs hold one.
+        const auto assembleLine = [&](std::size_t mover) {
+            size = 1;
+            const std::size_t across = (mover + 1) % 4;
+            if (length[across] + length[opposite(across)] >= 2) {
+                for (std::size_t d = 0; d < 4 && size < 3; ++d)
+                    if (d % 2 != mover % 2)
+                        for (std::uint32_t i = 0; i < length[d] && size < 3; ++i) add(d, i);
+            } else if (length[opposite(mover)] == 2) {
+                for (std::uint32_t i = 0; i < 2; ++i) add(opposite(mover), i);
+            }
+            return size == 3;
+        };
+        for (std::size_t d = 0; d < 4; ++d) {
+            // The run must start with a gem that could be swapped in.
+            if (length[d] == 0 || locked(d, 0)) continue;
+            size = 0;
+            add(d, 0);
+            for (std::size_t d2 = 0; d2 < 4 && size < 3; ++d2) {
+                if (d2 == d || length[d2] == 0) continue;
+                if (locked(d2, 0) && length[d2] < 2 && length[opposite(d2)] == 0) continue;
+                bool lockedAdded = false;
+                for (std::uint32_t i = 0; i < length[d2] && size < 3; ++i) {
+                    add(d2, i);
+                    lockedAdded = lockedAdded || locked(d2, i);
+                }
+                if (lockedAdded) ++d2;
+            }
+            // Three gems at right angles make no line: the mover's own line, if any, is listed.
+            if ((size == 3 && makesLine(d)) || assembleLine(d)) return true;
+        }
+        return false;
+    }
+};
 
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     static_assert(_directions.size() == PLACE_STEPS.size());
+    static constexpr std::int32_t N = PLACE_STEPS[0], E = PLACE_STEPS[1], S = PLACE_STEPS[2], W = PLACE_STEPS[3];
     readBoard(true);
     _moveStore.reclaim();
-    auto at = [this](std::int32_t place) -> const Place& { return placeAt(place); };
-    // A swap of two specials, or of a colour bomb with a gem that can be matched.
-    auto isSpecialPair = [](const Place& a, const Place& b) {
-        return (a.special && b.special) || (a.bomb && b.chainable) || (b.bomb && a.chainable);
-    };
+    const CellList& cells = _grid->cells;
 
     // Room for the moves a board usually holds, without growing.
     PotentialMoves specials, moves;
     moves.reserve(2 * Grid::CELLS);
 
-    // Per direction (N, E, S, W): the length of the run of places beside the gem that chain with the
-    // kind tried; runAt(d, i) is its place i, nearest first. The move being put together: places and
-    // the direction each was taken from.
-    std::int32_t origin = 0;
-    std::array<std::uint32_t, 4> length{};
-    auto runAt = [&origin](std::size_t d, std::uint32_t i) {
-        return origin + static_cast<std::int32_t>(i + 1) * PLACE_STEPS[d];
-    };
-    std::array<std::int32_t, 3> move{};
-    std::array<std::size_t, 3> from{};
-    std::size_t moveLength = 0;
-    auto add = [&](std::int32_t place, std::size_t d) {
-        move[moveLength] = place;
-        from[moveLength] = d;
-        ++moveLength;
-    };
-    // Whether the run of direction d starts with a gem that could be swapped in.
-    auto opens = [&](std::size_t d) { return length[d] > 0 && !at(runAt(d, 0)).locked; };
-    // The gems beside the mover make a line through the gem's cell: both across the mover's axis, or
-    // both on the far side.
-    auto makesLine = [&](std::size_t mover) {
-        const std::size_t a = from[1], b = from[2];
-        return (a % 2 != mover % 2 && b % 2 != mover % 2) || (a == opposite(mover) && b == opposite(mover));
-    };
-    // A line through the gem's cell for the mover of direction `mover`, when the runs hold one.
-    auto assembleLine = [&](std::size_t mover) {
-        moveLength = 1;
-        const std::size_t across = (mover + 1) % 4;
-        if (length[across] + length[opposite(across)] >= 2) {
-            for (std::size_t d = 0; d < 4 && moveLength < 3; ++d)
-                if (d % 2 != mover % 2)
-                    for (std::uint32_t i = 0; i < length[d] && moveLength < 3; ++i) add(runAt(d, i), d);
-        } else if (length[opposite(mover)] == 2) {
-            for (std::uint32_t i = 0; i < 2; ++i) add(runAt(opposite(mover), i), opposite(mover));
-        }
-        return moveLength == 3;
-    };
-
-    // The line marks of the places next to the gem's cell (N, E, S, W).
-    std::array<std::uint32_t, 4> near{};
-    // The runs of gems with the line mark `line` beside the gem's cell, from `near` and the places
-    // beyond; whether they hold the three gems a move needs.
-    auto readRuns = [&](std::int32_t gem, std::uint32_t line) {
-        origin = gem;
-        std::uint32_t total = 0;
-        for (std::size_t d = 0; d < 4; ++d) {
-            length[d] = near[d] != line ? 0 : at(gem + 2 * PLACE_STEPS[d]).line != line ? 1 : 2;
-            total += length[d];
-        }
-        return total >= 3;
-    };
-
-    // A move of three gems around the gem's cell from the runs read, one of them next to it.
-    auto findMove = [&] {
-        for (std::size_t d = 0; d < 4; ++d) {
-            if (!opens(d)) continue;
-            moveLength = 0;
-            add(runAt(d, 0), d);
-            for (std::size_t d2 = 0; d2 < 4 && moveLength < 3; ++d2) {
-                if (d2 == d || length[d2] == 0) continue;
-                if (at(runAt(d2, 0)).locked && length[d2] < 2 && length[opposite(d2)] == 0) continue;
-                bool lockedAdded = false;
-                for (std::uint32_t i = 0; i < length[d2] && moveLength < 3; ++i) {
-                    add(runAt(d2, i), d2);
-                    lockedAdded = lockedAdded || at(runAt(d2, i)).locked;
-                }
-                if (lockedAdded) ++d2;
+    // A swap of two specials, or of a colour bomb with a gem that can be matched.
+    const auto addSpecialPairs = [&](const Place& g) {
+        for (const Place* other : {&g + N, &g + E, &g + S, &g + W})
+            if (other->gem && !other->locked() &&
+                (((g.marks & other->marks) & Place::SPECIAL) || ((g.marks & Place::BOMB) && other->chainable) ||
+                 ((other->marks & Place::BOMB) && g.chainable))) {
+                auto pair = _moveStore.make(true);
+                pair->gems.push_back(*g.gem);
+                pair->gems.push_back(*other->gem);
+                specials.push_back(std::move(pair));
             }
-            // Three gems at right angles make no line: the mover's own line, if any, is listed.
-            if ((moveLength == 3 && makesLine(d)) || assembleLine(d)) {
-                auto line = _moveStore.make(false);
-                for (std::int32_t place : move) line->gems.push_back(*at(place).gem);
-                moves.push_back(std::move(line));
-                return;
-            }
-        }
     };
 
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            if (!cellAt(x, y)) continue;
-            const std::int32_t here = placeOf(x, y);
-            const Place& g = at(here);
-            if (!g.gem || g.locked) continue;
-            const std::array<const Place*, 4> next = {&at(here + PLACE_STEPS[0]), &at(here + PLACE_STEPS[1]),
-                                                      &at(here + PLACE_STEPS[2]), &at(here + PLACE_STEPS[3])};
+    MoveRuns runs{};
+    std::array<const Place*, 3> move{};
+    const auto tryLine = [&](std::uint32_t line) {
+        if (!runs.read(line) || !runs.find(move)) return;
+        auto found = _moveStore.make(false);
+        for (const Place* place : move) found->gems.push_back(*place->gem);
+        moves.push_back(std::move(found));
+    };
+
+    // A board without specials and colour bombs has no special move.
+    const bool anyPairs = _specialsRead;
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        const Place* g = &placeAt(placeOf(0, y));
+        const CellPtr* cell = &cells[static_cast<std::size_t>(Grid::CELLS * y)];
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++g, ++cell) {
+            if (!g->gem || g->locked() || !*cell) continue;
 
             // A special is one of the two gems of a special move, a colour bomb the other.
-            if (g.special || g.bomb || next[0]->bomb || next[1]->bomb || next[2]->bomb || next[3]->bomb)
-                for (const Place* other : next)
-                    if (other->gem && !other->locked && isSpecialPair(g, *other)) {
-                        auto pair = _moveStore.make(true);
-                        pair->gems.push_back(*g.gem);
-                        pair->gems.push_back(*other->gem);
-                        specials.push_back(std::move(pair));
-                    }
+            if (anyPairs && ((g->marks & (Place::SPECIAL | Place::BOMB)) |
+                             ((g[N].marks | g[E].marks | g[S].marks | g[W].marks) & Place::BOMB)) != 0) [[unlikely]]
+                addSpecialPairs(*g);
 
-            // The kinds two neighbours at least chain with (by their line marks), in the order of the grid's
-            // neighbours (W, N, S, E): a kind only one chains with makes no move.
-            near = {next[0]->line, next[1]->line, next[2]->line, next[3]->line};
-            const std::uint32_t n = near[0], e = near[1], s = near[2], w = near[3];
-            if (w != Place::NO_LINE && (w == n || w == s || w == e) && readRuns(here, w)) findMove();
-            if (n != Place::NO_LINE && n != w && (n == s || n == e) && readRuns(here, n)) findMove();
-            if (s != Place::NO_LINE && s != w && s != n && s == e && readRuns(here, s)) findMove();
+            // The kinds two neighbours at least chain with (by their line marks), in the order of the
+            // grid's neighbours (W, N, S, E): a kind only one chains with makes no move.
+            const std::uint32_t n = g[N].line, e = g[E].line, s = g[S].line, w = g[W].line;
+            const bool wn = w == n, ws = w == s, ns = n == s;
+            const bool wLine = w != Place::NO_LINE && (wn | ws | (w == e));
+            const bool nLine = n != Place::NO_LINE && !wn && (ns | (n == e));
+            const bool sLine = s != Place::NO_LINE && !ws && !ns && s == e;
+            if (!(wLine | nLine | sLine)) continue;
+            runs.origin = g;
+            if (wLine) tryLine(w);
+            if (nLine) tryLine(n);
+            if (sLine) tryLine(s);
         }
+    }
 
     // The last special move found comes first.
-    moves.insert(moves.begin(), std::make_move_iterator(specials.rbegin()), std::make_move_iterator(specials.rend()));
+    if (!specials.empty())
+        moves.insert(moves.begin(), std::make_move_iterator(specials.rbegin()),
+                     std::make_move_iterator(specials.rend()));
 
     // Reshuffling gave up: the player gets the turn (and the boosters) on the board as it is.
     if (_turnWithoutMoves) {

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 
 #include "tesselgrove/hazards/LevelFixture.h"
 #include "tesselgrove/model/Booster.h"
 #include "tesselgrove/model/BoosterSet.h"
 #include "tesselgrove/model/GameVocabulary.h"
+#include "tesselgrove/model/ModelFixtures.h"
 #include "tesselgrove/model/moves/PotentialMove.h"
 
 namespace {
@@ -104,6 +106,80 @@ TEST_F(MoveListsTest, AHeldListKeepsItsMovesThroughLaterSearches) {
 
     grid().getGem(1, 0)->setType("green");
     EXPECT_EQ(describe(grunner().getPotentialMoves()), firstText);
+}
+
+// ---- Gems of another rule book ---------------------------------------------------------------------
+
+// Both searches read the game's gems inline; a gem of another rule book (or of none) is answered by
+// its own, as it would answer the gem's own questions.
+struct OwnRulesCase {
+    const char* name;
+    std::vector<std::pair<std::int32_t, std::int32_t>> cells;  // the gems given the rule book
+    std::map<std::string, bool> answers;                        // none: the gems have no rule book
+    const char* moves;
+};
+
+class OwnRulesTest : public RunnerFixture, public ::testing::WithParamInterface<OwnRulesCase> {};
+
+TEST_P(OwnRulesTest, TheSearchForMovesAsksAGemsOwnRuleBook) {
+    build({withoutMove({{1, 0, 'b'}})});
+    ASSERT_EQ(describe(grunner().getPotentialMoves()), "L blue@2,1 blue@1,0 blue@0,0");
+    auto rules = std::make_shared<modeltest::ScriptedRules>();
+    rules->answers = GetParam().answers;
+    for (const auto& [x, y] : GetParam().cells)
+        grid().getGem(x, y)->setGame(GetParam().answers.empty() ? nullptr : rules);
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), GetParam().moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gems, OwnRulesTest,
+    ::testing::Values(OwnRulesCase{"WithoutRuleBook", {{1, 0}}, {}, ""},
+                      OwnRulesCase{"NotChainable", {{1, 0}}, {{"isChainableGem", false}}, ""},
+                      OwnRulesCase{"Chainable", {{1, 0}}, {{"isChainableGem", true}}, "L blue@2,1 blue@1,0 blue@0,0"},
+                      OwnRulesCase{"LockedMover", {{2, 1}}, {{"isChainableGem", true}, {"isLockedGem", true}}, ""},
+                      // Specials only by their own rule book, on a board where the game sees none.
+                      OwnRulesCase{"Specials",
+                                   {{4, 4}, {5, 4}},
+                                   {{"isSpecialGem", true}},
+                                   "S green@5,4 blue@4,4 | S blue@4,4 green@5,4 | L blue@2,1 blue@1,0 blue@0,0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MatchTableTest : public RunnerFixture {};
+
+TEST_F(MatchTableTest, TheMatchSearchAsksAGemsOwnRuleBook) {
+    build({background()});
+    const auto row = [this] {
+        std::string out;
+        for (std::int32_t x = 3; x <= 5; ++x) out += grid().getGem(x, 4)->triggered() ? 'x' : '.';
+        return out;
+    };
+    for (std::int32_t x = 3; x <= 5; ++x) grid().getGem(x, 4)->setType("red");
+    EXPECT_EQ(grunner().findTriggeredGems(), 3u);
+    EXPECT_EQ(row(), "xxx");
+    for (const bool chainable : {false, true}) {
+        grunner().resetGrid();
+        auto rules = std::make_shared<modeltest::ScriptedRules>();
+        rules->answers["isChainableGem"] = chainable;
+        grid().getGem(4, 4)->setGame(rules);
+        grunner().findTriggeredGems();
+        // Unchained by its own rule book, the middle gem is no step of the others' lines.
+        EXPECT_EQ(row(), chainable ? "xxx" : ".x.") << "chainable " << chainable;
+    }
+}
+
+// Special moves follow the board from one search to the next: a board that had none gets them when
+// gems take powers, and loses them with the powers.
+TEST_F(MoveListsTest, SpecialMovesFollowPowersGivenAndTakenBetweenSearches) {
+    build({withoutMove({{1, 0, 'b'}})});
+    const std::string line = "L blue@2,1 blue@1,0 blue@0,0";
+    ASSERT_EQ(describe(grunner().getPotentialMoves()), line);
+    grid().getGem(4, 4)->setPower("col");
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), line) << "one special alone makes no move";
+    grid().getGem(5, 4)->setPower("row");
+    EXPECT_EQ(describe(grunner().getPotentialMoves()),
+              "S green+row@5,4 blue+col@4,4 | S blue+col@4,4 green+row@5,4 | " + line);
+    grid().getGem(4, 4)->setPower(std::nullopt);
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), line);
 }
 
 // ---- Every listed line is a real one --------------------------------------------------------------

@@ -90,6 +90,40 @@ TEST_F(Predicates, BoardMarksAnswerAsTheLockedAndSpecialPredicates) {
             }
 }
 
+// The board searches read the marks of a whole board through one reader, inline: they answer as
+// the predicates, also for kinds first met during the read (learnt as the reader holds the table of
+// the kinds' traits, which then grows) and for a droppable on a drop cell.
+TEST_F(Predicates, SearchMarksAnswerAsThePredicates) {
+    Value record = levelRecord(redBoard());
+    record["gridCells"][9 * 8 + 3] = Value::object({{"drop", true}});
+    std::vector<std::string> kinds;
+    for (const auto& row : KINDS) kinds.push_back(row.kind);
+    for (int i = 0; i < 40; ++i) kinds.push_back("search-marks-kind-" + std::to_string(i));
+    const std::vector<void (*)(Gem&)> states = {[](Gem&) {}, [](Gem& g) { g.wrappers = 1; },
+                                                [](Gem& g) { g.setPower("zone"); }, [](Gem& g) { g.gridY = 8; }};
+    for (auto rules : {std::static_pointer_cast<Game>(makeGame<Game>(record)),
+                       std::static_pointer_cast<Game>(makeGame(record))}) {
+        Game::SearchMarksReader reader(*rules);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& kind : kinds)
+                for (std::size_t s = 0; s < states.size(); ++s) {
+                    Gem gem;
+                    gem.setType(kind);
+                    gem.gridX = 3;
+                    gem.gridY = 7;
+                    states[s](gem);
+                    const auto some = reader.read<false>(gem);
+                    const auto all = reader.read<true>(gem);
+                    const std::string where = kind + " state " + std::to_string(s) + " pass " + std::to_string(pass);
+                    EXPECT_EQ(some.chainable, rules->isChainableGem(gem)) << where;
+                    EXPECT_FALSE(some.locked || some.special) << where;
+                    EXPECT_EQ(all.chainable, rules->isChainableGem(gem)) << where;
+                    EXPECT_EQ(all.locked, rules->isLockedGem(gem)) << where;
+                    EXPECT_EQ(all.special, rules->isSpecialGem(gem)) << where;
+                }
+    }
+}
+
 TEST_F(Predicates, AttributesOfARedGem) {
     struct Case {
         const char* name;

@@ -340,12 +340,6 @@ bool Game::shouldHighlightSieve() const {
 
 // ---- Gem predicates ----------------------------------------------------------------------------
 
-// Inline here, where every predicate reads it.
-inline std::uint32_t Game::traits(const Gem& gem) const {
-    const std::uint32_t kind = gem.kind();
-    return kind < _kindTraits.size() && _kindTraits[kind] != 0 ? _kindTraits[kind] : learnKind(gem);
-}
-
 std::uint32_t Game::learnKind(const Gem& gem) const {
     const std::string_view type = gem.type;
     const auto is = [](bool yes, KindTrait trait) { return yes ? static_cast<std::uint32_t>(trait) : 0u; };
@@ -379,8 +373,6 @@ bool Game::isBoxType(std::string_view type) {
 
 bool Game::isSpecialGem(const Gem& gem) const { return specialWith(gem, traits(gem)); }
 
-bool Game::specialWith(const Gem& gem, std::uint32_t traits) { return gem.powerKind() != 0 || (traits & KIND_BOMB); }
-
 GemRules::BoardMarks Game::boardMarks(const Gem& gem) const {
     const std::uint32_t t = traits(gem);
     return {lockedWith(gem, t), specialWith(gem, t)};
@@ -403,11 +395,6 @@ bool Game::isDroppableType(std::string_view type) const {
 
 bool Game::isLockedGem(const Gem& gem) const { return lockedWith(gem, traits(gem)); }
 
-bool Game::lockedWith(const Gem& gem, std::uint32_t traits) const {
-    return (traits & KIND_LOCKED) || isWrappedGem(gem) ||
-           ((traits & KIND_DROPPABLE) && grid->isDropper(gem.gridX, gem.gridY));
-}
-
 bool Game::isLockedType(std::string_view type) const {
     for (auto kind : {V::GEM_TYPE_SPREADER_LOCK, V::GEM_TYPE_SPREADER, V::GEM_TYPE_SOAP, V::GEM_TYPE_BUSH})
         if (type == kind) return true;
@@ -415,8 +402,6 @@ bool Game::isLockedType(std::string_view type) const {
 }
 
 bool Game::isFloatingGem(const Gem& gem) const { return gem.gravity == -1; }
-
-bool Game::isWrappedGem(const Gem& gem) const { return gem.wrappers > 0; }
 
 bool Game::isFlamingGem(const Gem& gem) const { return gem.flames > 0; }
 

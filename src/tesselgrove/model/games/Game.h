@@ -18,6 +18,8 @@
 #include "lib/anticheat/SecureValue.h"
 #include "runtime/Signal.h"
 #include "runtime/Value.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/Grid.h"
 #include "tesselgrove/model/games/GemRules.h"
 #include "tesselgrove/model/games/Multiplier.h"
 
@@ -159,8 +161,42 @@ public:
     bool isLockedGem(const Gem& gem) const final;
     // Both from one look-up of the gem's traits.
     BoardMarks boardMarks(const Gem& gem) const final;
+    // What the board searches read of a gem this game rules, from one look-up of its kind's traits:
+    // isChainableGem, and with `all` also isLockedGem and isSpecialGem (else false).
+    struct SearchMarks {
+        bool chainable = false;
+        bool locked = false;
+        bool special = false;
+    };
+    // Reads them for many gems in a row, inline, holding the table of the kinds' traits between
+    // them; a kind not learnt yet is learnt as traits() learns it. So a search over the board asks no
+    // virtual question of the gems that share this rule book.
+    class SearchMarksReader {
+    public:
+        explicit SearchMarksReader(const Game& game) : _game(game) { hold(); }
+        template <bool all>
+        SearchMarks read(const Gem& gem) {
+            const std::uint32_t kind = gem.kind();
+            std::uint32_t t = kind < _known ? _traits[kind] : 0;
+            if (t == 0) [[unlikely]] {
+                t = _game.traits(gem);
+                hold();
+            }
+            if (!all) return {(t & KIND_CHAINABLE) != 0};
+            return {(t & KIND_CHAINABLE) != 0, _game.lockedWith(gem, t), specialWith(gem, t)};
+        }
+
+    private:
+        void hold() {
+            _traits = _game._kindTraits.data();
+            _known = _game._kindTraits.size();
+        }
+        const Game& _game;
+        const std::uint32_t* _traits = nullptr;
+        std::size_t _known = 0;
+    };
     bool isFloatingGem(const Gem& gem) const final;
-    bool isWrappedGem(const Gem& gem) const final;
+    bool isWrappedGem(const Gem& gem) const final { return gem.wrappers > 0; }
     bool isFlamingGem(const Gem& gem) const final;
     bool isTickingGem(const Gem& gem) const final;
     bool isInvincibleGem(const Gem& gem) const final;
@@ -258,14 +294,22 @@ protected:
         KIND_ADDS_ICE = 1u << 13,
         KIND_REMOVES_ICE = 1u << 14,
     };
-    std::uint32_t traits(const Gem& gem) const;
+    std::uint32_t traits(const Gem& gem) const {
+        const std::uint32_t kind = gem.kind();
+        return kind < _kindTraits.size() && _kindTraits[kind] != 0 ? _kindTraits[kind] : learnKind(gem);
+    }
 
 private:
     mutable std::vector<std::uint32_t> _kindTraits;  // by kind number; 0 until worked out
     std::uint32_t learnKind(const Gem& gem) const;
     // isLockedGem and isSpecialGem from the gem's traits.
-    bool lockedWith(const Gem& gem, std::uint32_t traits) const;
-    static bool specialWith(const Gem& gem, std::uint32_t traits);
+    bool lockedWith(const Gem& gem, std::uint32_t traits) const {
+        return (traits & KIND_LOCKED) || isWrappedGem(gem) ||
+               ((traits & KIND_DROPPABLE) && grid->isDropper(gem.gridX, gem.gridY));
+    }
+    static bool specialWith(const Gem& gem, std::uint32_t traits) {
+        return gem.powerKind() != 0 || (traits & KIND_BOMB);
+    }
 
     // Up to 500 seeded probes of the board for a gem that passes the test.
     template <class Accept>
