@@ -198,20 +198,15 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             if (other->gem && !other->locked() &&
                 (((g.marks & other->marks) & Place::SPECIAL) || ((g.marks & Place::BOMB) && other->chainable) ||
                  ((other->marks & Place::BOMB) && g.chainable))) {
-                auto pair = _moveStore.make(true);
-                pair->gems.push_back(*g.gem);
-                pair->gems.push_back(*other->gem);
-                specials.push_back(std::move(pair));
+                specials.push_back(_moveStore.make(true, {*g.gem, *other->gem}));
             }
     };
 
     MoveRuns runs{};
     std::array<const Place*, 3> move{};
     const auto tryLine = [&](std::uint32_t line) {
-        if (!runs.read(line) || !runs.find(move)) return;
-        auto found = _moveStore.make(false);
-        for (const Place* place : move) found->gems.push_back(*place->gem);
-        moves.push_back(std::move(found));
+        if (runs.read(line) && runs.find(move))
+            moves.push_back(_moveStore.make(false, {*move[0]->gem, *move[1]->gem, *move[2]->gem}));
     };
 
     // A board without specials and colour bombs has no special move.

@@ -24,4 +24,11 @@ std::shared_ptr<PotentialMove> PotentialMoveStore::make(bool isSpecial) {
     return move;
 }
 
+std::shared_ptr<PotentialMove> PotentialMoveStore::make(bool isSpecial,
+                                                        std::initializer_list<std::reference_wrapper<const GemPtr>> gems) {
+    std::shared_ptr<PotentialMove> move = make(isSpecial);
+    move->gems.assign(gems.begin(), gems.end());
+    return move;
+}
+
 }  // namespace tesselgrove

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,8 @@ namespace tesselgrove {
 
 class PotentialMoveStore {
 public:
+    using GemPtr = std::shared_ptr<Gem>;
+
     // Moves kept for reuse at most; past it, moves are made as new and not kept.
     static constexpr std::size_t KEPT_MAX = 256;
 
@@ -19,6 +23,8 @@ public:
     void reclaim();
     // A move without gems, as PotentialMove(isSpecial) makes it: one taken back, else a new one.
     std::shared_ptr<PotentialMove> make(bool isSpecial);
+    // The same holding the gems given, in their order.
+    std::shared_ptr<PotentialMove> make(bool isSpecial, std::initializer_list<std::reference_wrapper<const GemPtr>> gems);
 
     std::size_t kept() const { return _moves.size(); }
     std::size_t free() const { return _free.size(); }
