@@ -129,6 +129,9 @@ void CGridRunner::init() {
     settle();
     resetGrid();
     _previousSpreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
+    _tickingPossible = std::any_of(_grid->gems.begin(), _grid->gems.end(), [this](const GemPtr& gem) {
+        return gem->rules() != _game.get() || gem->isTicking();
+    });
 }
 
 // A random type, drawn again while a ticking gem gets the eased type.

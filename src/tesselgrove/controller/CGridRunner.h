@@ -343,6 +343,9 @@ protected:
     std::uint32_t _endSuccessRounds = 0;
     // While endMove runs its hazard phase within the call, until a hazard acts on the board.
     bool _hazardsQuiet = false;
+    // Ticks come only with the level's gems (a new gem has none): false when no gem ticked at the
+    // set-up and every gem was the game's, so that none ever ticks.
+    bool _tickingPossible = true;
     // The booster being applied came inside a running resolution (a continue offer).
     bool _boosterInResolution = false;
     // Booster handlers: the data of the use in, the data of the booster-use signal out.

@@ -55,6 +55,12 @@ void CGridRunner::handleTicking(Step next) {
 
 CGridRunner::GemPtr CGridRunner::decreaseTicking() {
     GemPtr reached;
+    if (!_tickingPossible) {
+#ifndef NDEBUG
+        for (const auto& gem : _grid->gems) assert(!gem->isTicking());
+#endif
+        return reached;
+    }
     for (const auto& gem : _grid->gems) {
         if (!gem->isTicking()) continue;
         _hazardsQuiet = false;
