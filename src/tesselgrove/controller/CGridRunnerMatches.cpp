@@ -36,15 +36,15 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     _squareOrigins.clear();
     std::uint32_t count = 0;
     readBoard(false);
-    // Held in locals: the gems' flag writes below may alias any member.
+    // Held in locals: the gems' flag writes below may alias any member. The cell and the place walk
+    // the board together, the place stepping over the margins at each row's end.
     const Place* const places = _places.data();
     const CellPtr* cell = _grid->cells.data();
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell) {
-            if (!*cell) continue;
-            const std::int32_t here = placeOf(x, y);
-            const Place* const place = places + here;
-            if (!place->gem) continue;
+    static_assert(placeOf(0, 1) - placeOf(Grid::CELLS - 1, 0) == 1 + 2 * MARGIN);
+    const Place* place = places + placeOf(0, 0);
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y, place += 2 * MARGIN)
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell, ++place) {
+            if (!*cell || !place->gem) continue;
             Gem& gem = **place->gem;
             const GemRules* const rules = gem.rules();
             if (rules && rules->triggersWithCombo(gem)) gem.triggeredSpecial = true;
@@ -71,6 +71,7 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             if (squares && v == 1 && h == 1) [[unlikely]] {
                 const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
                 const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
+                const std::int32_t here = placeOf(x, y);
                 const Place& diagonal = places[placeOf(x + dx, y + dy)];
                 if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place->kind &&
                     diagonal.chainable && ((*diagonal.gem)->triggersH <= 2 || (*diagonal.gem)->triggersV <= 2)) {
