@@ -115,6 +115,26 @@ TEST(Effects, AMatchedGemHitsItsSideNeighboursThatAreHitByNeighbours) {
     EXPECT_FALSE(game->grid->getGem(4, 5)->triggeredSpecial);  // normal gem
 }
 
+// A gem standing above the board (a generated one, before it falls) is a side neighbour too.
+TEST(Effects, AMatchedGemOnTheTopRowHitsANeighbourAboveTheBoard) {
+    auto game = makeGame(levelRecord(redBoard()));
+    auto gem = game->grid->getGem(4, 0);
+    gem->triggersH = 2;
+    game->applyGemEffect(gem);
+    for (const auto& g : game->grid->gems) EXPECT_FALSE(g->triggeredSpecial);
+
+    auto above = std::make_shared<Gem>();
+    above->setType("box_2");
+    above->lives = 2;
+    above->setGame(game);
+    above->gridX = 4;
+    above->gridY = -1;
+    game->grid->addGem(above);
+    gem->effectProcessed = false;
+    game->applyGemEffect(gem);
+    EXPECT_TRUE(above->triggeredSpecial);
+}
+
 // ---- Combinations of two swapped specials ------------------------------------------------------
 
 struct ComboCase {

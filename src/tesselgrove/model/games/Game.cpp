@@ -1,6 +1,7 @@
 #include "tesselgrove/model/games/Game.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
@@ -625,10 +626,18 @@ void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int3
 void Game::hitSideNeighbours(const Gem& gem) {
     if (!gem.triggeredByLineUp() || isTriggeredByNeighours(gem)) return;
     static constexpr std::int32_t DX[4] = {-1, 0, 0, 1}, DY[4] = {0, -1, 1, 0};  // W, N, S, E
-    for (int d = 0; d < 4; ++d)
-        if (Gem* n = grid->gemAt(gem.gridX + DX[d], gem.gridY + DY[d]);
-            n && !n->effectProcessed && isTriggeredByNeighours(*n))
+    // A place off the board holds a gem only while the grid counts one there; without, the search
+    // of its list is skipped (a debug build checks that it would find nothing).
+    const bool offBoard = grid->offBoard() != 0;
+    for (int d = 0; d < 4; ++d) {
+        const std::int32_t x = gem.gridX + DX[d], y = gem.gridY + DY[d];
+        if (!offBoard && !Grid::inBounds(x, y)) {
+            assert(!grid->gemAt(x, y));
+            continue;
+        }
+        if (Gem* n = grid->gemAt(x, y); n && !n->effectProcessed && isTriggeredByNeighours(*n))
             n->triggeredSpecial = true;
+    }
 }
 
 Game::GemPtr Game::bombTarget(const Gem& bomb) {
