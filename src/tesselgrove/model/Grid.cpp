@@ -1,6 +1,7 @@
 #include "tesselgrove/model/Grid.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "runtime/Value.h"
 #include "tesselgrove/model/Gem.h"
@@ -22,9 +23,10 @@ const GridCell* cellOf(const Grid::CellList& cells, std::int32_t x, std::int32_t
 
 Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::move(level)) {
     gems = data.cloneGems();
-    for (const auto& g : gems) {
-        if (g->type == GameVocabulary::GEM_TYPE_SOAP) hasSoap = true;
-        file(g);
+    for (std::size_t i = 0; i < gems.size(); ++i) {
+        Gem& g = *gems[i];
+        if (g.type == GameVocabulary::GEM_TYPE_SOAP) hasSoap = true;
+        file(g, i);
     }
     cells = data.cloneCells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -38,6 +40,10 @@ Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::mov
         while (y < CELLS - 1 && !cells[indexOf(x, y)]) ++y;
         colStart[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(y);
     }
+}
+
+Grid::~Grid() {
+    for (const auto& g : gems) g->gridCell = Gem::UNFILED;
 }
 
 Grid::CellPtr Grid::getCell(std::int32_t x, std::int32_t y) const {
@@ -64,22 +70,22 @@ bool Grid::isConveyorN(std::int32_t x, std::int32_t y) const {
 }
 
 const Grid::GemPtr& Grid::scan(std::int32_t x, std::int32_t y) const {
-    static const GemPtr none;
     for (const auto& g : gems)
         if (g->gridX == x && g->gridY == y) return g;
-    return none;
+    return noGem;
 }
 
-void Grid::file(const GemPtr& gem) {
-    if (!inBounds(gem->gridX, gem->gridY)) {
-        gem->gridCell = Gem::OFF_BOARD;
+void Grid::file(Gem& gem, std::size_t at) {
+    if (!inBounds(gem.gridX, gem.gridY)) {
+        gem.gridCell = Gem::OFF_BOARD;
         ++_offBoard;
         return;
     }
-    const std::size_t i = indexOf(gem->gridX, gem->gridY);
+    const std::size_t i = indexOf(gem.gridX, gem.gridY);
     Slot& slot = _slots[i];
-    if (slot.count++ == 0) slot.gem = gem;
-    gem->gridCell = static_cast<std::int32_t>(i);
+    slot.gem = slot.count++ == 0 ? &gem : nullptr;
+    _places[i] = static_cast<std::int32_t>(at);
+    gem.gridCell = static_cast<std::int32_t>(i);
 }
 
 // By the cell the gem was filed under: its position may have been written since.
@@ -90,26 +96,25 @@ void Grid::unfile(Gem& gem) {
     if (cell < 0) return;
     Slot& slot = _slots[static_cast<std::size_t>(cell)];
     if (--slot.count == 0) {
-        slot.gem.reset();
+        slot.gem = nullptr;
     } else if (slot.count == 1) {
-        for (const auto& g : gems)
-            if (g->gridCell == cell) {
-                slot.gem = g;
+        for (std::size_t i = 0; i < gems.size(); ++i)
+            if (gems[i]->gridCell == cell) {
+                slot.gem = gems[i].get();
+                _places[static_cast<std::size_t>(cell)] = static_cast<std::int32_t>(i);
                 break;
             }
     }
 }
 
+// A gem this grid does not list only takes the position.
 void Grid::place(const GemPtr& gem, std::int32_t x, std::int32_t y) {
-    if (gem->gridCell == Gem::UNFILED) {
-        gem->gridX = x;
-        gem->gridY = y;
-        return;
-    }
-    unfile(*gem);
+    const std::size_t at = placeOf(gem.get());
+    const bool listed = at < gems.size();
+    if (listed) unfile(*gem);
     gem->gridX = x;
     gem->gridY = y;
-    file(gem);
+    if (listed) file(*gem, at);
 }
 
 void Grid::swapPlaces(const GemPtr& a, const GemPtr& b) {
@@ -152,16 +157,36 @@ bool Grid::hasSpecialGems() const {
 }
 
 void Grid::addGem(const GemPtr& gem) {
+    if (gem->gridCell != Gem::UNFILED)
+        throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Gem is already on a board")));
     addKind(gem->kind());
     gems.push_back(gem);
-    file(gem);
+    file(*gem, gems.size() - 1);
+}
+
+// The place of the gem in the list, or its length for a stranger: its cell's place when it is the
+// only gem there; else the list is searched from its end, where a generated gem (which stands off
+// the board) was put. A gem is listed once, so either finds the place std::find would.
+std::size_t Grid::placeOf(const Gem* gem) const {
+    if (!gem || gem->gridCell == Gem::UNFILED) return gems.size();
+    if (gem->gridCell >= 0) {
+        const auto cell = static_cast<std::size_t>(gem->gridCell);
+        if (_slots[cell].gem == gem) return static_cast<std::size_t>(_places[cell]);
+    }
+    for (std::size_t at = gems.size(); at-- > 0;)
+        if (gems[at].get() == gem) return at;
+    return gems.size();
 }
 
 void Grid::removeGem(const GemPtr& gem) {
-    auto it = std::find(gems.begin(), gems.end(), gem);
-    if (it == gems.end()) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
-    GemPtr held = *it;  // `gem` may be the very list entry that the erase overwrites
-    gems.erase(it);
+    const std::size_t at = placeOf(gem.get());
+    if (at == gems.size()) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
+    assert(std::find(gems.begin(), gems.end(), gem) - gems.begin() == static_cast<std::ptrdiff_t>(at));
+    GemPtr held = std::move(gems[at]);  // `gem` may be that very entry
+    gems.erase(gems.begin() + static_cast<std::ptrdiff_t>(at));
+    // The gems after it moved down by one.
+    const auto removed = static_cast<std::int32_t>(at);
+    for (auto& place : _places) place -= place > removed;
     unfile(*held);
     removeKind(held->kind());
 }

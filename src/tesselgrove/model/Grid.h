@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,9 +40,12 @@ public:
     explicit Grid(const LevelData& data, std::shared_ptr<Level> level = nullptr);
     Grid(const Grid&) = delete;
     Grid& operator=(const Grid&) = delete;
+    // Its gems are no longer listed anywhere, so another board may take them.
+    ~Grid();
 
     std::shared_ptr<Level> level;
-    GemList gems;    // live gems, in no spatial order
+    // Live gems, in no spatial order, each once; changed only through addGem and removeGem.
+    GemList gems;
     CellList cells;  // 81 entries, index 9*y + x; null is a hole
     std::array<std::uint32_t, CELLS> colStart{};  // first row with a cell, among rows 0..7 (else 8)
     bool hasSoap = false;
@@ -61,12 +65,19 @@ public:
     // scanned.
     GemPtr getGem(std::int32_t x, std::int32_t y) const { return gemRef(x, y); }
     // The same without a reference count, for look-ups that keep no gem.
-    Gem* gemAt(std::int32_t x, std::int32_t y) const { return gemRef(x, y).get(); }
-    // The same as the grid's own pointer, valid until a gem is added, removed or moved.
+    Gem* gemAt(std::int32_t x, std::int32_t y) const {
+        if (!inBounds(x, y)) return scan(x, y).get();
+        const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
+        return slot.count > 1 ? scan(x, y).get() : slot.gem;
+    }
+    // The same as the entry of `gems`, valid until a gem is added, removed or moved.
     const GemPtr& gemRef(std::int32_t x, std::int32_t y) const {
         if (!inBounds(x, y)) return scan(x, y);
         const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
-        return slot.count > 1 ? scan(x, y) : slot.gem;
+        if (slot.count != 1) return slot.count == 0 ? noGem : scan(x, y);
+        const GemPtr& entry = gems[static_cast<std::size_t>(_places[static_cast<std::size_t>(CELLS * y + x)])];
+        assert(entry.get() == slot.gem);
+        return entry;
     }
     // Gems of the list that stand off the board (above or beside its cells).
     std::uint32_t offBoard() const { return _offBoard; }
@@ -82,7 +93,8 @@ public:
     GemList specialGems() const;
     bool hasSpecialGems() const;
 
-    // Counts the gem's type, appends it and files it under its position.
+    // Counts the gem's type, appends it and files it under its position; throws "Gem is already on
+    // a board" for a gem some live grid lists.
     void addGem(const GemPtr& gem);
     // Moves a gem of the board to (x, y). Every change of position of a gem on the board goes
     // through here or swapPlaces, so that the index of positions stays true.
@@ -121,16 +133,22 @@ private:
     std::vector<std::uint32_t> _kindCounts;
     void addKind(std::uint32_t kind);
     void removeKind(std::uint32_t kind);
-    // The gems filed under each cell: how many, and the gem when there is one.
+    // The gems filed under each cell: how many, and the gem when there is exactly one (else null).
     struct Slot {
-        GemPtr gem;
+        Gem* gem = nullptr;
         std::uint32_t count = 0;
     };
     std::array<Slot, CELL_COUNT> _slots;
+    // Where a cell filed with exactly one gem has it in `gems` (else any value); padded to whole
+    // vector lanes, so that a removal renumbers them in a few steps.
+    std::array<std::int32_t, (CELL_COUNT + 7) / 8 * 8> _places{};
     std::uint32_t _offBoard = 0;
+    static inline const GemPtr noGem{};
 
     const GemPtr& scan(std::int32_t x, std::int32_t y) const;
-    void file(const GemPtr& gem);
+    std::size_t placeOf(const Gem* gem) const;
+    // `at`: the gem's place in `gems`.
+    void file(Gem& gem, std::size_t at);
     void unfile(Gem& gem);
 };
 

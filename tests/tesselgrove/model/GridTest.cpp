@@ -320,3 +320,76 @@ TEST(Grid, TheIndexFollowsMovesOfGemsOnTheBoardOnly) {
     EXPECT_EQ(grid->getGem(5, 5), nullptr);
     EXPECT_EQ(fresh->gridX, 5);
 }
+
+TEST(Grid, RemovalsKeepTheOrderOfTheListAndItsLookUps) {
+    auto grid = sampleGrid(fullBoard());
+    // Off the board too, and two gems on one cell, where the list decides which one a look-up finds.
+    auto above = std::make_shared<Gem>();
+    above->gridX = 3, above->gridY = -1;
+    grid->addGem(above);
+    auto second = std::make_shared<Gem>();
+    second->gridX = 4, second->gridY = 4;
+    grid->addGem(second);
+
+    std::vector<Grid::GemPtr> kept;
+    std::vector<Grid::GemPtr> dead;
+    for (std::size_t i = 0; i < grid->gems.size(); ++i) (i % 3 == 1 ? dead : kept).push_back(grid->gems[i]);
+    for (const auto& g : dead) {  // in list order, as a respawn removes them
+        grid->removeGem(g);
+        for (int y = -1; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                Grid::GemPtr first;
+                for (const auto& listed : grid->gems)
+                    if (listed->gridX == x && listed->gridY == y) {
+                        first = listed;
+                        break;
+                    }
+                ASSERT_EQ(grid->getGem(x, y), first) << "(" << x << ", " << y << ")";
+                ASSERT_EQ(grid->gemAt(x, y), first.get()) << "(" << x << ", " << y << ")";
+            }
+    }
+    EXPECT_EQ(grid->gems, kept);
+    for (const auto& g : dead) EXPECT_THROW(grid->removeGem(g), rt::Thrown) << "removed twice";
+
+    // Moves after the removals find the places of the gems that moved down the list.
+    grid->place(kept.back(), 5, 5);
+    grid->place(kept.front(), 2, 1);
+    EXPECT_EQ(grid->getGem(5, 5), kept.back());
+    EXPECT_EQ(grid->getGem(2, 1), kept.front());
+    grid->removeGem(kept.back());
+    kept.pop_back();
+    EXPECT_EQ(grid->gems, kept);
+    EXPECT_EQ(grid->getGem(5, 5), nullptr);
+}
+
+TEST(Grid, AGemIsListedByOneBoardAtATime) {
+    auto a = sampleGrid(Value::array({gemRecord(0, 0)}));
+    auto b = sampleGrid(Value::array({gemRecord(3, 3)}));
+    auto gem = a->gems[0];
+    for (Grid* grid : {a.get(), b.get()}) {
+        try {
+            grid->addGem(gem);
+            FAIL() << "no error";
+        } catch (const rt::Thrown& e) {
+            auto error = e.value.as<rt::Error>();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->message, "Gem is already on a board");
+        }
+    }
+    EXPECT_EQ(a->gems.size(), 1u);
+    EXPECT_EQ(b->gems.size(), 1u);
+    EXPECT_THROW(b->removeGem(gem), rt::Thrown);
+
+    // The other board only moves it: its own index and the first board's stay as they were.
+    b->place(gem, 3, 3);
+    EXPECT_EQ(b->getGem(3, 3), b->gems[0]);
+    EXPECT_EQ(a->getGem(0, 0), gem) << "still filed where the first board put it";
+
+    a->removeGem(gem);
+    b->addGem(gem);
+    EXPECT_EQ(b->gems.back(), gem);
+    auto other = b->gems[0];
+    b.reset();
+    a->addGem(other);  // a board that is gone lists nothing
+    EXPECT_EQ(a->getGem(3, 3), other);
+}
