@@ -160,7 +160,12 @@ public:
     void respawnKilledGems();
     void dropGems();
     bool conveyGems();
-    GemPtr getFreeGemJustAbove(std::int32_t x, std::int32_t y);
+    // The next column of row y after x (from -1) whose cell may hold no gem, else Grid::CELLS: the
+    // passes of gravity skip holes and cells that file one gem, which their checks would skip.
+    std::int32_t nextOpenCell(std::int32_t y, std::int32_t x) const;
+    // The cell of the gem that falls into the cell at (x, y), which generates none: the first cell
+    // straight above across holes, or the cell's portal; -1 for none.
+    std::int32_t getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const;
     bool hasFreeGemAbove(std::int32_t x, std::int32_t y) const;
     GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y);
     void moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y);

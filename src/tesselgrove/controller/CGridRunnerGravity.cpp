@@ -1,6 +1,8 @@
 // Respawn of killed gems as specials, and gravity in steps: conveyors, straight falls across
 // holes and through portals, alternating diagonal falls and generators.
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "tesselgrove/controller/CGridRunner.h"
@@ -13,6 +15,16 @@ namespace tesselgrove {
 
 const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagLeft = {{{-1, -1}, {+1, -1}}};
 const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagRight = {{{+1, -1}, {-1, -1}}};
+
+namespace {
+
+[[maybe_unused]] bool anyBelt(const Grid::CellList& cells) {
+    for (const auto& cell : cells)
+        if (cell && cell->convey != GridCell::CONVEY_NONE) return true;
+    return false;
+}
+
+}  // namespace
 
 // Only a dead gem respawns, and a respawn brings back only its own gem: the bombs, then the powers,
 // are looked for among the gems dead before them, in the order of the board's list.
@@ -53,26 +65,30 @@ void CGridRunner::dropGems() {
         gem->conveyed = false;
     }
 
-    const bool belts = std::any_of(_grid->cells.begin(), _grid->cells.end(), [](const CellPtr& cell) {
-        return cell && cell->convey != GridCell::CONVEY_NONE;
-    });
+    // Set with the cells, which do not change afterwards.
+    const bool belts = _grid->hasBelts;
+    assert(belts == anyBelt(_grid->cells));
     bool moved = belts && conveyGems();
 
     // Straight falls, bottom row first: a run above a gap moves down one cell together.
+    const CellPtr* cells = _grid->cells.data();
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            const CellPtr& cell = cellAt(x, y);
+        for (std::int32_t x = nextOpenCell(y, -1); x < Grid::CELLS; x = nextOpenCell(y, x)) {
+            const CellPtr& cell = cells[Grid::CELLS * y + x];
             if (!cell || cell->convey == GridCell::CONVEY_N || _grid->gemAt(x, y)) continue;
-            if (GemPtr gem = getFreeGemJustAbove(x, y)) {
-                moveGem(gem, x, y);
+            if (cell->generator != GridCell::GENERATOR_NONE) {
+                moveGem(generateGem(cell, x, y - 1), x, y);
+                moved = true;
+            } else if (const std::int32_t from = getFreeGemJustAbove(*cell, x, y); from >= 0) {
+                moveGem(_grid->gemRef(from % Grid::CELLS, from / Grid::CELLS), x, y);
                 moved = true;
             }
         }
 
     // Diagonal falls into cells that nothing can reach straight from above.
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-            const CellPtr& cell = cellAt(x, y);
+        for (std::int32_t x = nextOpenCell(y, -1); x < Grid::CELLS; x = nextOpenCell(y, x)) {
+            const CellPtr& cell = cells[Grid::CELLS * y + x];
             if (!cell || _grid->gemAt(x, y) || hasFreeGemAbove(x, y)) continue;
             const auto& sources = _dropColSwitcher % 2 == 1 ? dropGemsDiagRight : dropGemsDiagLeft;
             ++_dropColSwitcher;
@@ -147,23 +163,28 @@ bool CGridRunner::conveyGems() {
     return moved;
 }
 
-CGridRunner::GemPtr CGridRunner::getFreeGemJustAbove(std::int32_t x, std::int32_t y) {
-    const CellPtr& cell = cellAt(x, y);
-    if (cell && cell->generator != GridCell::GENERATOR_NONE) return generateGem(cell, x, y - 1);
+std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x) const {
+    const std::uint32_t open = _grid->cellRows[static_cast<std::size_t>(y)] & ~_grid->loneRow(y) & (~0u << (x + 1));
+    const std::int32_t next = open ? std::countr_zero(open) : Grid::CELLS;
+#ifndef NDEBUG
+    for (std::int32_t skipped = x + 1; skipped < next; ++skipped)
+        assert(!cellAt(skipped, y) || _grid->gemAt(skipped, y));
+#endif
+    return next;
+}
+
+std::int32_t CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const {
     std::int32_t sx = x, sy = y - 1;
-    if (cell && cell->hasPortal()) {
-        sx = cell->pX;
-        sy = cell->pY;
+    if (cell.hasPortal()) {
+        sx = cell.pX;
+        sy = cell.pY;
         const Gem* at = _grid->gemAt(sx, sy);
-        if (at && at->dropPathOverlapped) return nullptr;
+        if (at && at->dropPathOverlapped) return -1;
     }
-    for (; sy >= 0; --sy) {
-        if (!cellAt(sx, sy)) continue;
-        const Gem* gem = _grid->gemAt(sx, sy);
-        if (gem && !gem->isLocked() && !gem->conveyed) return _grid->getGem(sx, sy);
-        return nullptr;
-    }
-    return nullptr;
+    while (sy >= 0 && !cellAt(sx, sy)) --sy;
+    if (sy < 0) return -1;
+    const Gem* gem = _grid->gemAt(sx, sy);
+    return gem && !gem->isLocked() && !gem->conveyed ? Grid::CELLS * sy + sx : -1;
 }
 
 bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {

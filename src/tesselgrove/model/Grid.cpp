@@ -14,6 +14,12 @@ namespace {
 
 std::size_t indexOf(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>(Grid::CELLS * y + x); }
 
+void markLone(std::array<std::uint16_t, Grid::CELLS>& rows, std::size_t cell, bool lone) {
+    const auto bit = static_cast<std::uint16_t>(1u << (cell % Grid::CELLS));
+    std::uint16_t& row = rows[cell / Grid::CELLS];
+    row = lone ? row | bit : row & ~bit;
+}
+
 // The cell at (x, y) without a reference count; null for a hole or off the board.
 const GridCell* cellOf(const Grid::CellList& cells, std::int32_t x, std::int32_t y) {
     return Grid::inBounds(x, y) ? cells[indexOf(x, y)].get() : nullptr;
@@ -34,6 +40,8 @@ Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::mov
         cells[i]->gridX = static_cast<std::int32_t>(i % CELLS);
         cells[i]->gridY = static_cast<std::int32_t>(i / CELLS);
         if (cells[i]->bubbles > 0) hasBubbleGenerator = true;
+        if (cells[i]->convey != GridCell::CONVEY_NONE) hasBelts = true;
+        cellRows[i / CELLS] |= static_cast<std::uint16_t>(1u << (i % CELLS));
     }
     for (std::int32_t x = 0; x < CELLS; ++x) {
         std::int32_t y = 0;
@@ -84,6 +92,7 @@ void Grid::file(Gem& gem, std::size_t at) {
     const std::size_t i = indexOf(gem.gridX, gem.gridY);
     Slot& slot = _slots[i];
     slot.gem = slot.count++ == 0 ? &gem : nullptr;
+    markLone(_loneRows, i, slot.count == 1);
     _places[i] = static_cast<std::int32_t>(at);
     gem.gridCell = static_cast<std::int32_t>(i);
 }
@@ -95,6 +104,7 @@ void Grid::unfile(Gem& gem) {
     if (cell == Gem::OFF_BOARD) --_offBoard;
     if (cell < 0) return;
     Slot& slot = _slots[static_cast<std::size_t>(cell)];
+    markLone(_loneRows, static_cast<std::size_t>(cell), slot.count == 2);
     if (--slot.count == 0) {
         slot.gem = nullptr;
     } else if (slot.count == 1) {

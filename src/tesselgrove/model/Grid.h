@@ -48,8 +48,10 @@ public:
     GemList gems;
     CellList cells;  // 81 entries, index 9*y + x; null is a hole
     std::array<std::uint32_t, CELLS> colStart{};  // first row with a cell, among rows 0..7 (else 8)
+    std::array<std::uint16_t, CELLS> cellRows{};  // bit x of entry y: (x, y) is a cell, not a hole
     bool hasSoap = false;
     bool hasBubbleGenerator = false;
+    bool hasBelts = false;  // a cell conveys
 
     static constexpr bool inBounds(std::int32_t x, std::int32_t y) { return x >= 0 && x < CELLS && y >= 0 && y < CELLS; }
     CellPtr getCell(std::int32_t x, std::int32_t y) const;
@@ -79,6 +81,8 @@ public:
         assert(entry.get() == slot.gem);
         return entry;
     }
+    // Bit x: exactly one gem is filed under (x, y), so that gemAt(x, y) is not null.
+    std::uint16_t loneRow(std::int32_t y) const { return _loneRows[static_cast<std::size_t>(y)]; }
     // Gems of the list that stand off the board (above or beside its cells).
     std::uint32_t offBoard() const { return _offBoard; }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
@@ -142,6 +146,7 @@ private:
     // Where a cell filed with exactly one gem has it in `gems` (else any value); padded to whole
     // vector lanes, so that a removal renumbers them in a few steps.
     std::array<std::int32_t, (CELL_COUNT + 7) / 8 * 8> _places{};
+    std::array<std::uint16_t, CELLS> _loneRows{};
     std::uint32_t _offBoard = 0;
     static inline const GemPtr noGem{};
 

@@ -142,6 +142,33 @@ TEST_F(GravityTest, APortalTakesItsGemFromTheSourceCell) {
     EXPECT_EQ(at(*next), "2,8");
 }
 
+// A source in the same row is refilled in the step only when the row's walk has not passed it yet.
+struct SameRowPortalCase {
+    const char* name;
+    std::int32_t cellX, sourceX;
+    bool sourceRefilled;
+};
+
+class SameRowPortalTest : public GravityTest, public ::testing::WithParamInterface<SameRowPortalCase> {};
+
+TEST_P(SameRowPortalTest, TheSourceFillsFromAboveInTheStepOnlyIfItLiesFurtherAlong) {
+    const SameRowPortalCase& c = GetParam();
+    TestBoard board{backgroundWith({{c.cellX, 5, ' '}})};
+    board.portals = {{c.cellX, 5, c.sourceX, 5}};
+    build(board);
+    auto source = grid().getGem(c.sourceX, 5), above = grid().getGem(c.sourceX, 4);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*source), std::to_string(c.cellX) + ",5");
+    EXPECT_EQ(at(*above), std::to_string(c.sourceX) + (c.sourceRefilled ? ",5" : ",4"));
+    EXPECT_EQ(grid().getGem(c.sourceX, 5) == nullptr, !c.sourceRefilled);
+    EXPECT_EQ(grid().getGem(c.sourceX, 0) == nullptr, c.sourceRefilled) << "the column moved down by one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Portals, SameRowPortalTest,
+                         ::testing::Values(SameRowPortalCase{"SourceToTheRight", 1, 4, true},
+                                           SameRowPortalCase{"SourceToTheLeft", 6, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GravityTest, APortalWithAnEmptySourceGivesNothingAndItsCellFillsDiagonally) {
     TestBoard board{backgroundWith({{5, 5, ' '}, {5, 4, 'x'}, {2, 0, ' '}})};
     board.portals = {{5, 5, 2, 0}};

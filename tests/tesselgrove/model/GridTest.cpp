@@ -393,3 +393,40 @@ TEST(Grid, AGemIsListedByOneBoardAtATime) {
     a->addGem(other);  // a board that is gone lists nothing
     EXPECT_EQ(a->getGem(3, 3), other);
 }
+
+TEST(Grid, RowMasksFollowTheCellsAndTheGemsFiledAlone) {
+    auto grid = sampleGrid(fullBoard());
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ((grid->cellRows[static_cast<std::size_t>(y)] >> x & 1) != 0, grid->getCell(x, y) != nullptr)
+                << "(" << x << ", " << y << ")";
+    EXPECT_TRUE(grid->hasBelts) << "(1, 3) conveys north";
+    EXPECT_FALSE(Grid(*readLevel(validRecord())).hasBelts);
+
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto anyCell = [&] { return std::pair<int, int>(static_cast<int>(pick(9)), static_cast<int>(pick(10)) - 1); };
+    for (int step = 0; step < 2000; ++step) {
+        const std::size_t op = pick(4);
+        if (op == 0 || grid->gems.empty()) {
+            auto g = std::make_shared<Gem>();
+            std::tie(g->gridX, g->gridY) = anyCell();
+            grid->addGem(g);
+        } else if (op == 1) {
+            grid->removeGem(grid->gems[pick(grid->gems.size())]);
+        } else if (op == 2) {
+            const auto [x, y] = anyCell();
+            grid->place(grid->gems[pick(grid->gems.size())], x, y);
+        } else {
+            grid->swapPlaces(grid->gems[pick(grid->gems.size())], grid->gems[pick(grid->gems.size())]);
+        }
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const auto there = std::count_if(grid->gems.begin(), grid->gems.end(), [&](const Grid::GemPtr& g) {
+                    return g->gridX == x && g->gridY == y;
+                });
+                ASSERT_EQ((grid->loneRow(y) >> x & 1) != 0, there == 1)
+                    << "(" << x << ", " << y << ") at step " << step;
+            }
+    }
+}
