@@ -18,10 +18,15 @@ const std::array<std::array<std::int32_t, 2>, 2> CGridRunner::dropGemsDiagRight 
 
 namespace {
 
-[[maybe_unused]] bool anyBelt(const Grid::CellList& cells) {
-    for (const auto& cell : cells)
-        if (cell && cell->convey != GridCell::CONVEY_NONE) return true;
-    return false;
+// The grid's belt flags as its cells say.
+[[maybe_unused]] bool beltsAsFlagged(const Grid& grid) {
+    bool any = false;
+    for (std::size_t i = 0; i < Grid::CELL_COUNT; ++i) {
+        const bool belt = grid.cells[i] && grid.cells[i]->convey != GridCell::CONVEY_NONE;
+        if (belt != ((grid.beltRows[i / Grid::CELLS] >> (i % Grid::CELLS) & 1) != 0)) return false;
+        any = any || belt;
+    }
+    return any == grid.hasBelts;
 }
 
 }  // namespace
@@ -67,7 +72,7 @@ void CGridRunner::dropGems() {
 
     // Set with the cells, which do not change afterwards.
     const bool belts = _grid->hasBelts;
-    assert(belts == anyBelt(_grid->cells));
+    assert(beltsAsFlagged(*_grid));
     bool moved = belts && conveyGems();
 
     // Straight falls, bottom row first: a run above a gap moves down one cell together.
@@ -106,7 +111,8 @@ void CGridRunner::dropGems() {
     if (belts) {
         // Generators on north belts fill themselves in place.
         for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
-            for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+            for (std::uint32_t row = _grid->beltRows[static_cast<std::size_t>(y)]; row; row &= row - 1) {
+                const std::int32_t x = std::countr_zero(row);
                 const CellPtr& cell = cellAt(x, y);
                 if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
                     !_grid->gemAt(x, y))
@@ -131,14 +137,17 @@ void CGridRunner::dropGems() {
 // Two scans in opposite directions; a belt moves in the scan that reaches its free end first, so a
 // fully occupied belt advances by one cell in one scan.
 bool CGridRunner::conveyGems() {
+    assert(beltsAsFlagged(*_grid));
     bool moved = false;
     const bool leftToRightFirst = _conveyColSwitcher % 2 == 0;
     for (int scan = 0; scan < 2; ++scan) {
         const bool first = scan == 0;
         const bool leftToRight = first == leftToRightFirst;
+        // The belt cells of each row, from the side the scan starts at.
         for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-            for (std::int32_t i = 0; i < Grid::CELLS; ++i) {
-                const std::int32_t x = leftToRight ? i : Grid::CELLS - 1 - i;
+            for (std::uint32_t row = _grid->beltRows[static_cast<std::size_t>(y)]; row;) {
+                const std::int32_t x = leftToRight ? std::countr_zero(row) : 31 - std::countl_zero(row);
+                row &= ~(1u << x);
                 const CellPtr& cell = cellAt(x, y);
                 if (!cell || cell->convey == GridCell::CONVEY_NONE) continue;
                 const Gem* gem = _grid->gemAt(x, y);

@@ -40,8 +40,12 @@ Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::mov
         cells[i]->gridX = static_cast<std::int32_t>(i % CELLS);
         cells[i]->gridY = static_cast<std::int32_t>(i / CELLS);
         if (cells[i]->bubbles > 0) hasBubbleGenerator = true;
-        if (cells[i]->convey != GridCell::CONVEY_NONE) hasBelts = true;
-        cellRows[i / CELLS] |= static_cast<std::uint16_t>(1u << (i % CELLS));
+        const auto bit = static_cast<std::uint16_t>(1u << (i % CELLS));
+        cellRows[i / CELLS] |= bit;
+        if (cells[i]->convey != GridCell::CONVEY_NONE) {
+            hasBelts = true;
+            beltRows[i / CELLS] |= bit;
+        }
     }
     for (std::int32_t x = 0; x < CELLS; ++x) {
         std::int32_t y = 0;
@@ -119,6 +123,22 @@ void Grid::unfile(Gem& gem) {
 
 // A gem this grid does not list only takes the position.
 void Grid::place(const GemPtr& gem, std::int32_t x, std::int32_t y) {
+    Gem& g = *gem;
+    // Mostly the only gem of a cell moves to a cell: its place in the list goes along.
+    if (g.gridCell >= 0 && _slots[static_cast<std::size_t>(g.gridCell)].gem == &g && inBounds(x, y)) {
+        const auto from = static_cast<std::size_t>(g.gridCell);
+        const std::size_t to = indexOf(x, y);
+        _slots[from] = Slot{};
+        markLone(_loneRows, from, false);
+        g.gridX = x;
+        g.gridY = y;
+        Slot& slot = _slots[to];
+        slot.gem = slot.count++ == 0 ? &g : nullptr;
+        markLone(_loneRows, to, slot.count == 1);
+        _places[to] = _places[from];
+        g.gridCell = static_cast<std::int32_t>(to);
+        return;
+    }
     const std::size_t at = placeOf(gem.get());
     const bool listed = at < gems.size();
     if (listed) unfile(*gem);

@@ -49,6 +49,7 @@ public:
     CellList cells;  // 81 entries, index 9*y + x; null is a hole
     std::array<std::uint32_t, CELLS> colStart{};  // first row with a cell, among rows 0..7 (else 8)
     std::array<std::uint16_t, CELLS> cellRows{};  // bit x of entry y: (x, y) is a cell, not a hole
+    std::array<std::uint16_t, CELLS> beltRows{};  // bit x of entry y: the cell (x, y) conveys
     bool hasSoap = false;
     bool hasBubbleGenerator = false;
     bool hasBelts = false;  // a cell conveys
