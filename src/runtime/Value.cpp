@@ -25,10 +25,6 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) % 8 == 0);
 constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
-constexpr std::size_t kFirstChunk = 2048;
-constexpr std::size_t kLastChunk = 64 * 1024;
-// Larger nodes are heap blocks of their own, so that no chunk is kept alive for much more than it holds.
-constexpr std::size_t kLargestInChunk = kLastChunk / 8;
 
 void releaseChunk(char* chunk, std::uint64_t n) noexcept {
     auto* c = reinterpret_cast<Chunk*>(chunk);
@@ -55,16 +51,13 @@ void dispose(N* node) noexcept {
 
 }  // namespace
 
-void* NodeArena::take(std::size_t bytes, std::uint32_t& at) {
+void* NodeArena::takeSlow(std::size_t bytes, std::uint32_t& at) {
     if (bytes > kLargestInChunk) {
         at = 0;
         return ::operator new(bytes);
     }
-    if (static_cast<std::size_t>(end_ - next_) < bytes) grow();
-    void* p = next_;
-    at = static_cast<std::uint32_t>((next_ - chunk_) / 8);
-    next_ += bytes;
-    return p;
+    grow();
+    return take(bytes, at);
 }
 
 void NodeArena::grow() {
@@ -108,10 +101,6 @@ Value NodeArena::text(std::string_view s) {
 }
 
 Value NodeArena::array(Array items) { return Value(Value::Kind::Array, make<detail::ArrayNode>(std::move(items))); }
-
-Value NodeArena::objectWithRoom(std::size_t n) {
-    return Value(Value::Kind::Object, detail::ObjectNode::make(n, this));
-}
 
 // ---- Key ------------------------------------------------------------------
 
@@ -372,23 +361,6 @@ std::vector<std::string> Object::keys() const {
 
 namespace detail {
 
-ObjectNode* ObjectNode::make(std::size_t room, NodeArena* arena) {
-    static_assert(sizeof(ObjectNode) % alignof(Object::Entry) == 0 && sizeof(Object::Entry) % 8 == 0);
-    if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
-    const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Object::Entry);
-    std::uint32_t at = 0;
-    void* block = arena ? arena->take(bytes, at) : ::operator new(bytes);
-    auto* node = new (block) ObjectNode();  // cannot throw
-    node->chunk = at;
-    if (arena) arena->made(at);
-    if (room) {
-        node->members.data_ = reinterpret_cast<Object::Entry*>(node + 1);
-        node->members.capacity_ = static_cast<std::uint32_t>(room);
-        node->members.inline_ = 1;
-    }
-    return node;
-}
-
 void ObjectNode::free(ObjectNode* node) noexcept { dispose(node); }
 
 }  // namespace detail
@@ -457,8 +429,8 @@ void deleteNode(Value::Kind kind, Node* node) noexcept {
     }
 }
 
-// Disposes of the containers of a tree being freed. Those of one arena chunk mostly die one
-// after the other: the chunk's count is given back once for them.
+// Disposes of the nodes of a tree being freed. Those of one arena chunk mostly die one after the
+// other: the chunk's count is given back once for them.
 class Disposal {
 public:
     Disposal() = default;
@@ -468,8 +440,12 @@ public:
 
     template <class N>
     void operator()(N* node) noexcept {
-        const std::uint32_t at = node->chunk;
         node->~N();
+        forget(node);
+    }
+    // Frees the block of a node that holds nothing, without its destructor.
+    void forget(Node* node) noexcept {
+        const std::uint32_t at = node->chunk;
         if (at == 0) {
             ::operator delete(node);
             return;
@@ -493,8 +469,10 @@ private:
 
 }  // namespace
 
-// A dying container first hands its dying nested containers to a worklist, so no destructor
-// below this one has more than leaves to release, whatever the depth.
+// A dying container gives up its members' holds itself, handing its dying nested containers to a
+// worklist, so that freeing goes no deeper than one level whatever the depth. What is left of it
+// then holds nothing: its block (and its items' or members' own block) is freed without the
+// destructors, which would only find nothing to release.
 void Value::destroy(Kind kind, Node* node) noexcept {
     if (kind != Kind::Array && kind != Kind::Object) {
         deleteNode(kind, node);
@@ -502,19 +480,32 @@ void Value::destroy(Kind kind, Node* node) noexcept {
     }
     Disposal dispose;
     std::vector<std::pair<Kind, Node*>> dead;
-    auto detach = [&dead](Value& v) {
-        if (v.kind_ != Kind::Array && v.kind_ != Kind::Object) return;
-        if (lastHold(v.node_)) dead.emplace_back(v.kind_, v.node_);
-        v.kind_ = Kind::Undefined;  // its hold is given up
-        v.node_ = nullptr;
+    const auto giveUp = [&](const Value& v) __attribute__((always_inline)) {
+        if (!v.holdsNode() || !v.node_ || !lastHold(v.node_)) return;
+        if (v.kind_ == Kind::String)
+            dispose(static_cast<StringNode*>(v.node_));
+        else if (v.kind_ == Kind::Array || v.kind_ == Kind::Object)
+            dead.emplace_back(v.kind_, v.node_);
+        else
+            deleteNode(v.kind_, v.node_);
     };
     for (;;) {
         if (kind == Kind::Array) {
-            for (Value& e : static_cast<ArrayNode*>(node)->items) detach(e);
-            dispose(static_cast<ArrayNode*>(node));
+            auto* a = static_cast<ArrayNode*>(node);
+            Array& items = a->items;
+            for (const Value& e : items) giveUp(e);
+            if (items.data()) std::allocator<Value>().deallocate(items.data(), items.capacity());
+            dispose.forget(a);
         } else {
-            for (auto& [k, e] : static_cast<ObjectNode*>(node)->members) detach(e);
-            dispose(static_cast<ObjectNode*>(node));
+            auto* o = static_cast<ObjectNode*>(node);
+            Object& members = o->members;
+            for (const Entry& e : members) {
+                if (e.first.shared()) Key::release(e.first.node());
+                giveUp(e.second);
+            }
+            if (!members.inline_ && members.data_) ::operator delete(members.data_);
+            delete[] members.slots_;
+            dispose.forget(o);
         }
         if (dead.empty()) return;
         std::tie(kind, node) = dead.back();

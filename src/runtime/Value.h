@@ -10,7 +10,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -407,9 +409,13 @@ public:
     iterator begin() { return data_; }
     iterator end() { return data_ + size_; }
 
+    // Past this many members an object keeps an index of them.
+    static constexpr std::size_t kLinearMax = 8;
+
 private:
     friend struct detail::ObjectNode;
-    static constexpr std::size_t kLinearMax = 8;
+    friend class Value;
+    friend class Amf3Reader;  // builds objects in place
     std::ptrdiff_t position(std::string_view key) const;
     std::ptrdiff_t position(const Key& key) const;
     Value& added(std::uint32_t at);
@@ -442,16 +448,43 @@ public:
     Value array(Array items = {});
     // An empty object with room for n members in the block of its node.
     Value objectWithRoom(std::size_t n);
+    // For a node whose size is learnt as it is built: grows the room of the block that ends at
+    // `end` by `bytes` when it is the last one taken and its chunk has them.
+    bool extend(void* end, std::size_t bytes) noexcept {
+        if (end != next_ || static_cast<std::size_t>(end_ - next_) < bytes) return false;
+        next_ += bytes;
+        return true;
+    }
+    // Gives back the end of the block that ends at `end`, from `to` on, when it is the last one taken.
+    bool giveBack(void* end, void* to) noexcept {
+        if (end != next_) return false;
+        next_ = static_cast<char*>(to);
+        return true;
+    }
     // Lets go of the chunk being filled; nodes made later start a new one.
     void finish() noexcept;
 
 private:
     friend struct detail::ObjectNode;
+    static constexpr std::size_t kFirstChunk = 2048;
+    static constexpr std::size_t kLastChunk = 64 * 1024;
+    // Larger nodes are heap blocks of their own, so that no chunk is kept alive for much more
+    // than it holds.
+    static constexpr std::size_t kLargestInChunk = kLastChunk / 8;
     template <class N, class... A>
     N* make(A&&... args);
     // Room for a node of `bytes` (a multiple of 8); `at` gets its place for Node::chunk (0 for a
     // heap block of its own).
-    void* take(std::size_t bytes, std::uint32_t& at);
+    void* take(std::size_t bytes, std::uint32_t& at) {
+        if (bytes <= kLargestInChunk && static_cast<std::size_t>(end_ - next_) >= bytes) [[likely]] {
+            void* p = next_;
+            at = static_cast<std::uint32_t>(static_cast<std::size_t>(next_ - chunk_) >> 3);
+            next_ += bytes;
+            return p;
+        }
+        return takeSlow(bytes, at);
+    }
+    void* takeSlow(std::size_t bytes, std::uint32_t& at);
     void grow();
     // Counts a node made in the room last taken, once it is built.
     void made(std::uint32_t at) noexcept { given_ += at != 0; }
@@ -499,6 +532,27 @@ inline const std::string& Value::asString() const {
 inline Array& Value::asArray() const { return node<detail::ArrayNode>(Kind::Array).items; }
 inline Object& Value::asObject() const { return node<detail::ObjectNode>(Kind::Object).members; }
 inline void Value::push(Value v) const { asArray().push_back(std::move(v)); }
+
+inline detail::ObjectNode* detail::ObjectNode::make(std::size_t room, NodeArena* arena) {
+    static_assert(sizeof(ObjectNode) % alignof(Object::Entry) == 0 && sizeof(Object::Entry) % 8 == 0);
+    if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
+    const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Object::Entry);
+    std::uint32_t at = 0;
+    void* block = arena ? arena->take(bytes, at) : ::operator new(bytes);
+    auto* node = new (block) ObjectNode();  // cannot throw
+    node->chunk = at;
+    if (arena) arena->made(at);
+    if (room) {
+        node->members.data_ = reinterpret_cast<Object::Entry*>(node + 1);
+        node->members.capacity_ = static_cast<std::uint32_t>(room);
+        node->members.inline_ = 1;
+    }
+    return node;
+}
+
+inline Value NodeArena::objectWithRoom(std::size_t n) {
+    return Value(Value::Kind::Object, detail::ObjectNode::make(n, this));
+}
 
 // ECMAScript Number::toString: shortest round-trip digits, exponent from 1e21 and below 1e-6,
 // "NaN", "Infinity", "-Infinity", and "0" for minus zero.

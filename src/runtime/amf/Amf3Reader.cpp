@@ -26,7 +26,6 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     objects_.clear();
     dropped_.clear();
     traits_.clear();
-    members_.clear();
     error_.clear();
     depth_ = 0;
     nodes_ = 0;
@@ -48,8 +47,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         objects_.clear();
         dropped_.clear();
         strings_.clear();
-        members_.clear();
-        arena_.finish();
+            arena_.finish();
         pos_ = start;
         return std::nullopt;
     }
@@ -67,17 +65,17 @@ void Amf3Reader::fail(const std::string& reason) {
     throw Failure{};
 }
 
-void Amf3Reader::need(std::size_t n) {
+[[gnu::always_inline]] inline void Amf3Reader::need(std::size_t n) {
     if (remaining() < n) [[unlikely]]
         fail("amf.truncated");
 }
 
-inline std::uint8_t Amf3Reader::byte() {
+[[gnu::always_inline]] inline std::uint8_t Amf3Reader::byte() {
     need(1);
     return data_[pos_++];
 }
 
-inline std::uint32_t Amf3Reader::u29() {
+[[gnu::always_inline]] inline std::uint32_t Amf3Reader::u29() {
     if (remaining() >= 4) [[likely]] {
         // No bounds to check byte by byte: the longest form fits.
         const std::uint8_t* p = data_ + pos_;
@@ -106,7 +104,7 @@ inline std::uint32_t Amf3Reader::u29() {
     return (v << 8) | byte();
 }
 
-double Amf3Reader::readDouble() {
+inline double Amf3Reader::readDouble() {
     need(8);
     std::uint64_t bits;
     std::memcpy(&bits, data_ + pos_, 8);
@@ -123,18 +121,20 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
     return n;
 }
 
-inline const Amf3Reader::Text& Amf3Reader::readText() {
+[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::readText() {
     std::uint32_t h = u29();
-    if (!(h & 1)) {
+    if (!(h & 1)) [[likely]] {
         std::uint32_t index = h >> 1;
-        if (index >= strings_.size()) fail("amf.badStringReference");
+        if (index >= strings_.size()) [[unlikely]]
+            fail("amf.badStringReference");
         const Text& s = strings_[index];
-        if (s.key.size() > stringBudget_) fail("amf.tooLarge");
-        stringBudget_ -= s.key.size();
+        const std::size_t size = s.key.size();
+        if (size > stringBudget_) [[unlikely]]
+            fail("amf.tooLarge");
+        stringBudget_ -= size;
         return s;
     }
-    std::uint32_t len = readCount(h, 1);
-    return len == 0 ? emptyText_ : newText(len);
+    return h == 1 ? emptyText_ : newText(readCount(h, 1));
 }
 
 const Amf3Reader::Text& Amf3Reader::newText(std::uint32_t length) {
@@ -156,12 +156,13 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
     return v;
 }
 
-void Amf3Reader::countNodes(std::uint64_t n) {
+inline void Amf3Reader::countNodes(std::uint64_t n) {
     nodes_ += n;
-    if (nodes_ > nodeBudget_) fail("amf.tooLarge");
+    if (nodes_ > nodeBudget_) [[unlikely]]
+        fail("amf.tooLarge");
 }
 
-std::size_t Amf3Reader::opened(const Value& v) {
+[[gnu::always_inline]] inline std::size_t Amf3Reader::opened(const Value& v) {
     Ref& r = objects_.emplace_back();
     r.node = v.node_;
     r.kind = static_cast<std::uint64_t>(v.kind_);
@@ -174,14 +175,72 @@ void Amf3Reader::keep(Value v) {
 
 void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::move(key), std::move(v))); }
 
-Value Amf3Reader::member(std::uint32_t& height) {
-    Value v = value();
-    height = std::max(height, height_ + 1);
+[[gnu::always_inline]] inline void Amf3Reader::member(Value& out, std::uint32_t& height) {
+    const std::uint8_t marker = byte();
+    countNodes(1);  // a reference adds what lies below the container it names
+    switch (marker) {
+        case kUndefined:
+            return;
+        case kNull:
+            out.kind_ = Value::Kind::Null;
+            return;
+        case kFalse:
+        case kTrue: {
+            out.kind_ = Value::Kind::Bool;
+            out.bool_ = marker == kTrue;
+            return;
+        }
+        case kInteger: {
+            const std::uint32_t n = u29();
+            out.kind_ = Value::Kind::Number;
+            out.number_ = n & 0x10000000 ? static_cast<double>(static_cast<std::int32_t>(n | 0xE0000000u))
+                                       : static_cast<double>(n);
+            return;
+        }
+        case kDouble: {
+            const double d = readDouble();
+            out.kind_ = Value::Kind::Number;
+            out.number_ = d;
+            return;
+        }
+        case kString: {
+            detail::Node* text = readString().node_;
+            if (text) text->refs.fetch_add(1, std::memory_order_relaxed);
+            out.kind_ = Value::Kind::String;
+            out.node_ = text;
+            return;
+        }
+        case kObject:
+        case kArray: {
+            if (++depth_ > kMaxDepth) [[unlikely]]
+                fail("amf.tooDeep");
+            Value v = marker == kObject ? readObject() : readArray();
+            --depth_;
+            height = std::max(height, height_ + 1);
+            out.kind_ = std::exchange(v.kind_, Value::Kind::Undefined);
+            out.number_ = v.number_;
+            return;
+        }
+        default: {
+            Value v = container(marker);
+            height = std::max(height, height_ + 1);
+            out.kind_ = std::exchange(v.kind_, Value::Kind::Undefined);
+            out.number_ = v.number_;
+            return;
+        }
+    }
+}
+
+Value Amf3Reader::memberValue(std::uint32_t& height) {
+    Value v;
+    member(v, height);
     return v;
 }
 
-void Amf3Reader::closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height) {
-    if (height > static_cast<std::uint32_t>(kMaxDepth)) fail("amf.tooDeep");
+[[gnu::always_inline]] inline void Amf3Reader::closed(std::size_t index, std::uint64_t nodesBefore,
+                                                      std::uint32_t height) {
+    if (height > static_cast<std::uint32_t>(kMaxDepth)) [[unlikely]]
+        fail("amf.tooDeep");
     Ref& r = objects_[index];
     r.nodes = nodes_ - nodesBefore;
     r.height = height;
@@ -190,65 +249,34 @@ void Amf3Reader::closed(std::size_t index, std::uint64_t nodesBefore, std::uint3
 }
 
 Value Amf3Reader::value() {
-    std::uint8_t marker = byte();
-    countNodes(1);  // a reference adds what lies below the container it names
-    height_ = 0;
-    switch (marker) {
-        case kUndefined:
-            return Value::undefined();
-        case kNull:
-            return Value::null();
-        case kFalse:
-            return false;
-        case kTrue:
-            return true;
-        case kInteger: {
-            std::uint32_t v = u29();
-            if (v & 0x10000000) return static_cast<double>(static_cast<std::int32_t>(v | 0xE0000000u));
-            return static_cast<double>(v);
-        }
-        case kDouble:
-            return readDouble();
-        case kString:
-            return readString();
-        case kDate:
-            return readDate();
-        case kXmlDocument:
-        case kXml:
-            fail("amf.unsupported.xml");
-        default:
-            break;
-    }
-    return container(marker);
+    std::uint32_t height = 0;
+    return memberValue(height);
 }
 
+// Whatever the inline members do not read: dates, containers and the unsupported.
 Value Amf3Reader::container(std::uint8_t marker) {
+    if (marker == kDate) return readDate();
+    if (marker == kXmlDocument || marker == kXml) fail("amf.unsupported.xml");
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
-    Value v;
+    Value v = marker == kObject ? readObject() : marker == kArray ? readArray() : otherContainer(marker);
+    --depth_;
+    return v;
+}
+
+Value Amf3Reader::otherContainer(std::uint8_t marker) {
     switch (marker) {
-        case kArray:
-            v = readArray();
-            break;
-        case kObject:
-            v = readObject();
-            break;
         case kByteArray:
-            v = readBytes();
-            break;
+            return readBytes();
         case kVectorInt:
         case kVectorUint:
         case kVectorDouble:
         case kVectorObject:
-            v = readVector(marker);
-            break;
+            return readVector(marker);
         case kDictionary:
-            v = readDictionary();
-            break;
+            return readDictionary();
         default:
             fail("amf.badMarker");
     }
-    --depth_;
-    return v;
 }
 
 Value Amf3Reader::readDate() {
@@ -269,9 +297,9 @@ Value Amf3Reader::readArray() {
     if (key->key.empty()) {
         Value result = arena_.array();
         Array& items = result.asArray();
-        items.reserve(dense);
+        items.resize(dense);
         const std::size_t index = opened(result);
-        for (std::uint32_t i = 0; i < dense; ++i) items.push_back(member(height));
+        for (Value& item : items) member(item, height);
         closed(index, before, height);
         return result;
     }
@@ -281,67 +309,94 @@ Value Amf3Reader::readArray() {
     const std::size_t index = opened(result);
     while (!key->key.empty()) {
         Key name = key->key;  // reading the value may move the table
-        Value v = member(height);
+        Value v = memberValue(height);
         setMember(obj, std::move(name), std::move(v));
         key = &readText();
     }
     for (std::uint32_t i = 0; i < dense; ++i) {
-        Value v = member(height);
+        Value v = memberValue(height);
         setMember(obj, std::to_string(i), std::move(v));
     }
     closed(index, before, height);
     return result;
 }
 
+std::size_t Amf3Reader::newTraits(std::uint32_t header) {
+    if (header & 4) fail("amf.unsupported.externalizable");
+    Traits t;
+    t.dynamic = (header & 8) != 0;
+    std::uint32_t count = header >> 4;
+    if (count > remaining()) fail("amf.truncated");
+    t.className = readString().asString();
+    t.members.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readKey());
+    traits_.push_back(std::move(t));
+    return traits_.size() - 1;
+}
+
+// Members are placed in the object's own room, which is sized from the last object of the same
+// traits and grown as needed; a small object is searched for a repeated key in place, a larger one
+// through its index.
+[[gnu::always_inline]] inline void Amf3Reader::place(Object& obj, const Key& key, std::uint32_t& height) {
+    const std::uint32_t n = obj.size_;
+    if (n >= Object::kLinearMax) [[unlikely]]
+        return placeInIndex(obj, key, height);
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (obj.data_[i].first == key) return repeated(obj.data_[i].second, height);
+    if (n == obj.capacity_) [[unlikely]]
+        widen(obj);
+    // Reading the value cannot move the object's members: nothing else reaches them meanwhile.
+    Object::Entry* e = new (obj.data_ + n) Object::Entry(key, Value());
+    obj.size_ = n + 1;
+    member(e->second, height);
+}
+
+void Amf3Reader::repeated(Value& slot, std::uint32_t& height) {
+    Value v = memberValue(height);
+    slot.swap(v);
+    keep(std::move(v));
+}
+
+void Amf3Reader::placeInIndex(Object& obj, const Key& key, std::uint32_t& height) {
+    Key name = key;  // reading the value may move the table
+    Value v = memberValue(height);
+    setMember(obj, std::move(name), std::move(v));
+}
+
+void Amf3Reader::widen(Object& obj) {
+    if (obj.inline_ && arena_.extend(obj.data_ + obj.capacity_, sizeof(Object::Entry)))
+        ++obj.capacity_;
+    else
+        obj.moveTo(obj.capacity_ < 4 ? 4 : 2 * std::size_t(obj.capacity_));
+}
+
 Value Amf3Reader::readObject() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
-    std::size_t traitsIndex = 0;
+    std::size_t traitsIndex;
     if (!(h & 2)) {
         traitsIndex = h >> 2;
         if (traitsIndex >= traits_.size()) fail("amf.badTraitsReference");
     } else {
-        if (h & 4) fail("amf.unsupported.externalizable");
-        Traits t;
-        t.dynamic = (h & 8) != 0;
-        std::uint32_t count = h >> 4;
-        if (count > remaining()) fail("amf.truncated");
-        t.className = readString().asString();
-        t.members.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readKey());
-        traitsIndex = traits_.size();
-        traits_.push_back(std::move(t));
+        traitsIndex = newTraits(h);
     }
     // By index: reading members may add traits and move the table.
-    const std::size_t memberCount = traits_[traitsIndex].members.size();
-    if (memberCount > remaining()) fail("amf.truncated");
-    const std::string& className = traits_[traitsIndex].className;
-    const bool aliased = !className.empty() && Amf3Aliases::isRegistered(className);
+    const std::size_t sealed = traits_[traitsIndex].members.size();
+    if (sealed > remaining()) fail("amf.truncated");
+    const bool aliased =
+        !traits_[traitsIndex].className.empty() && Amf3Aliases::isRegistered(traits_[traitsIndex].className);
     const std::uint64_t before = nodes_;
     std::uint32_t height = 1;
-    // The object cannot be referenced while open: its entry waits for the node, which is made
-    // once the members are read, in one block sized for them.
-    const std::size_t index = objects_.size();
-    objects_.emplace_back();
-    const std::size_t first = members_.size();
-    for (std::size_t i = 0; i < memberCount; ++i) {
-        Value v = member(height);
-        members_.emplace_back(traits_[traitsIndex].members[i], std::move(v));
-    }
-    if (traits_[traitsIndex].dynamic) {
-        for (const Key* key = &readKey(); !key->empty(); key = &readKey()) {
-            Key name = *key;  // reading the value may move the table
-            Value v = member(height);
-            members_.emplace_back(std::move(name), std::move(v));
-        }
-    }
-    Value result = arena_.objectWithRoom(members_.size() - first + (aliased ? 1 : 0));
+    Value result = arena_.objectWithRoom(std::max<std::uint32_t>(traits_[traitsIndex].room, aliased));
     Object& obj = result.asObject();
     if (aliased) obj.set(Amf3Aliases::CLASS_KEY, traits_[traitsIndex].className);
-    obj.assignAll(members_.data() + first, members_.size() - first, &dropped_);
-    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
-    objects_[index].node = result.node_;
-    objects_[index].kind = static_cast<std::uint64_t>(Value::Kind::Object);
+    const std::size_t index = opened(result);  // still open: no reference may reach it
+    for (std::size_t i = 0; i < sealed; ++i) place(obj, traits_[traitsIndex].members[i], height);
+    if (traits_[traitsIndex].dynamic)
+        for (const Key* key = &readKey(); !key->empty(); key = &readKey()) place(obj, *key, height);
+    if (obj.size_ < obj.capacity_ && obj.inline_ && arena_.giveBack(obj.data_ + obj.capacity_, obj.data_ + obj.size_))
+        obj.capacity_ = obj.size_;
+    traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
     closed(index, before, height);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;
@@ -379,7 +434,7 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     if (marker == kVectorObject) {
         readString();  // element type name
         if (count > remaining()) fail("amf.truncated");
-        for (std::uint32_t i = 0; i < count; ++i) items.push_back(member(height));
+        for (std::uint32_t i = 0; i < count; ++i) items.push_back(memberValue(height));
         closed(index, before, height);
         return result;
     }
@@ -413,8 +468,8 @@ Value Amf3Reader::readDictionary() {
     std::uint32_t height = 1;
     const std::size_t index = opened(result);
     for (std::uint32_t i = 0; i < count; ++i) {
-        Value key = member(height);
-        Value v = member(height);
+        Value key = memberValue(height);
+        Value v = memberValue(height);
         setMember(obj, keyText(key), std::move(v));
         keep(std::move(key));  // a container key is dropped for its text, but may be referenced
     }

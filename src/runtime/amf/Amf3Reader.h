@@ -40,6 +40,9 @@ private:
         std::string className;
         std::vector<Key> members;
         bool dynamic = false;
+        // Members of the last object read with these traits (up to Object::kLinearMax): the
+        // room the next one is made with.
+        std::uint32_t room = 0;
     };
     struct Failure {};
     // A container of the reference table, uncounted: what the tree holds stays alive while
@@ -59,8 +62,9 @@ private:
     public:
         std::size_t size() const { return size_; }
         T& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
-        T& emplace_back() {
-            if (size_ >> kShift == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+        [[gnu::always_inline]] T& emplace_back() {
+            if ((size_ & kMask) == 0 && size_ >> kShift == blocks_.size()) [[unlikely]]
+                addBlock();
             T& t = (*this)[size_++];
             t = T();
             return t;
@@ -72,6 +76,7 @@ private:
         }
 
     private:
+        void addBlock() { blocks_.push_back(std::make_unique<T[]>(kMask + 1)); }
         static constexpr std::size_t kShift = 8;
         static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
         std::vector<std::unique_ptr<T[]>> blocks_;
@@ -93,8 +98,6 @@ private:
     Blocks<Ref> objects_;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
-    // Members of the objects being read, gathered so that each object is sized once.
-    std::vector<Object::Entry> members_;
     std::size_t stringBudget_ = 0;
     int depth_ = 0;
     std::uint64_t nodes_ = 0;       // tree nodes spelled out so far
@@ -112,10 +115,19 @@ private:
     // The text read (a text value, or a key), valid until the next read.
     const Text& readText();
     const Text& newText(std::uint32_t length);
-    const Value& readString() { return readText().value; }
-    const Key& readKey() { return readText().key; }
+    [[gnu::always_inline]] const Value& readString() { return readText().value; }
+    [[gnu::always_inline]] const Key& readKey() { return readText().key; }
     Value value();
     Value container(std::uint8_t marker);
+    Value otherContainer(std::uint8_t marker);
+    std::size_t newTraits(std::uint32_t header);
+    // Reads a member of an object being read: a repeated key keeps its first place and takes
+    // the last value.
+    void place(Object& obj, const Key& key, std::uint32_t& height);
+    void repeated(Value& slot, std::uint32_t& height);
+    void placeInIndex(Object& obj, const Key& key, std::uint32_t& height);
+    // Room for one more member of an object being read.
+    void widen(Object& obj);
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
     // Registers a container in the reference table; gives its index.
@@ -123,8 +135,10 @@ private:
     // Sets a member, keeping what it replaces for the reference table.
     void setMember(Object& o, Key key, Value v);
     void keep(Value v);
-    // Reads one member of a container, raising the container's height to fit it.
-    Value member(std::uint32_t& height);
+    // Reads one member of a container into `out`, an undefined value that nothing else reaches
+    // meanwhile, raising the container's height to fit it. Scalars are written in place.
+    void member(Value& out, std::uint32_t& height);
+    Value memberValue(std::uint32_t& height);
     void closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height);
     Value readDate();
     Value readArray();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -419,4 +420,74 @@ TEST(Amf3Writing, RefusesWhatItCannotWrite) {
     ASSERT_TRUE(w.write(1));
     EXPECT_FALSE(w.write(Value::object({{"", 1}})));
     EXPECT_EQ(w.bytes(), (Bytes{0x04, 0x01}));
+}
+
+TEST(Amf3Reading, RepeatedKeysKeepTheirFirstPlaceAndTakeTheLastValue) {
+    // Lists of one to four random objects of 0 to 20 members over a few keys (short and long, some
+    // equal in their first 15 bytes), sharing one traits: optional sealed members, then dynamic
+    // ones. A repeated key comes as a text reference or as the same text again; a value is a
+    // number or a one-item list, so that an object grows both before and after nodes made for its
+    // members. Each object must be what setting its members in order makes, whatever its size and
+    // the sizes of the objects before it.
+    const std::vector<std::string> keys = {"a", "b", "gridX", "fifteen_chars_k", "fifteen_chars_k_and_more",
+                                           "fifteen_chars_k_and_else", "k9"};
+    std::mt19937 gen(45);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> table;  // the reader's string table, as the bytes build it
+        Bytes bytes;
+        auto put = [&](const std::string& s) {
+            auto it = std::find(table.begin(), table.end(), s);
+            if (s.empty()) {  // never in the table
+                bytes.push_back(0x01);
+                return;
+            }
+            if (it != table.end() && gen() % 2) {
+                Bytes r = ref(static_cast<std::uint32_t>(it - table.begin()));
+                bytes.insert(bytes.end(), r.begin(), r.end());
+                return;
+            }
+            bytes.push_back(static_cast<std::uint8_t>(s.size() * 2 + 1));
+            bytes.insert(bytes.end(), s.begin(), s.end());
+            table.push_back(s);
+        };
+        auto putValue = [&](int v) {
+            if (v % 3 == 0)
+                bytes.insert(bytes.end(), {0x09, 0x03, 0x01, 0x04, static_cast<std::uint8_t>(v)});
+            else
+                bytes.insert(bytes.end(), {0x04, static_cast<std::uint8_t>(v)});
+        };
+        const std::size_t objects = 1 + gen() % 4;
+        std::vector<std::string> sealed;
+        if (round % 3 == 0)
+            for (std::size_t i = gen() % 4; i > 0; --i) sealed.push_back(keys[gen() % keys.size()]);
+        bytes = {0x09, static_cast<std::uint8_t>(objects * 2 + 1), 0x01};
+        Value expected = Value::array();
+        for (std::size_t o = 0; o < objects; ++o) {
+            std::vector<std::pair<std::string, int>> members;
+            for (const auto& k : sealed) members.emplace_back(k, static_cast<int>(members.size()));
+            for (std::size_t i = gen() % 21; i > 0; --i)
+                members.emplace_back(keys[gen() % keys.size()], static_cast<int>(members.size()));
+            bytes.push_back(0x0A);
+            if (o == 0) {
+                bytes.push_back(static_cast<std::uint8_t>(sealed.size() << 4 | 0x0B));
+                put("");  // no class name
+                for (const auto& k : sealed) put(k);
+            } else {
+                bytes.push_back(0x01);  // the first object's traits
+            }
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (i >= sealed.size()) put(members[i].first);
+                putValue(members[i].second);
+            }
+            bytes.push_back(0x01);
+
+            Value object = Value::object();
+            for (const auto& [k, v] : members) object.set(k, v % 3 == 0 ? Value::array({v}) : Value(v));
+            expected.push(object);
+        }
+        Value got = decode(bytes);
+        ASSERT_EQ(got.toJSON(), expected.toJSON()) << "round " << round;
+        for (std::size_t o = 0; o < objects; ++o)
+            for (const auto& k : keys) EXPECT_EQ(got[o].get(k).toJSON(), expected[o].get(k).toJSON()) << k;
+    }
 }
