@@ -444,6 +444,9 @@ Amf3Writer::Put Amf3Writer::object(Put p, const Value& v) {
 
 // Anonymous: after the traits, each key and its value, and an empty key to end them.
 Amf3Writer::Put Amf3Writer::dynamicMembers(Put p, const Object& o) {
+    // Objects of other shapes are fewer, and hold the containers: theirs are fetched while the
+    // members before them are written.
+    for (const auto& [key, member] : o) prefetch(member);
     p = anonymousTraits(p);
     std::size_t at = 0;
     for (const auto& [key, member] : o) {
