@@ -117,3 +117,26 @@ TEST(DecodedTree, ChangesAfterDecodingMatchTheSameChangesToACopy) {
         EXPECT_EQ(kept.toJSON(), copy[6].toJSON());
     }
 }
+
+// A node larger than what is left of the chunk being filled, and than the next chunk, still gets
+// room of its whole size: an object of many members made first, by either reader.
+TEST(DecodedTree, ObjectsLargerThanAChunkGetRoomOfTheirSize) {
+    for (int members : {70, 200, 300}) {
+        SCOPED_TRACE(members);
+        std::string json = "{";
+        for (int i = 0; i < members; ++i) json += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+        const auto fromJson = Value::parseJSON(json + "}");
+        ASSERT_TRUE(fromJson);
+        EXPECT_EQ(fromJson->size(), std::size_t(members));
+        EXPECT_EQ((*fromJson)["k" + std::to_string(members - 1)].asNumber(), members - 1);
+
+        // One key met again and again: the table of texts makes no nodes before the object's.
+        rt::Bytes bytes = {0x0A, 0x0B, 0x01, 0x03, 'k', 0x04, 0x00};
+        for (int i = 1; i < members; ++i)
+            bytes.insert(bytes.end(), {0x00, 0x04, static_cast<std::uint8_t>(i & 0x7F)});
+        bytes.push_back(0x01);
+        const auto fromAmf = rt::Amf3Reader::decode(bytes);
+        ASSERT_TRUE(fromAmf);
+        EXPECT_EQ(fromAmf->toJSON(), "{\"k\":" + std::to_string((members - 1) & 0x7F) + "}");
+    }
+}
