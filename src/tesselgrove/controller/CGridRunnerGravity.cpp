@@ -51,10 +51,16 @@ void CGridRunner::respawnKilledGems() {
         }
 
     std::erase_if(_deadGems, [](const GemPtr& gem) { return !gem->dead(); });
-    for (const auto& gem : _deadGems) {
-        _grid->removeGem(gem);
-        _gemPool->giveObject(gem);
-        _grid->signalGemRemoved.dispatch(gem);
+    if (_grid->signalGemRemoved.numListeners() == 0) {
+        // No one sees the board between the removals: they are made in one pass.
+        _grid->removeGems(_deadGems);
+        for (const auto& gem : _deadGems) _gemPool->giveObject(gem);
+    } else {
+        for (const auto& gem : _deadGems) {
+            _grid->removeGem(gem);
+            _gemPool->giveObject(gem);
+            _grid->signalGemRemoved.dispatch(gem);
+        }
     }
     _deadGems.clear();
 

@@ -221,6 +221,36 @@ void Grid::removeGem(const GemPtr& gem) {
     removeKind(held->kind());
 }
 
+void Grid::removeGems(const GemList& listed) {
+    if (listed.empty()) return;
+    const std::size_t first = placeOf(listed[0].get());
+    for (std::size_t i = 0, after = 0; i < listed.size(); ++i) {
+        const std::size_t at = i == 0 ? first : placeOf(listed[i].get());
+        if (at == gems.size() || at < after)
+            throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
+        after = at + 1;
+    }
+    // The gems before the first one stay where they are.
+    std::size_t kept = first;
+    for (std::size_t i = first, next = 0; i < gems.size(); ++i) {
+        if (next < listed.size() && gems[i] == listed[next]) {
+            ++next;
+            continue;
+        }
+        gems[kept++] = std::move(gems[i]);
+    }
+    gems.resize(kept);
+    for (const auto& gem : listed) {
+        unfile(*gem);
+        removeKind(gem->kind());
+    }
+    for (std::size_t i = first; i < gems.size(); ++i) {
+        const Gem& g = *gems[i];
+        if (g.gridCell >= 0 && _slots[static_cast<std::size_t>(g.gridCell)].gem == &g)
+            _places[static_cast<std::size_t>(g.gridCell)] = static_cast<std::int32_t>(i);
+    }
+}
+
 void Grid::addKind(std::uint32_t kind) {
     if (kind >= _kindCounts.size()) _kindCounts.resize(kind + 1, 0);
     ++_kindCounts[kind];

@@ -107,6 +107,10 @@ public:
     void swapPlaces(const GemPtr& a, const GemPtr& b);
     // Takes the gem out and uncounts its type; throws "Grid doesn't contain gem" for a stranger.
     void removeGem(const GemPtr& gem);
+    // The same for gems the list holds in this order, all in one pass: the board ends as a
+    // removeGem of each would leave it. Throws as removeGem, removing none, for a gem the list does
+    // not hold after the one before it.
+    void removeGems(const GemList& listed);
     void addType(std::string_view type);
     // Never below 0.
     void removeType(std::string_view type);

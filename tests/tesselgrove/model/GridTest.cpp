@@ -430,3 +430,55 @@ TEST(Grid, RowMasksFollowTheCellsAndTheGemsFiledAlone) {
             }
     }
 }
+
+TEST(Grid, RemovingGemsInOnePassLeavesTheBoardAsRemovingThemOneByOne) {
+    // Holes, a gem above the board and two gems on one cell among the gems taken out.
+    auto one = sampleGrid(fullBoard()), all = sampleGrid(fullBoard());
+    for (auto* grid : {one.get(), all.get()}) {
+        for (const auto& g : grid->gems) grid->addType(g->type);
+        for (const auto& [type, x, y] : {std::tuple{"blue", 3, -1}, std::tuple{"green", 4, 4}}) {
+            auto gem = std::make_shared<Gem>();
+            gem->setType(type);
+            gem->gridX = x, gem->gridY = y;
+            grid->addGem(gem);
+        }
+        grid->swapPlaces(grid->gems[10], grid->gems[grid->gems.size() - 2]);  // above the board, early in the list
+    }
+    auto every = [](const Grid& grid, std::size_t from) {
+        Grid::GemList out;
+        for (std::size_t i = from; i < grid.gems.size(); i += 3) out.push_back(grid.gems[i]);
+        return out;
+    };
+    auto placeInList = [](const Grid& grid, const Grid::GemPtr& gem) {
+        return gem ? std::find(grid.gems.begin(), grid.gems.end(), gem) - grid.gems.begin() : -1;
+    };
+    auto expectSame = [&](const char* when) {
+        ASSERT_EQ(positions(one->gems), positions(all->gems)) << when;
+        EXPECT_EQ(one->offBoard(), all->offBoard()) << when;
+        for (const char* type : {"red", "blue", "green"}) EXPECT_EQ(one->nbType(type), all->nbType(type)) << when;
+        for (int y = -1; y < 9; ++y) {
+            if (y >= 0) EXPECT_EQ(one->loneRow(y), all->loneRow(y)) << when;
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(placeInList(*one, one->getGem(x, y)), placeInList(*all, all->getGem(x, y)))
+                    << "(" << x << ", " << y << ") " << when;
+        }
+    };
+    for (const std::size_t from : {1u, 0u}) {
+        for (const auto& g : every(*one, from)) one->removeGem(g);
+        all->removeGems(every(*all, from));
+        expectSame("after the removals");
+        one->place(one->gems.back(), 4, 4);
+        all->place(all->gems.back(), 4, 4);
+        one->removeGem(one->gems[1]);
+        all->removeGem(all->gems[1]);
+        expectSame("after a move and a removal");
+    }
+
+    auto stranger = std::make_shared<Gem>();
+    const auto before = all->gems;
+    for (const auto& batch : {Grid::GemList{all->gems[0], stranger}, Grid::GemList{all->gems[2], all->gems[1]},
+                              Grid::GemList{all->gems[1], all->gems[1]}}) {
+        EXPECT_THROW(all->removeGems(batch), rt::Thrown);
+        EXPECT_EQ(all->gems, before) << "nothing was removed";
+    }
+}
