@@ -270,10 +270,16 @@ protected:
     void readPlaces();
     // The runs of one kind beside a gem's cell, from which the search for moves puts a move together.
     struct MoveRuns;
+    // A bit per place (x + MARGIN) for each row of places (y + MARGIN), and room to read four rows
+    // from any of them.
+    using RowBits = std::array<std::uint16_t, SIDE + 3>;
+    // The cells where the runs of some line mark beside them hold the three gems of a move, worked
+    // out for whole rows at once from the table; a cell left out has no move of three gems. Notes
+    // whether the table holds a special or a colour bomb (one of a special move's gems).
+    RowBits lineStarts(bool& specials) const;
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
-    bool _marginsRead = false;   // a gem off the board was read into the margins
-    bool _specialsRead = false;  // a special or a colour bomb was read (with `all`)
+    bool _marginsRead = false;  // a gem off the board was read into the margins
 
     std::uint32_t _shuffleAttempts = 0;
     // Reshuffles since the player last had the turn, and the resolution the last one ran in.

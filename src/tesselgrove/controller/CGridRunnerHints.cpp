@@ -1,6 +1,9 @@
 // The moves the board allows, handed back with the turn, and the reshuffle.
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
+#include <type_traits>
 
 #include "lib/log/Log.h"
 #include "lib/utils/MathPseudoRandom.h"
@@ -54,12 +57,10 @@ void CGridRunner::readPlaces() {
     const Game& game = *_game;
     const GemRules* const book = &game;
     Game::SearchMarksReader reader(game);
-    std::uint8_t pairs = 0;  // the marks of every place read
     const auto read = [&](Place& p, const GemPtr& gem) __attribute__((always_inline)) {
         const Gem& g = *gem;
         if (g.rules() != book) [[unlikely]] {
             p = ask(gem);
-            pairs |= p.marks;
             return;
         }
         const std::uint32_t kind = g.kind();
@@ -73,7 +74,6 @@ void CGridRunner::readPlaces() {
         p.marks = !all ? 0
                        : (m.locked ? Place::LOCKED : 0) | (m.special ? Place::SPECIAL : 0) |
                              (kind == BOMB ? Place::BOMB : 0);
-        pairs |= p.marks;
     };
 
     // The board's places from the grid's index: the first gem of a place, as in its look-ups.
@@ -104,7 +104,6 @@ void CGridRunner::readPlaces() {
             read(places[placeOf(g.gridX, g.gridY)], *it);
             _marginsRead = true;
         }
-    if (all) _specialsRead = (pairs & (Place::SPECIAL | Place::BOMB)) != 0;
 }
 
 // The runs of one line mark beside a gem's cell: per direction (N, E, S, W), how many places in a
@@ -181,6 +180,77 @@ struct CGridRunner::MoveRuns {
     }
 };
 
+CGridRunner::RowBits CGridRunner::lineStarts(bool& specials) const {
+    // At most this many line marks are followed; a board with more keeps every cell.
+    static constexpr std::size_t MARKS_MAX = 16;
+    std::array<std::uint32_t, MARKS_MAX> marks{};  // NO_LINE where none was met yet
+    std::array<RowBits, MARKS_MAX> rows;           // cleared as each mark is met
+    // By a mark's low bits: its place among the marks, as last found (checked before use).
+    std::array<std::uint8_t, 64> hints{};
+    std::size_t count = 0;
+    std::uint8_t seen = 0;  // the marks of every place
+    // The board's places, and the margins while a gem off the board was read into them.
+    const auto note = [&](auto from, auto to) {
+        for (std::int32_t y = from; y < to; ++y) {
+            const Place* p = &placeAt(placeOf(from, y));
+            std::uint16_t bit = static_cast<std::uint16_t>(1u << (from + MARGIN));
+            for (std::int32_t x = from; x < to; ++x, ++p, bit = static_cast<std::uint16_t>(bit << 1)) {
+                const std::uint32_t line = p->line;
+                seen |= p->marks;
+                if (line == Place::NO_LINE) continue;
+                std::uint8_t& hint = hints[line % hints.size()];
+                std::size_t i = hint;
+                if (marks[i] != line) {
+                    i = 0;
+                    while (i < count && marks[i] != line) ++i;
+                    if (i == count) {
+                        if (count == MARKS_MAX) return false;
+                        marks[count] = line;
+                        rows[count++] = {};
+                    }
+                    hint = static_cast<std::uint8_t>(i);
+                }
+                rows[i][static_cast<std::size_t>(y + MARGIN)] |= bit;
+            }
+        }
+        return true;
+    };
+    if (!(_marginsRead ? note(std::integral_constant<std::int32_t, -MARGIN>{},
+                              std::integral_constant<std::int32_t, Grid::CELLS + MARGIN>{})
+                       : note(std::integral_constant<std::int32_t, 0>{},
+                              std::integral_constant<std::int32_t, Grid::CELLS>{}))) {
+        specials = true;
+        RowBits every;
+        every.fill(0xFFFF);
+        return every;
+    }
+    specials = (seen & (Place::SPECIAL | Place::BOMB)) != 0;
+    // Four rows at a time, a row in each 16 bits; the bits a shift carries from one row into the
+    // next fall on places beyond the margins.
+    const auto four = [](const RowBits& bits, std::int32_t row) {
+        std::uint64_t v;
+        std::memcpy(&v, &bits[static_cast<std::size_t>(row)], sizeof v);
+        return v;
+    };
+    RowBits starts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const RowBits& mark = rows[i];
+        for (std::int32_t r = MARGIN; r < MARGIN + Grid::CELLS; r += 4) {
+            const std::uint64_t here = four(mark, r);
+            const std::uint64_t n1 = four(mark, r - 1), n2 = four(mark, r - 2);
+            const std::uint64_t s1 = four(mark, r + 1), s2 = four(mark, r + 2);
+            const std::uint64_t w1 = here << 1, w2 = here << 2, e1 = here >> 1, e2 = here >> 2;
+            // Three of the four neighbours, or two and a place beyond one of them.
+            const std::uint64_t two = (n1 & (s1 | w1 | e1)) | (s1 & (w1 | e1)) | (w1 & e1);
+            const std::uint64_t three = (n1 & s1 & (w1 | e1)) | (w1 & e1 & (n1 | s1));
+            const std::uint64_t beyond = (n1 & n2) | (s1 & s2) | (w1 & w2) | (e1 & e2);
+            const std::uint64_t found = four(starts, r) | three | (two & beyond);
+            std::memcpy(&starts[static_cast<std::size_t>(r)], &found, sizeof found);
+        }
+    }
+    return starts;
+}
+
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     static constexpr std::int32_t N = PLACE_STEPS[0], E = PLACE_STEPS[1], S = PLACE_STEPS[2], W = PLACE_STEPS[3];
@@ -197,30 +267,37 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
         for (const Place* other : {&g + N, &g + E, &g + S, &g + W})
             if (other->gem && !other->locked() &&
                 (((g.marks & other->marks) & Place::SPECIAL) || ((g.marks & Place::BOMB) && other->chainable) ||
-                 ((other->marks & Place::BOMB) && g.chainable))) {
-                specials.push_back(_moveStore.make(true, {*g.gem, *other->gem}));
-            }
+                 ((other->marks & Place::BOMB) && g.chainable)))
+                _moveStore.append(specials, true, {*g.gem, *other->gem});
     };
 
     MoveRuns runs{};
     std::array<const Place*, 3> move{};
     const auto tryLine = [&](std::uint32_t line) {
         if (runs.read(line) && runs.find(move))
-            moves.push_back(_moveStore.make(false, {*move[0]->gem, *move[1]->gem, *move[2]->gem}));
+            _moveStore.append(moves, false, {*move[0]->gem, *move[1]->gem, *move[2]->gem});
     };
 
-    // A board without specials and colour bombs has no special move.
-    const bool anyPairs = _specialsRead;
+    // A board without specials and colour bombs has no special move: then only the cells where a
+    // line can start are visited.
+    bool specialsRead = false;
+    const RowBits starts = lineStarts(specialsRead);
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-        const Place* g = &placeAt(placeOf(0, y));
-        const CellPtr* cell = &cells[static_cast<std::size_t>(Grid::CELLS * y)];
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++g, ++cell) {
-            if (!g->gem || g->locked() || !*cell) continue;
+        const std::uint32_t rowStarts = starts[static_cast<std::size_t>(y + MARGIN)] >> MARGIN;
+        const Place* const row = &placeAt(placeOf(0, y));
+        const CellPtr* const rowCells = &cells[static_cast<std::size_t>(Grid::CELLS * y)];
+        for (std::uint32_t visit = (specialsRead ? ~0u : rowStarts) & ((1u << Grid::CELLS) - 1); visit != 0;
+             visit &= visit - 1) {
+            const auto x = static_cast<std::int32_t>(std::countr_zero(visit));
+            const Place* const g = row + x;
+            if (!g->gem || g->locked() || !rowCells[x]) continue;
 
             // A special is one of the two gems of a special move, a colour bomb the other.
-            if (anyPairs && ((g->marks & (Place::SPECIAL | Place::BOMB)) |
-                             ((g[N].marks | g[E].marks | g[S].marks | g[W].marks) & Place::BOMB)) != 0) [[unlikely]]
+            if (specialsRead && ((g->marks & (Place::SPECIAL | Place::BOMB)) |
+                                 ((g[N].marks | g[E].marks | g[S].marks | g[W].marks) & Place::BOMB)) != 0)
+                [[unlikely]]
                 addSpecialPairs(*g);
+            if (((rowStarts >> x) & 1) == 0) continue;
 
             // The kinds two neighbours at least chain with (by their line marks), in the order of the
             // grid's neighbours (W, N, S, E): a kind only one chains with makes no move.
@@ -229,7 +306,6 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             const bool wLine = w != Place::NO_LINE && (wn | ws | (w == e));
             const bool nLine = n != Place::NO_LINE && !wn && (ns | (n == e));
             const bool sLine = s != Place::NO_LINE && !ws && !ns && s == e;
-            if (!(wLine | nLine | sLine)) continue;
             runs.origin = g;
             if (wLine) tryLine(w);
             if (nLine) tryLine(n);

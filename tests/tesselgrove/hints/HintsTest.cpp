@@ -108,6 +108,32 @@ TEST_F(MoveListsTest, AHeldListKeepsItsMovesThroughLaterSearches) {
     EXPECT_EQ(describe(grunner().getPotentialMoves()), firstText);
 }
 
+// The cells a line can start from are worked out for whole rows at once; these boards reach the
+// edges of that: a run into the margin above the board, and more kinds than it follows by row.
+TEST_F(MoveListsTest, ALineThroughAGemAboveTheBoardIsListedWhileItStandsThere) {
+    build({withoutMove({{4, 0, 'r'}, {3, 1, 'r'}})});
+    ASSERT_EQ(describe(grunner().getPotentialMoves()), "");
+    auto above = std::make_shared<tesselgrove::Gem>();
+    above->setType("red");
+    above->setGame(game);
+    above->gridX = 4;
+    above->gridY = -1;
+    grid().addGem(above);
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), "L red@3,1 red@4,0 red@4,-1");
+    grid().removeGem(above);
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), "");
+}
+
+TEST_F(MoveListsTest, AMoveOfAKindMetAfterManyOthersIsListed) {
+    build({background()});
+    const std::string corner = describe(grunner().getPotentialMoves());
+    ASSERT_FALSE(corner.empty());
+    for (std::int32_t y = 3; y <= 4; ++y)
+        for (std::int32_t x = 0; x < 9; ++x) grid().getGem(x, y)->setType("kind-" + std::to_string(9 * y + x));
+    for (const auto& [x, y] : {std::pair{0, 8}, std::pair{1, 8}, std::pair{2, 7}}) grid().getGem(x, y)->setType("late");
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), corner + " | L late@2,7 late@1,8 late@0,8");
+}
+
 // ---- Gems of another rule book ---------------------------------------------------------------------
 
 // Both searches read the game's gems inline; a gem of another rule book (or of none) is answered by

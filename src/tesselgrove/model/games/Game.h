@@ -304,11 +304,11 @@ private:
     std::uint32_t learnKind(const Gem& gem) const;
     // isLockedGem and isSpecialGem from the gem's traits.
     bool lockedWith(const Gem& gem, std::uint32_t traits) const {
-        return (traits & KIND_LOCKED) || isWrappedGem(gem) ||
+        return ((traits & KIND_LOCKED) != 0) | isWrappedGem(gem) ||
                ((traits & KIND_DROPPABLE) && grid->isDropper(gem.gridX, gem.gridY));
     }
     static bool specialWith(const Gem& gem, std::uint32_t traits) {
-        return gem.powerKind() != 0 || (traits & KIND_BOMB);
+        return (gem.powerKind() != 0) | ((traits & KIND_BOMB) != 0);
     }
 
     // Up to 500 seeded probes of the board for a gem that passes the test.

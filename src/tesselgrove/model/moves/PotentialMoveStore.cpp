@@ -24,11 +24,11 @@ std::shared_ptr<PotentialMove> PotentialMoveStore::make(bool isSpecial) {
     return move;
 }
 
-std::shared_ptr<PotentialMove> PotentialMoveStore::make(bool isSpecial,
-                                                        std::initializer_list<std::reference_wrapper<const GemPtr>> gems) {
-    std::shared_ptr<PotentialMove> move = make(isSpecial);
-    move->gems.assign(gems.begin(), gems.end());
-    return move;
+void PotentialMoveStore::append(std::vector<std::shared_ptr<PotentialMove>>& list, bool isSpecial,
+                                std::initializer_list<std::reference_wrapper<const GemPtr>> gems) {
+    PotentialMove& move = *list.emplace_back(make(isSpecial));
+    move.gems.reserve(gems.size());
+    for (const GemPtr& gem : gems) move.gems.push_back(gem);
 }
 
 }  // namespace tesselgrove

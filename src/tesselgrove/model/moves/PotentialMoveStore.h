@@ -23,8 +23,9 @@ public:
     void reclaim();
     // A move without gems, as PotentialMove(isSpecial) makes it: one taken back, else a new one.
     std::shared_ptr<PotentialMove> make(bool isSpecial);
-    // The same holding the gems given, in their order.
-    std::shared_ptr<PotentialMove> make(bool isSpecial, std::initializer_list<std::reference_wrapper<const GemPtr>> gems);
+    // Appends to the list such a move holding the gems given, in their order.
+    void append(std::vector<std::shared_ptr<PotentialMove>>& list, bool isSpecial,
+                std::initializer_list<std::reference_wrapper<const GemPtr>> gems);
 
     std::size_t kept() const { return _moves.size(); }
     std::size_t free() const { return _free.size(); }
