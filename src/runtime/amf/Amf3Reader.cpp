@@ -148,10 +148,10 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
     std::uint32_t index = header >> 1;
     if (index >= objects_.size()) fail("amf.badObjectReference");
     const Ref& e = objects_[index];
-    if (e.open) fail("amf.circularReference");
-    countNodes(e.nodes);
-    height_ = e.height;
-    Value v(static_cast<Value::Kind>(e.kind), e.node);
+    if (e.open()) fail("amf.circularReference");
+    countNodes(e.nodes());
+    height_ = e.height();
+    Value v(e.kind(), e.node);
     if (v.holdsNode() && e.node) e.node->refs.fetch_add(1, std::memory_order_relaxed);
     return v;
 }
@@ -163,9 +163,9 @@ inline void Amf3Reader::countNodes(std::uint64_t n) {
 }
 
 [[gnu::always_inline]] inline std::size_t Amf3Reader::opened(const Value& v) {
-    Ref& r = objects_.emplace_back();
+    Ref& r = objects_.add();
     r.node = v.node_;
-    r.kind = static_cast<std::uint64_t>(v.kind_);
+    r.bits = Ref::kOpen | Ref::pack(0, 0, v.kind_);
     return objects_.size() - 1;
 }
 
@@ -242,9 +242,7 @@ Value Amf3Reader::memberValue(std::uint32_t& height) {
     if (height > static_cast<std::uint32_t>(kMaxDepth)) [[unlikely]]
         fail("amf.tooDeep");
     Ref& r = objects_[index];
-    r.nodes = nodes_ - nodesBefore;
-    r.height = height;
-    r.open = false;
+    r.bits = Ref::pack(nodes_ - nodesBefore, height, r.kind());
     height_ = height;
 }
 
@@ -402,8 +400,9 @@ Value Amf3Reader::readObject() {
         const std::string alias = traits_[traitsIndex].className;
         if (const auto* make = Amf3Aliases::factoryOf(alias)) {
             result = (*make)(alias, result);
-            objects_[index].node = result.node_;  // a scalar's bits, for a scalar
-            objects_[index].kind = static_cast<std::uint64_t>(result.kind_);
+            Ref& r = objects_[index];
+            r.node = result.node_;  // a scalar's bits, for a scalar
+            r.bits = Ref::pack(r.nodes(), r.height(), result.kind_);
         }
     }
     return result;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/Value.h"
@@ -49,25 +50,33 @@ private:
     // reading, and what it drops on the way is kept in dropped_. With what the container
     // spells out as a tree.
     struct Ref {
-        detail::Node* node = nullptr;  // a scalar's bits where a factory made a scalar
-        std::uint64_t nodes : 42 = 0;  // below the container (the node budget stays far below)
-        std::uint64_t height : 16 = 0;
-        std::uint64_t kind : 5 = 0;    // a Value::Kind
-        std::uint64_t open : 1 = 1;    // still being read
+        detail::Node* node;  // a scalar's bits where a factory made a scalar
+        // The nodes below the container (bits 0-41: the node budget stays far below), its height
+        // (42-57) and its Value::Kind (58-62); kOpen while it is still being read.
+        std::uint64_t bits;
+        static constexpr std::uint64_t kOpen = std::uint64_t(1) << 63;
+        static std::uint64_t pack(std::uint64_t nodes, std::uint32_t height, Value::Kind kind) {
+            return nodes | std::uint64_t(height) << 42 | std::uint64_t(kind) << 58;
+        }
+        bool open() const { return bits & kOpen; }
+        std::uint64_t nodes() const { return bits & ((std::uint64_t(1) << 42) - 1); }
+        std::uint32_t height() const { return (bits >> 42) & 0xFFFF; }
+        Value::Kind kind() const { return static_cast<Value::Kind>((bits >> 58) & 0x1F); }
     };
 
-    // A list kept in blocks, so that growing it never copies what it holds.
+    // A list of plain entries kept in blocks, so that growing it never copies what it holds.
     template <class T>
     class Blocks {
+        static_assert(std::is_trivially_copyable_v<T>);
+
     public:
         std::size_t size() const { return size_; }
         T& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
-        [[gnu::always_inline]] T& emplace_back() {
+        // Room for one more entry, which the caller fills in.
+        [[gnu::always_inline]] T& add() {
             if ((size_ & kMask) == 0 && size_ >> kShift == blocks_.size()) [[unlikely]]
                 addBlock();
-            T& t = (*this)[size_++];
-            t = T();
-            return t;
+            return (*this)[size_++];
         }
         // Keeps the first block for the next use.
         void clear() {
@@ -76,7 +85,7 @@ private:
         }
 
     private:
-        void addBlock() { blocks_.push_back(std::make_unique<T[]>(kMask + 1)); }
+        void addBlock() { blocks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1)); }
         static constexpr std::size_t kShift = 8;
         static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
         std::vector<std::unique_ptr<T[]>> blocks_;
@@ -130,7 +139,7 @@ private:
     void widen(Object& obj);
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
-    // Registers a container in the reference table; gives its index.
+    // Registers a container in the reference table, open; gives its index.
     std::size_t opened(const Value& v);
     // Sets a member, keeping what it replaces for the reference table.
     void setMember(Object& o, Key key, Value v);
