@@ -132,6 +132,10 @@ void CGridRunner::init() {
     _tickingPossible = std::any_of(_grid->gems.begin(), _grid->gems.end(), [this](const GemPtr& gem) {
         return gem->rules() != _game.get() || gem->isTicking();
     });
+    _floatingPossible = _grid->hasBubbleGenerator ||
+                        std::any_of(_grid->gems.begin(), _grid->gems.end(), [this](const GemPtr& gem) {
+                            return gem->rules() != _game.get() || gem->isFloating();
+                        });
 }
 
 // A random type, drawn again while a ticking gem gets the eased type.

@@ -184,8 +184,6 @@ public:
     void killAllWithTicked(const GemPtr& bomb);
     // Bursts, hands on or keeps every bubble that did not come in this phase; true when any did change.
     bool floatAndKillBubbles();
-    // False only when no gem floats and every gem's rule book is the game's.
-    bool mayFloat() const;
     // Bubbles for the gems on bubble-making cells, then the step after the wait.
     void generateBubbles(Step next, double wait = 0);
     // Fails with "bubbles" when too few floating gems are left, else resolves a line or goes on.
@@ -357,6 +355,10 @@ protected:
     // Ticks come only with the level's gems (a new gem has none): false when no gem ticked at the
     // set-up and every gem was the game's, so that none ever ticks.
     bool _tickingPossible = true;
+    // A gem floats only when it came so with the level, next to a ripe soap, on a bubble-making cell
+    // or when a bubble rises into it: false while the board had none of these and every gem was the
+    // game's, so that none floats.
+    bool _floatingPossible = true;
     // The booster being applied came inside a running resolution (a continue offer).
     bool _boosterInResolution = false;
     // Booster handlers: the data of the use in, the data of the booster-use signal out.

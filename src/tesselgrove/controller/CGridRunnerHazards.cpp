@@ -110,6 +110,7 @@ void CGridRunner::handleFloating(Step next) {
         gem->gridOriginalY = gem->gridY;
         gem->bubbleFrom.reset();
         if (gem->kind() != SOAP) continue;
+        _floatingPossible = true;
         noteHazardLives(*gem);
         if (gem->lives <= 0) _ripeSoaps.push_back(gem);
     }
@@ -154,26 +155,15 @@ void CGridRunner::handleFloating(Step next) {
     }
 }
 
-bool CGridRunner::mayFloat() const {
-    const GemRules* game = _game.get();
-    for (const auto& gem : _grid->gems)
-        if (gem->rules() != game || _game->isFloatingGem(*gem)) return true;
-    return false;
-}
-
 bool CGridRunner::floatAndKillBubbles() {
     _bubblesMoved.clear();
     _bubblesPopped.clear();
     _bubblesRemoved.clear();
     // Without a floating gem the walk below finds none on any cell: it would draw nothing and
     // change nothing.
-    if (!mayFloat()) {
+    if (!_floatingPossible) {
 #ifndef NDEBUG
-        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-            for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
-                const Gem* g = cellAt(x, y) ? _grid->gemAt(x, y) : nullptr;
-                assert(!g || !g->isFloating());
-            }
+        for (const auto& gem : _grid->gems) assert(!gem->isFloating());
 #endif
         return false;
     }

@@ -272,6 +272,23 @@ INSTANTIATE_TEST_SUITE_P(Soaps, SoapTest,
                                                "Walled", 8, 8, {{7, 7, 'x'}, {7, 8, 'x'}, {8, 7, 'P'}}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The bubbles a soap made rise on the next phase, also when the soap is gone by then, on a board that
+// had no bubble at its set-up and has no bubble-making cell.
+TEST_F(HazardsFixture, BubblesFromASoapRiseOnTheNextPhaseAfterTheSoapIsGone) {
+    buildRecord(withGems({board()}, {{4, 4, fields({{"type", "soap"}, {"lives", 2}})}}));
+    play();
+    gemAt(4, 4).lives = 0;
+    runPhase(&CGridRunner::handleFloating);
+    const auto floating =
+        std::count_if(grid().gems.begin(), grid().gems.end(), [](const auto& g) { return g->isFloating(); });
+    ASSERT_EQ(floating, 3);
+    setType(gemAt(4, 4), "red");
+    ASSERT_EQ(grid().nbType("soap"), 0u);
+    recorder->clear();
+    runPhase(&CGridRunner::handleFloating);
+    EXPECT_EQ(payloads("grid.signalBubblesMoved").size(), 1u) << recorder->text();
+}
+
 struct RiseCase {
     const char* name;
     double random;  // picks the order of column offsets
