@@ -136,7 +136,9 @@ private:
     // stale id, from this loop or an earlier one, never names another timer.
     static constexpr unsigned SLOT_BITS = 24;
     static inline TimerId nextSerial_ = 1;
-    static std::uint32_t slotOf(TimerId id) { return static_cast<std::uint32_t>(id & ((TimerId{1} << SLOT_BITS) - 1)); }
+    static std::uint32_t slotOf(TimerId id) {
+        return static_cast<std::uint32_t>(id & ((TimerId{1} << SLOT_BITS) - 1));
+    }
     std::uint64_t seq_ = 0;
     // Timers by due time and creation order, as a heap with the earliest at the front. Entries of
     // cleared timers are left in it; the front is never one of them.

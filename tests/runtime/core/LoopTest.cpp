@@ -420,7 +420,8 @@ TEST(VirtualLoop, ManyTimersSetAndClearedRunAtTheirDueTimesInDueAndCreationOrder
         EXPECT_EQ(loop.hasTimer(ids[i]), !plan[i].cleared);
         if (!plan[i].cleared) order.push_back(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return plan[a].due < plan[b].due; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return plan[a].due < plan[b].due; });
     std::vector<std::pair<double, std::size_t>> expected;
     for (std::size_t i : order) {
         if (plan[i].cleared) continue;
