@@ -1,6 +1,7 @@
 #include "tesselgrove/model/Gem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -110,6 +111,13 @@ void Gem::setType(std::string type) {
     if (type == _type) return;
     _type = std::move(type);
     _kind = kindOf(_type);
+}
+
+void Gem::setType(std::string type, std::uint32_t kind) {
+    assert(kind == kindOf(type));
+    if (type == _type) return;
+    _type = std::move(type);
+    _kind = kind;
 }
 
 void Gem::setPower(std::optional<std::string> power) {

@@ -41,6 +41,8 @@ public:
     const std::string& type = _type;
     const std::optional<std::string>& power = _power;
     void setType(std::string type);
+    // The same with the number kindOf gives the type.
+    void setType(std::string type, std::uint32_t kind);
     void setPower(std::optional<std::string> power);
     std::int32_t lives = 1;
     std::int32_t wrappers = 0;

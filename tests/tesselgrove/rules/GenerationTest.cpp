@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,28 @@ TEST_F(Generation, PlaceholderPicksOnlyCellsTheDefinitionLeavesToChance) {
     EXPECT_EQ(game->getRandomNormalGemInPlaceholderPosition(), placed);
     placed->flames = 1;  // no longer normal
     EXPECT_EQ(game->getRandomNormalGemInPlaceholderPosition(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Generation, DrawnGemsFollowTheAvailableKindsWhenTheyAreEditedBetweenDraws) {
+    auto game = makeGame(emptyLevel(Value::object()), std::make_shared<lib::MathPseudoRandom>(7));
+    auto& available = game->level->levelData->gemsAvailable;
+    auto kindsOf = [&](int n) {
+        std::set<std::string> seen;
+        for (const auto& g : generate(*game, generator(GridCell::GENERATOR_ALL), n)) {
+            EXPECT_EQ(g->kind(), Gem::kindOf(g->type)) << g->type;
+            seen.insert(g->type);
+        }
+        return seen;
+    };
+    EXPECT_EQ(kindsOf(60), (std::set<std::string>{"red", "blue", "green", "yellow", "purple"}));
+    available[1] = "teal";  // the same length, another text in the place of one
+    EXPECT_EQ(kindsOf(60), (std::set<std::string>{"red", "teal", "green", "yellow", "purple"}));
+    available = {"navy", "red"};
+    EXPECT_EQ(kindsOf(30), (std::set<std::string>{"navy", "red"}));
 }
 
 }  // namespace

@@ -756,7 +756,12 @@ Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {
     double r = pseudoRandom->pseudoRandomNumber(0, n - 1 + easeDifficulty);
     auto i = static_cast<std::uint32_t>(std::max(0.0, r));
     std::uint32_t pos = i >= n - 1 ? easeIndex : (i >= easeIndex ? i + 1 : i);
-    gem->setType(kinds[std::min(pos, n - 1)]);
+    const std::uint32_t at = std::min(pos, n - 1);
+    const std::string& type = kinds[at];
+    if (_availableKinds.size() != kinds.size()) _availableKinds.resize(kinds.size());
+    AvailableKind& known = _availableKinds[at];
+    if (!known.kind || known.type != type) known = {type, Gem::kindOf(type)};
+    gem->setType(type, *known.kind);
     return gem;
 }
 

@@ -317,6 +317,13 @@ private:
 
     lib::SecureValue _score{rt::Value(0)};
     std::uint32_t _lastDropGenerated = 0;
+    // The kind numbers of the level's available kinds, each with the text it was worked out for
+    // (the level data may be edited), first worked out when a gem of it is generated.
+    struct AvailableKind {
+        std::string type;
+        std::optional<std::uint32_t> kind;
+    };
+    std::vector<AvailableKind> _availableKinds;
     bool _lastMoveStatsSaved = false;
     std::vector<GemPtr> _randomChoices;
 
