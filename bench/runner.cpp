@@ -114,6 +114,8 @@ public:
                 }
         return _moves;
     }
+    // The moves the last possibleMoves() found.
+    const std::vector<Move>& moves() const { return _moves; }
 
 private:
     std::int8_t& at(int x, int y) { return _cells[static_cast<std::size_t>(y * N + x)]; }
@@ -209,6 +211,27 @@ void BM_ReferenceSlideWithCascades(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceSlideWithCascades)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same slides, each followed by the next turn's list of possible moves (drawn again when there
+// is none), as the runner's slide ends by handing that list to its host: the same work as
+// BM_SlideWithCascades times.
+void BM_ReferenceSlideWithNextMoves(benchmark::State& state) {
+    Level level(1);
+    ReferenceEngine engine = referenceOf(level, 1);
+    if (engine.possibleMoves().empty()) engine.reshuffle();
+    std::uint64_t moves = 0;
+    for (auto _ : state) {
+        const auto& possible = engine.moves();
+        if (possible.empty() || !engine.slide(possible.front())) {
+            state.SkipWithError("no move on the board");
+            break;
+        }
+        if (engine.possibleMoves().empty()) engine.reshuffle();
+        ++moves;
+    }
+    state.counters["moves"] = static_cast<double>(moves);
+}
+BENCHMARK(BM_ReferenceSlideWithNextMoves)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_GetPotentialMoves(benchmark::State& state) {
     Level level(2);
     std::size_t found = 0;
@@ -258,7 +281,7 @@ void BM_ReferencePlaythrough30Moves(benchmark::State& state) {
         state.ResumeTiming();
         for (int move = 0; move < 30; ++move) {
             if (engine.possibleMoves().empty()) engine.reshuffle();
-            if (!engine.slide(engine.possibleMoves().front())) break;
+            if (!engine.slide(engine.moves().front())) break;
         }
         benchmark::DoNotOptimize(engine);
     }
