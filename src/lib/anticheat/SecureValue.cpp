@@ -23,6 +23,25 @@ bool isWhole(const rt::Value& v, double lo, double hi) {
 
 }  // namespace
 
+void SecureValue::setValue(rt::Value value) {
+    if (_spare.holders() == 1) {
+        _spare.asArray().front().swap(value);  // the spare holds nothing: `value` is left undefined
+    } else {
+        rt::Array items;
+        items.reserve(1);
+        items.push_back(std::move(value));
+        _spare = rt::Value(std::move(items));
+    }
+    _spare.swap(_value);
+    // The old holder is kept while nothing else holds it; its value is let go of now either way.
+    if (_spare.holders() == 1 && _spare.isArray() && _spare.asArray().size() == 1) {
+        rt::Value old;
+        old.swap(_spare.asArray().front());
+    } else {
+        _spare = rt::Value();
+    }
+}
+
 double SecureValue::number() const {
     return value().isNumber() ? value().asNumber() : 0;
 }

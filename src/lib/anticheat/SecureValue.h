@@ -1,5 +1,6 @@
 // A box for one value, with raw, number, signed and unsigned 32-bit views. Every write puts
-// the value into a new one-element holder.
+// the value into a new one-element holder: one that no value holds (a fresh one, or the one an
+// earlier write let go of when nothing else held it, as the allocator would hand it out again).
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,17 @@ namespace lib {
 class SecureValue {
 public:
     explicit SecureValue(rt::Value value = rt::Value()) { setValue(std::move(value)); }
+    // A copy shares the holder, as a copy of _value does; the spare stays with its box.
+    SecureValue(const SecureValue& o) : _value(o._value) {}
+    SecureValue(SecureValue&&) noexcept = default;
+    SecureValue& operator=(const SecureValue& o) {
+        _value = o._value;
+        return *this;
+    }
+    SecureValue& operator=(SecureValue&&) noexcept = default;
 
     const rt::Value& value() const { return _value.asArray().front(); }
-    void setValue(rt::Value value) {
-        rt::Array holder;
-        holder.reserve(1);
-        holder.push_back(std::move(value));
-        _value = rt::Value(std::move(holder));
-    }
+    void setValue(rt::Value value);
 
     // The stored number, or 0 when another kind is stored.
     double number() const;
@@ -34,6 +38,10 @@ public:
 
 protected:
     rt::Value _value;
+
+private:
+    // The holder the last write let go of, emptied, while nothing but this box holds it.
+    rt::Value _spare;
 };
 
 }  // namespace lib

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,55 @@ TEST(SecureValue, KeepsAnyValueItselfAndEveryWriteMakesANewHolder) {
     EXPECT_NE(second, first);
     EXPECT_NE(v.holder(), second);
     EXPECT_EQ(v.integer(), 7);
+}
+
+// Sees the holder itself, as a subclass may, and keeps it.
+struct Holder : lib::SecureValue {
+    using SecureValue::SecureValue;
+    rt::Value holder() const { return _value; }
+};
+
+TEST(SecureValue, AHolderSomeoneKeepsIsNeverWrittenAgain) {
+    Holder v(1);
+    const rt::Value kept = v.holder();
+    std::vector<const void*> seen{kept.identity()};
+    for (int n = 2; n <= 5; ++n) {
+        v.setInteger(n);
+        const void* now = v.holder().identity();
+        EXPECT_NE(now, seen.back()) << n;
+        EXPECT_NE(now, kept.identity()) << n;
+        seen.push_back(now);
+        ASSERT_EQ(kept.asArray().size(), 1u);
+        EXPECT_TRUE(kept.asArray().front().strictEquals(rt::Value(1))) << n;
+        EXPECT_EQ(v.integer(), n);
+    }
+}
+
+TEST(SecureValue, AWriteLetsGoOfTheOldValueAtOnce) {
+    rt::Value o = rt::Value::object({{"a", 1}});
+    Holder v(o);
+    EXPECT_EQ(o.holders(), 2u);
+    v.setInteger(7);
+    EXPECT_EQ(o.holders(), 1u);
+    v.setValue(o);
+    v.setInteger(8);
+    v.setInteger(9);
+    EXPECT_EQ(o.holders(), 1u);
+}
+
+TEST(SecureValue, CopiesOfABoxAreWrittenApart) {
+    lib::SecureValue a(1);
+    a.setInteger(2);  // a has let go of a holder
+    lib::SecureValue b(a);
+    lib::SecureValue c;
+    c = a;
+    b.setInteger(3);
+    c.setInteger(4);
+    a.setInteger(5);
+    b.setInteger(6);
+    EXPECT_EQ(a.integer(), 5);
+    EXPECT_EQ(b.integer(), 6);
+    EXPECT_EQ(c.integer(), 4);
 }
 
 }  // namespace
