@@ -335,7 +335,9 @@ void CGridRunner::process() {
 void CGridRunner::processEffects() {
     // By index: an effect may change gems but never the list. A run of gems that wait for no effect
     // is scanned with the list's bounds held: it asks the rule book only, which changes nothing.
-    const auto waits = [](const Gem& g) { return g.triggered() && !g.effectProcessed && g.dead(); };
+    const auto waits = [is = Game::Classifier(*_game)](const Gem& g) {
+        return g.triggered() && !g.effectProcessed && is.dead(g);
+    };
     const GemList& gems = _grid->gems;
     for (std::size_t i = 0; i < gems.size(); ++i) {
         for (const std::size_t n = gems.size(); i < n && !waits(*gems[i]);) ++i;

@@ -104,6 +104,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
     _objectiveGems.clear();
     _objectiveCells.clear();
     std::uint32_t pending = 0;
+    const Game::Classifier is(*_game);
 
     auto transform = [this](const GemPtr& gem, bool playerMove) {
         _grid->removeType(gem->type);
@@ -122,30 +123,30 @@ void CGridRunner::killTriggeredGems(double dieTime) {
         for (const std::size_t n = gems.size(); i < n && untouched(*gems[i]);) ++i;
         if (i >= gems.size()) break;
         const GemPtr gem = gems[i];
-        if (gem->triggered() && !gem->dead()) {
+        if (gem->triggered() && !is.dead(*gem)) {
             gem->deathMarked = true;
-            if (!gem->isInvincible() && gem->wrappers <= 0) {
-                gem->lives = gem->isTicking() ? 0 : gem->lives - 1;
+            if (!is.invincible(*gem) && gem->wrappers <= 0) {
+                gem->lives = is.ticking(*gem) ? 0 : gem->lives - 1;
                 if (gem->kind() == fixedKind(V::GEM_TYPE_BUSH))
                     gem->signalTypeTransformed.dispatch(nullptr);
                 else
                     gem->signalLivesChanged.dispatch();
             }
-            if (gem->dead()) {
+            if (is.dead(*gem)) {
                 if (_game->isObjectiveGem(*gem)) _objectiveGems.push_back(gem);
                 _game->pickGem(*gem);
-                if (gem->isDroppable()) _game->dropGem(*gem);
-                if (gem->isFlaming()) _game->extinguishGem(*gem);
-                if (gem->isFloating()) _game->popGem(*gem);
+                if (is.droppable(*gem)) _game->dropGem(*gem);
+                if (is.flaming(*gem)) _game->extinguishGem(*gem);
+                if (is.floating(*gem)) _game->popGem(*gem);
                 gem->points = static_cast<std::uint32_t>(std::max(0.0, h->addGemToScore(gem)));
                 if (const CellPtr& cell = cellAt(gem->gridX, gem->gridY)) {
-                    if (cell->ice > 0 && gem->canRemoveIce()) {
+                    if (cell->ice > 0 && is.canRemoveIce(*gem)) {
                         --cell->ice;
                         _game->removeIce(*cell);
                         _killedCells.push_back(cell);
                         _objectiveCells.push_back(cell);
                     }
-                    if (cell->ice == 0 && gem->canAddIce()) {
+                    if (cell->ice == 0 && is.canAddIce(*gem)) {
                         ++cell->ice;
                         if (std::find(_killedCells.begin(), _killedCells.end(), cell) == _killedCells.end())
                             _killedCells.push_back(cell);
@@ -154,9 +155,9 @@ void CGridRunner::killTriggeredGems(double dieTime) {
             }
             if (_game->canTransformGem(*gem, playerMove))
                 transform(gem, playerMove);
-            else if (gem->dead())
+            else if (is.dead(*gem))
                 _killedGems.push_back(gem);
-        } else if (!gem->dead() && !gem->triggered() && gem->transformPower) {
+        } else if (!is.dead(*gem) && !gem->triggered() && gem->transformPower) {
             transform(gem, playerMove);
             gem->transformPower.reset();
         }

@@ -360,8 +360,6 @@ std::uint32_t Game::learnKind(const Gem& gem) const {
     return traits;
 }
 
-bool Game::isDeadGem(const Gem& gem) const { return gem.lives <= 0 && !(traits(gem) & KIND_NEVER_DEAD); }
-
 bool Game::isBoxGem(const Gem& gem) const { return traits(gem) & KIND_BOX; }
 
 bool Game::isBoxType(std::string_view type) {

@@ -152,7 +152,7 @@ public:
 
     // ---- Gem predicates ----------------------------------------------------------------------------
     // What depends on a gem's type alone is read from the traits of its kind (below).
-    bool isDeadGem(const Gem& gem) const final;
+    bool isDeadGem(const Gem& gem) const final { return gem.lives <= 0 && !(traits(gem) & KIND_NEVER_DEAD); }
     bool isBoxGem(const Gem& gem) const;
     static bool isBoxType(std::string_view type);
     bool isSpecialGem(const Gem& gem) const final;
@@ -194,6 +194,24 @@ public:
         const Game& _game;
         const std::uint32_t* _traits = nullptr;
         std::size_t _known = 0;
+    };
+    // The classifications the kill and effect passes ask of every gem they touch: of this game
+    // directly when it is the gem's rule book (its answers are final), else as the gem asks them.
+    class Classifier {
+    public:
+        explicit Classifier(const Game& game) : _game(game) {}
+        bool dead(const Gem& gem) const { return ruled(gem) ? _game.isDeadGem(gem) : gem.dead(); }
+        bool invincible(const Gem& gem) const { return ruled(gem) ? _game.isInvincibleGem(gem) : gem.isInvincible(); }
+        bool ticking(const Gem& gem) const { return ruled(gem) ? _game.isTickingGem(gem) : gem.isTicking(); }
+        bool droppable(const Gem& gem) const { return ruled(gem) ? _game.isDroppableGem(gem) : gem.isDroppable(); }
+        bool flaming(const Gem& gem) const { return ruled(gem) ? _game.isFlamingGem(gem) : gem.isFlaming(); }
+        bool floating(const Gem& gem) const { return ruled(gem) ? _game.isFloatingGem(gem) : gem.isFloating(); }
+        bool canRemoveIce(const Gem& gem) const { return ruled(gem) ? _game.gemCanRemoveIce(gem) : gem.canRemoveIce(); }
+        bool canAddIce(const Gem& gem) const { return ruled(gem) ? _game.gemCanAddIce(gem) : gem.canAddIce(); }
+
+    private:
+        bool ruled(const Gem& gem) const { return gem.rules() == &_game; }
+        const Game& _game;
     };
     bool isFloatingGem(const Gem& gem) const final;
     bool isWrappedGem(const Gem& gem) const final { return gem.wrappers > 0; }
