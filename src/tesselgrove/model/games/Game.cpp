@@ -138,14 +138,15 @@ void Game::popGem(const Gem&) { ++bubblesTotal; }
 bool Game::isObjectiveGem(const Gem& gem) const {
     if (isFloatingGem(gem) && bubblesRemaining() > 0) return true;
     if (isFlamingGem(gem) && flamesRemaining() > 0) return true;
-    const rt::Value& picks = data().picks;
-    if (picks.isObject() && picks.has(gem.type)) {
-        auto n = count(picks.get(gem.type));
+    const auto goal = [&gem](const rt::Value& goals) {
+        return goals.isObject() ? goals.asObject().find(gem.type) : nullptr;
+    };
+    if (const rt::Value* picks = goal(data().picks)) {
+        auto n = count(*picks);
         if (n == -1 || n > counted(pickedByType, gem.type)) return true;
     }
-    const rt::Value& drops = data().drops;
-    if (drops.isObject() && drops.has(gem.type)) {
-        auto n = count(drops.get(gem.type));
+    if (const rt::Value* drops = goal(data().drops)) {
+        auto n = count(*drops);
         if (n != 0 && n > counted(droppedByType, gem.type)) return true;
     }
     return false;
