@@ -105,6 +105,32 @@ TEST(Moves, TheStoreKeepsABoundedNumberOfMoves) {
     EXPECT_EQ(store.free(), 0u);
 }
 
+// Over many moves: those let go are handed out again in the order they were first made, whichever
+// were let go and whenever, and a held one never.
+TEST(Moves, TheStoreHandsOutAgainTheMovesLetGoFirstMadeFirst) {
+    tesselgrove::PotentialMoveStore store;
+    std::vector<std::shared_ptr<PotentialMove>> held;
+    for (std::size_t i = 0; i < 150; ++i) held.push_back(store.make(false));
+    std::vector<PotentialMove*> made;  // by place in the order made
+    for (const auto& move : held) made.push_back(move.get());
+    for (const std::size_t round : {7u, 3u, 5u}) {
+        std::vector<PotentialMove*> expected;
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (i % round == 1) {
+                held[i].reset();
+                expected.push_back(made[i]);
+            }
+        store.reclaim();
+        EXPECT_EQ(store.free(), expected.size()) << "round " << round;
+        std::vector<PotentialMove*> handed;
+        for (auto& move : held)
+            if (!move) handed.push_back((move = store.make(true)).get());
+        EXPECT_EQ(handed, expected) << "round " << round;
+        EXPECT_EQ(store.free(), 0u);
+        EXPECT_EQ(store.kept(), 150u);
+    }
+}
+
 TEST(Replay, StartsEmpty) {
     Replay replay("0");
     EXPECT_EQ(replay.seed, 0);

@@ -2,7 +2,9 @@
 // store has grown to the lists its callers keep, a search makes its moves without allocating.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -28,11 +30,19 @@ public:
                 std::initializer_list<std::reference_wrapper<const GemPtr>> gems);
 
     std::size_t kept() const { return _moves.size(); }
-    std::size_t free() const { return _free.size(); }
+    std::size_t free() const;
 
 private:
+    static constexpr std::size_t WORD = 64;
+    using Bits = std::array<std::uint64_t, (KEPT_MAX + WORD - 1) / WORD>;
+    // The place in _moves of a free move, the first one first; NONE without one. No longer free.
+    static constexpr std::size_t NONE = KEPT_MAX;
+    std::size_t take();
+
     std::vector<std::shared_ptr<PotentialMove>> _moves;
-    std::vector<std::size_t> _free;  // places in _moves, taken from the back
+    // By place in _moves: the moves taken back and not handed out since. Only these are held by
+    // the store alone without being asked, so a reclaim asks only the others.
+    Bits _free{};
 };
 
 }  // namespace tesselgrove
