@@ -19,6 +19,7 @@ GameCB::GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tessel
                rt::Value config)
     : Game(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config)) {
     timeSet = std::make_shared<TimeSetCB>(1);
+    keepsGameCombo<GameCB>();
 }
 
 bool GameCB::isShoeType(std::string_view type) { return type == V::GEM_SHOE_BLACK || type == V::GEM_SHOE_RED; }

@@ -352,7 +352,7 @@ void CGridRunner::endMove() {
     const bool hazards = _endMovePending && !levelComplete();
     _endMovePending = false;
     if (!hazards) {
-        getNextMove();
+        handBackAsSearched();
         return;
     }
     _hazardsQuiet = true;
@@ -368,14 +368,14 @@ void CGridRunner::onHazardsComplete() {
     // hazard phase that ran within endMove and changed nothing leaves that board and its search
     // marks as they were: a search on it would find no line again and leave the same marks.
     if (_hazardsQuiet) {
-        getNextMove();
+        handBackAsSearched();
         return;
     }
     resetGrid();
     if (findTriggeredGems() > 0)
         killTriggeredGems();
     else
-        getNextMove();
+        handBackAsSearched();
 }
 
 void CGridRunner::beginResolution() {

@@ -142,6 +142,9 @@ public:
     void endMove();
     // The hand-back of the running resolution.
     void getNextMove();
+    // The same right after a match search that found no line, nothing having acted on the board
+    // since: the hint search takes the board as that search read it.
+    void handBackAsSearched();
     void consumeMove();
     // Clears the exploration state of every gem.
     void resetGrid();
@@ -257,15 +260,28 @@ protected:
         std::uint32_t line = NO_LINE;
         bool chainable = false;
         // With `all` only: what the rule book says of the gem (isLockedGem, isSpecialGem) and whether
-        // it is a colour bomb, as bits.
-        static constexpr std::uint8_t LOCKED = 1, SPECIAL = 2, BOMB = 4;
+        // it is a colour bomb, as bits; always: whether its rule book is the runner's game.
+        static constexpr std::uint8_t LOCKED = 1, SPECIAL = 2, BOMB = 4, GAME = 8;
         std::uint8_t marks = 0;
         bool locked() const { return marks & LOCKED; }
+        bool game() const { return marks & GAME; }
+        // The marks of a gem of the runner's game.
+        static constexpr std::uint8_t gameMarks(bool locked, bool special, bool bomb) {
+            return GAME | (locked ? LOCKED : 0) | (special ? SPECIAL : 0) | (bomb ? BOMB : 0);
+        }
+        bool operator==(const Place&) const = default;
     };
     // `all`: also the locked, special and bomb marks, which the search for moves needs.
     void readBoard(bool all);
     template <bool all>
     void readPlaces();
+    // The locked, special and bomb marks of a table read without them, all of whose gems are the
+    // game's; as readBoard(true) would read them.
+    void readMarks();
+    // Every gem of the table is the game's.
+    bool _placesOwn = false;
+    // The table holds the board as it stands (see handBackAsSearched), until the next hint search.
+    bool _placesStand = false;
     // The runs of one kind beside a gem's cell, from which the search for moves puts a move together.
     struct MoveRuns;
     // A bit per place (x + MARGIN) for each row of places (y + MARGIN), and room to read four rows
@@ -278,6 +294,9 @@ protected:
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
     bool _marginsRead = false;  // a gem off the board was read into the margins
+    // The game answers triggersWithCombo as Game does (Game::combosAsGame, worked out at the first
+    // match search); -1 before.
+    std::int8_t _comboInline = -1;
 
     std::uint32_t _shuffleAttempts = 0;
     // Reshuffles since the player last had the turn, and the resolution the last one ran in.

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "lib/log/Log.h"
 #include "lib/utils/MathPseudoRandom.h"
@@ -57,10 +58,12 @@ void CGridRunner::readPlaces() {
     const Game& game = *_game;
     const GemRules* const book = &game;
     Game::SearchMarksReader reader(game);
+    bool own = true;
     const auto read = [&](Place& p, const GemPtr& gem) __attribute__((always_inline)) {
         const Gem& g = *gem;
         if (g.rules() != book) [[unlikely]] {
             p = ask(gem);
+            own = false;
             return;
         }
         const std::uint32_t kind = g.kind();
@@ -71,9 +74,7 @@ void CGridRunner::readPlaces() {
         p.kind = kind;
         p.line = m.chainable ? kind + 1 : Place::NO_LINE;
         p.chainable = m.chainable;
-        p.marks = !all ? 0
-                       : (m.locked ? Place::LOCKED : 0) | (m.special ? Place::SPECIAL : 0) |
-                             (kind == BOMB ? Place::BOMB : 0);
+        p.marks = !all ? Place::GAME : Place::gameMarks(m.locked, m.special, kind == BOMB);
     };
 
     // The board's places from the grid's index: the first gem of a place, as in its look-ups.
@@ -104,6 +105,32 @@ void CGridRunner::readPlaces() {
             read(places[placeOf(g.gridX, g.gridY)], *it);
             _marginsRead = true;
         }
+    _placesOwn = own;
+}
+
+void CGridRunner::readMarks() {
+    static constexpr std::uint32_t BOMB = fixedKind(V::GEM_TYPE_BOMB);
+    assert(_placesOwn);
+    Game::SearchMarksReader reader(*_game);
+    const auto mark = [&](Place& p) {
+        if (!p.gem) return;
+        const Game::SearchMarks m = reader.read<true>(**p.gem);
+        p.marks = Place::gameMarks(m.locked, m.special, p.kind == BOMB);
+    };
+    Place* const places = _places.data();
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        Place* const row = places + placeOf(0, y);
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x) mark(row[x]);
+    }
+    if (_marginsRead)
+        for (std::int32_t y = -MARGIN; y < Grid::CELLS + MARGIN; ++y)
+            for (std::int32_t x = -MARGIN; x < Grid::CELLS + MARGIN; ++x)
+                if (!Grid::inBounds(x, y)) mark(places[placeOf(x, y)]);
+}
+
+void CGridRunner::handBackAsSearched() {
+    _placesStand = true;
+    getNextMove();
 }
 
 // The runs of one line mark beside a gem's cell: per direction (N, E, S, W), how many places in a
@@ -254,7 +281,18 @@ CGridRunner::RowBits CGridRunner::lineStarts(bool& specials) const {
 CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     static constexpr std::int32_t N = PLACE_STEPS[0], E = PLACE_STEPS[1], S = PLACE_STEPS[2], W = PLACE_STEPS[3];
-    readBoard(true);
+    // Right after a match search of the board as it stands, its table is taken with the marks read.
+    if (std::exchange(_placesStand, false) && _placesOwn) {
+        readMarks();
+#ifndef NDEBUG
+        const auto searched = _places;
+        const bool margins = _marginsRead;
+        readBoard(true);
+        assert(searched == _places && margins == _marginsRead);
+#endif
+    } else {
+        readBoard(true);
+    }
     _moveStore.reclaim();
     const CellList& cells = _grid->cells;
 

@@ -1,5 +1,6 @@
 // Match search, the kill pass and the removal value of a gem.
 #include <algorithm>
+#include <cassert>
 
 #include "lib/utils/MathUtils.h"
 #include "tesselgrove/controller/CGridRunner.h"
@@ -36,6 +37,11 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     _squareOrigins.clear();
     std::uint32_t count = 0;
     readBoard(false);
+    // When the game answers the combo question as Game does, its answer for a gem of its own without
+    // a swap partner is false: such a gem is not asked.
+    const Game& game = *_game;
+    if (_comboInline < 0) _comboInline = game.combosAsGame();
+    const bool comboInline = _comboInline != 0;
     // Held in locals: the gems' flag writes below may alias any member. The cell and the place walk
     // the board together, the place stepping over the margins at each row's end.
     const Place* const places = _places.data();
@@ -46,8 +52,11 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell, ++place) {
             if (!*cell || !place->gem) continue;
             Gem& gem = **place->gem;
-            const GemRules* const rules = gem.rules();
-            if (rules && rules->triggersWithCombo(gem)) gem.triggeredSpecial = true;
+            const bool own = place->game();
+            const GemRules* const rules = own ? &game : gem.rules();
+            if (rules && (!own || !comboInline || !gem.swapped.expired()) && rules->triggersWithCombo(gem))
+                gem.triggeredSpecial = true;
+            assert(!own || !comboInline || !gem.swapped.expired() || !game.triggersWithCombo(gem));
 
             // Up to two places along each direction.
             const std::uint32_t line = place->kind + 1;
@@ -59,7 +68,15 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
                                 w = run(PLACE_STEPS[3]);
             std::uint32_t h = gem.triggersH, v = gem.triggersV;
-            if ((n | e | s | w) != 0) [[unlikely]] {
+            // Squares match for the gem (its rule book's ENABLE_4_SQUARE).
+            const auto squaresOf = [&] { return own ? squares : rules && rules->ENABLE_4_SQUARE; };
+            if ((n | e | s | w | h | v) == 0) [[likely]] {
+                // Nothing counted on the gem, so that it is no square's corner: only its flags make it
+                // triggered.
+                if (gem.triggeredSpecial || (gem.triggeredDiagonal && squaresOf())) ++count;
+                continue;
+            }
+            if ((n | e | s | w) != 0) {
                 gem.triggeredN += n;
                 gem.triggeredE += e;
                 gem.triggeredS += s;
@@ -81,8 +98,7 @@ std::uint32_t CGridRunner::findTriggeredGems() {
                 }
             }
             // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).
-            if ((h | v) >= 2 || (gem.triggeredDiagonal && rules && rules->ENABLE_4_SQUARE) || gem.triggeredSpecial)
-                ++count;
+            if ((h | v) >= 2 || (gem.triggeredDiagonal && squaresOf()) || gem.triggeredSpecial) ++count;
         }
 
     // Each square gives a line power to another normal gem of its type (the system's random source).

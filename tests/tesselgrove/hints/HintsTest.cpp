@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "tesselgrove/hazards/LevelFixture.h"
@@ -49,6 +50,17 @@ class MoveListTest : public RunnerFixture, public ::testing::WithParamInterface<
 TEST_P(MoveListTest, ListsSpecialsFirstThenLinesOfThree) {
     build({withoutMove(GetParam().puts)});
     EXPECT_EQ(describe(grunner().getPotentialMoves()), GetParam().moves) << pictureText(grid());
+}
+
+// A board without a line at the start of play is handed back with the moves of the match search's
+// reading of it (the marks read then); a board without a line move is reshuffled instead.
+TEST_P(MoveListTest, TheFirstHandBackListsTheSameMoves) {
+    if (std::string_view(GetParam().moves).find('L') == std::string_view::npos)
+        GTEST_SKIP() << "reshuffled at the hand-back";
+    build({withoutMove(GetParam().puts)});
+    play();
+    ASSERT_TRUE(runner->hasTurn());
+    EXPECT_EQ(describe(runner->potentialMoves()), GetParam().moves) << pictureText(grid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +118,18 @@ TEST_F(MoveListsTest, AHeldListKeepsItsMovesThroughLaterSearches) {
 
     grid().getGem(1, 0)->setType("green");
     EXPECT_EQ(describe(grunner().getPotentialMoves()), firstText);
+}
+
+// The hand-back takes the board as the match search before it read it; a later search reads it again.
+TEST_F(MoveListsTest, ASearchAfterTheHandBackFollowsTheBoard) {
+    build({withoutMove({{1, 0, 'b'}})});
+    play();
+    ASSERT_EQ(describe(runner->potentialMoves()), "L blue@2,1 blue@1,0 blue@0,0");
+    grid().getGem(1, 0)->setType("green");
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), "");
+    grid().getGem(1, 0)->setType("blue");
+    grid().getGem(2, 1)->wrappers = 1;
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), "");
 }
 
 // The cells a line can start from are worked out for whole rows at once; these boards reach the

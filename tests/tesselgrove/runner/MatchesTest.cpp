@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lib/utils/MathPseudoRandom.h"
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/GridCell.h"
 #include "tesselgrove/model/moves/MoveSlide.h"
@@ -165,6 +166,46 @@ TEST_F(RunnerFixture, TheSearchCountsEveryGemItLeavesTriggered) {
         }
         EXPECT_EQ(count, triggered) << "board " << board << pictureText(grid());
         EXPECT_TRUE(marked.triggered());
+    }
+}
+
+// A rule book derived from the game's that answers the combo question itself.
+class ComboCountingGame : public cobblewick::GameCB {
+public:
+    using GameCB::GameCB;
+    bool triggersWithCombo(const Gem& gem) const override {
+        ++asked;
+        return GameCB::triggersWithCombo(gem);
+    }
+    mutable std::uint32_t asked = 0;
+};
+
+// The game answers the combo question inline for a gem without a swap partner; a rule book that
+// answers it itself is asked of every gem in every pass. Both trigger a colour bomb swapped with a
+// matchable gem, and nothing else.
+TEST_F(RunnerFixture, TheComboQuestionIsAnsweredByTheGemsRuleBookInEveryPass) {
+    for (const bool counting : {false, true}) {
+        const TestBoard board{backgroundWith({{4, 4, '*'}})};
+        if (counting)
+            game = std::make_shared<ComboCountingGame>(makeLevel(board), nullptr, nullptr,
+                                                       std::make_shared<lib::MathPseudoRandom>(0));
+        else
+            game = makeGame(board);
+        runner = HeadlessGameRunner::create(game);
+        EXPECT_EQ(game->combosAsGame(), !counting);
+        auto* asked = counting ? &static_cast<ComboCountingGame&>(*game).asked : nullptr;
+        const auto bomb = grid().getGem(4, 4), partner = grid().getGem(5, 4);
+        for (const bool swapped : {false, true, false}) {
+            grunner().resetGrid();
+            bomb->swapped = swapped ? partner : nullptr;
+            partner->swapped = swapped ? bomb : nullptr;
+            if (asked) *asked = 0;
+            EXPECT_EQ(grunner().findTriggeredGems(), swapped ? 1u : 0u) << "counting " << counting;
+            EXPECT_EQ(bomb->triggeredSpecial, swapped);
+            if (asked) {
+                EXPECT_EQ(*asked, 81u) << "swapped " << swapped;
+            }
+        }
     }
 }
 

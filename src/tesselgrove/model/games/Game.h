@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "lib/anticheat/SecureValue.h"
@@ -222,6 +224,10 @@ public:
     bool chainsWith(const Gem& a, const Gem& b) const final;
     bool isShuffleableGem(const Gem& gem) const final;
     bool triggersWithCombo(const Gem& gem) const override;
+    // Whether this rule book answers triggersWithCombo as Game does (its class is Game, or one that
+    // said so with keepsGameCombo, and no class derived from it overrides the question). A search
+    // may then answer it inline for a gem without a swap partner: false.
+    bool combosAsGame() const { return typeid(*this) == *_comboClass; }
     bool isTriggeredByNeighours(const Gem& gem) const final;
     bool isSpreaderGem(const Gem& gem) const final;
     bool isSpreaderLockGem(const Gem& gem) const final;
@@ -268,6 +274,13 @@ public:
     GemPtr getRandomNormalGemOfType(std::string_view type);
 
 protected:
+    // Called by the constructor of a rule book that keeps Game's triggersWithCombo.
+    template <class Book>
+    void keepsGameCombo() {
+        static_assert(std::is_same_v<decltype(&Book::triggersWithCombo), decltype(&Game::triggersWithCombo)>,
+                      "a rule book that overrides triggersWithCombo does not answer it as Game does");
+        _comboClass = &typeid(Book);
+    }
     const LevelData& data() const;
     // triggeredSpecial with the origin as triggeredBy.
     static void mark(Gem& gem, const GemPtr& origin);
@@ -318,6 +331,7 @@ protected:
     }
 
 private:
+    const std::type_info* _comboClass = &typeid(Game);
     mutable std::vector<std::uint32_t> _kindTraits;  // by kind number; 0 until worked out
     std::uint32_t learnKind(const Gem& gem) const;
     // isLockedGem and isSpecialGem from the gem's traits.
