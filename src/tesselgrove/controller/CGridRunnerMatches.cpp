@@ -203,7 +203,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
             return it == table.end() ? 0.0 : it->second;
         };
         killWait = wait(times.gameDie);
-        effectWait = wait(times.gameDieProcess);
+        if (pending > 0) effectWait = wait(times.gameDieProcess);
     }
 
     _grid->signalKillComplete.dispatch(_killedGems, _killedCells, killWait, times.gamePoints);
