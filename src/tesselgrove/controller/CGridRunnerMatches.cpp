@@ -217,28 +217,32 @@ void CGridRunner::killTriggeredGems(double dieTime) {
 }
 
 std::uint32_t CGridRunner::getGemRemovalScore(const GemPtr& gem, const Game& game) {
-    if (!gem || gem->isInvincible()) return 0;
+    const Game::Classifier is(game);
+    if (!gem || is.invincible(*gem)) return 0;
     std::uint32_t score = 1;
-    if (gem->isSpecial()) score += 3;
-    if (gem->isLocked()) score += 10;
-    if (gem->isFlaming()) score += 15;
-    if (gem->isFloating()) score += 15;
-    if (gem->isTicking()) score += 100;
-    if (!gem->isChainable()) score += 10;
-    if (gem->type == V::GEM_TYPE_SPREADER) score += 50;
+    if (is.special(*gem)) score += 3;
+    if (is.locked(*gem)) score += 10;
+    if (is.flaming(*gem)) score += 15;
+    if (is.floating(*gem)) score += 15;
+    if (is.ticking(*gem)) score += 100;
+    if (!is.chainable(*gem)) score += 10;
+    if (gem->kind() == fixedKind(V::GEM_TYPE_SPREADER)) score += 50;
 
     const LevelData& data = *game.level->levelData;
-    if (data.picks.isObject() && data.picks.has(gem->type)) {
-        const std::int64_t target = whole(data.picks.get(gem->type));
+    if (const rt::Value* goal = data.picks.isObject() ? data.picks.asObject().find(gem->type) : nullptr) {
+        const std::int64_t target = whole(*goal);
         auto picked = game.pickedByType.find(gem->type);
         const std::int64_t done = picked == game.pickedByType.end() ? 0 : picked->second;
         if (target == -1) score += 50;
         if (target > 0 && done < target) score += 15;
     }
+    const Grid& grid = *game.grid;
     if (data.drops.isObject() && data.drops.size() > 0)
         for (std::int32_t y = gem->gridY; y >= 1; --y)
-            if (auto g = game.grid->getGem(gem->gridX, y); g && g->isDroppable()) score += 10;
-    if (auto cell = game.grid->getCell(gem->gridX, gem->gridY)) score += 30 * cell->ice;
+            if (const Gem* g = grid.gemAt(gem->gridX, y); g && is.droppable(*g)) score += 10;
+    if (Grid::inBounds(gem->gridX, gem->gridY))
+        if (const GridCell* cell = grid.cells[static_cast<std::size_t>(Grid::CELLS * gem->gridY + gem->gridX)].get())
+            score += 30 * cell->ice;
     return score;
 }
 

@@ -197,12 +197,16 @@ public:
         const std::uint32_t* _traits = nullptr;
         std::size_t _known = 0;
     };
-    // The classifications the kill and effect passes ask of every gem they touch: of this game
-    // directly when it is the gem's rule book (its answers are final), else as the gem asks them.
+    // The classifications the kill and effect passes and the removal value ask of every gem they
+    // touch: of this game directly when it is the gem's rule book (its answers are final), else as
+    // the gem asks them.
     class Classifier {
     public:
         explicit Classifier(const Game& game) : _game(game) {}
         bool dead(const Gem& gem) const { return ruled(gem) ? _game.isDeadGem(gem) : gem.dead(); }
+        bool special(const Gem& gem) const { return ruled(gem) ? _game.isSpecialGem(gem) : gem.isSpecial(); }
+        bool locked(const Gem& gem) const { return ruled(gem) ? _game.isLockedGem(gem) : gem.isLocked(); }
+        bool chainable(const Gem& gem) const { return ruled(gem) ? _game.isChainableGem(gem) : gem.isChainable(); }
         bool invincible(const Gem& gem) const { return ruled(gem) ? _game.isInvincibleGem(gem) : gem.isInvincible(); }
         bool ticking(const Gem& gem) const { return ruled(gem) ? _game.isTickingGem(gem) : gem.isTicking(); }
         bool droppable(const Gem& gem) const { return ruled(gem) ? _game.isDroppableGem(gem) : gem.isDroppable(); }
