@@ -340,7 +340,7 @@ void CGridRunner::processEffects() {
     };
     const GemList& gems = _grid->gems;
     for (std::size_t i = 0; i < gems.size(); ++i) {
-        for (const std::size_t n = gems.size(); i < n && !waits(*gems[i]);) ++i;
+        i = skipRun(gems, i, [&waits](const Gem& g) { return !waits(g); });
         if (i >= gems.size()) break;
         const GemPtr gem = gems[i];
         _game->applyGemEffect(gem);

@@ -410,6 +410,16 @@ protected:
 
 private:
     std::shared_ptr<CGridRunnerHost> host() const;
+    // The first index from i on whose gem `skip` does not hold for, walking the list as it stands:
+    // `skip` must change nothing.
+    template <class Skip>
+    static std::size_t skipRun(const GemList& gems, std::size_t i, Skip skip) {
+        const GemPtr* const first = gems.data();
+        const GemPtr* const end = first + gems.size();
+        const GemPtr* p = first + i;
+        while (p < end && skip(**p)) ++p;
+        return static_cast<std::size_t>(p - first);
+    }
 
     // Delayed steps wait here; the loop's timer holds a small handle to their place instead of
     // the step itself.

@@ -136,7 +136,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
     // bounds held: it asks the rule book only, which changes nothing.
     const GemList& gems = _grid->gems;
     for (std::size_t i = 0; i < gems.size(); ++i) {
-        for (const std::size_t n = gems.size(); i < n && untouched(*gems[i]);) ++i;
+        i = skipRun(gems, i, untouched);
         if (i >= gems.size()) break;
         const GemPtr gem = gems[i];
         if (gem->triggered() && !is.dead(*gem)) {
