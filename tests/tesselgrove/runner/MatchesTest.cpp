@@ -5,6 +5,7 @@
 
 #include "lib/utils/MathPseudoRandom.h"
 #include "support/headless/RunnerFixture.h"
+#include "tesselgrove/model/ModelFixtures.h"
 #include "tesselgrove/model/GridCell.h"
 #include "tesselgrove/model/moves/MoveSlide.h"
 
@@ -356,6 +357,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"PickEveryGem", 'r', '.', R"({"red":-1})", 51},
                       RemovalCase{"PickNotReached", 'r', '.', R"({"red":10})", 16}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A gem of another rule book is valued by that book's answers, not the game's.
+class ForeignRulesTest : public RunnerFixture {};
+
+TEST_F(ForeignRulesTest, AGemOfAnotherRuleBookIsValuedByItsAnswers) {
+    struct Case {
+        std::map<std::string, bool> answers;
+        std::uint32_t score;
+    };
+    const std::vector<Case> cases = {
+        {{{"isChainableGem", true}}, 1},
+        {{}, 11},
+        {{{"isChainableGem", true}, {"isInvincibleGem", true}}, 0},
+        {{{"isChainableGem", true}, {"isTickingGem", true}, {"isLockedGem", true}}, 111},
+        {{{"isChainableGem", true}, {"isSpecialGem", true}, {"isFloatingGem", true}}, 19},
+    };
+    build({background()});
+    const auto gem = grid().getGem(4, 4);
+    for (const Case& c : cases) {
+        auto rules = std::make_shared<modeltest::ScriptedRules>();
+        rules->answers = c.answers;
+        gem->setGame(rules);
+        EXPECT_EQ(CGridRunner::getGemRemovalScore(gem, *game), c.score) << c.score;
+        EXPECT_FALSE(rules->asked.empty());
+    }
+}
+
+TEST_F(ForeignRulesTest, TheKillPassTakesALifeAsAGemOfAnotherRuleBookAnswers) {
+    struct Case {
+        std::map<std::string, bool> answers;
+        std::int32_t lives;  // of 3
+    };
+    const std::vector<Case> cases = {{{}, 2}, {{{"isTickingGem", true}}, 0}, {{{"isInvincibleGem", true}}, 3}};
+    for (const Case& c : cases) {
+        build({background()});
+        play();
+        settle();
+        auto rules = std::make_shared<modeltest::ScriptedRules>();
+        rules->answers = c.answers;
+        const auto gem = grid().getGem(4, 4);
+        gem->setGame(rules);
+        gem->lives = 3;
+        gem->triggeredSpecial = true;
+        grunner().killTriggeredGems();
+        EXPECT_EQ(gem->lives, c.lives) << c.lives;
+        EXPECT_EQ(game->pickedTotal, 0u);
+    }
+}
 
 TEST(RemovalScore, NoGemIsWorthNothing) {
     rt::VirtualLoop loop;
