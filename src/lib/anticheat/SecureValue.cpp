@@ -6,19 +6,27 @@ namespace lib {
 
 namespace {
 
-// ECMAScript ToUint32: cut toward zero, then modulo 2^32; NaN and the infinities give 0.
-std::uint32_t toUint32(double n) {
-    if (n >= 0 && n < 4294967296.0) return static_cast<std::uint32_t>(n);
+// toUint32 of a number outside [0, 2^32).
+[[gnu::noinline]] std::uint32_t wrapUint32(double n) {
     if (!std::isfinite(n)) return 0;
     double m = std::fmod(std::trunc(n), 4294967296.0);
     if (m < 0) m += 4294967296.0;
     return static_cast<std::uint32_t>(m);
 }
 
+// ECMAScript ToUint32: cut toward zero, then modulo 2^32; NaN and the infinities give 0.
+std::uint32_t toUint32(double n) {
+    if (n >= 0 && n < 4294967296.0) [[likely]]
+        return static_cast<std::uint32_t>(n);
+    return wrapUint32(n);
+}
+
+// Whether v is a whole number from lo to hi, bounds within 2^32 of 0 (where a 64-bit integer
+// holds every whole number exactly).
 bool isWhole(const rt::Value& v, double lo, double hi) {
     if (!v.isNumber()) return false;
     const double n = v.asNumber();
-    return std::trunc(n) == n && n >= lo && n <= hi;
+    return n >= lo && n <= hi && static_cast<double>(static_cast<std::int64_t>(n)) == n;
 }
 
 }  // namespace
