@@ -108,6 +108,7 @@ bool CGridRunner::levelComplete() const { return _game->levelComplete(); }
 void CGridRunner::init() {
     _gemPool = lib::ObjectPool<Gem>::make(lib::ObjectPool<Gem>::ofClass<Gem>(), POOL_SIZE);
     _drops = _dropColSwitcher = _conveyColSwitcher = _dropPathMax = 0;
+    _stepKnown = false;
     _chainMultiplier = _game->addMultiplier(0);
 
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)

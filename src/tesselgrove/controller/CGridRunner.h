@@ -166,12 +166,17 @@ public:
     // The next column of row y after x (from -1) whose cell may hold no gem, else Grid::CELLS: the
     // passes of gravity skip holes and cells that file one gem, which their checks would skip.
     std::int32_t nextOpenCell(std::int32_t y, std::int32_t x) const;
-    // The cell of the gem that falls into the cell at (x, y), which generates none: the first cell
-    // straight above across holes, or the cell's portal; -1 for none.
-    std::int32_t getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const;
+    // The gem that falls into the cell at (x, y), which generates none: the gem of the first cell
+    // straight above across holes, or of the cell's portal; null for none.
+    Gem* getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const;
     bool hasFreeGemAbove(std::int32_t x, std::int32_t y) const;
-    GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y);
-    void moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y);
+    // A new gem from the pool at (x, y), typed by the host (which the caller asked for).
+    GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y, CGridRunnerHost& host);
+    void moveGem(Gem& gem, std::int32_t x, std::int32_t y);
+#ifndef NDEBUG
+    // Every gem the last step did not move stands in its original cell and was not conveyed.
+    bool onlyStepMovedGemsOutOfPlace() const;
+#endif
     // A new gravity epoch: clears every gem's overlap mark.
     void resetDropPaths();
     void onRespawnComplete();
@@ -362,6 +367,12 @@ protected:
     std::uint32_t _conveyColSwitcher = 0;
     std::uint32_t _dropPathMax = 0;  // the gravity epoch; a gem's mark above it is a visit in this one
     bool _overlapsMarked = false;    // moveGem flagged a gem since the last resetDropPaths
+    // The gems the last gravity step moved, and the grid's placings after it. While no other
+    // placing follows, no gem left the board since, and only these stand away from the cells they
+    // started the step in: the next step sets back those alone.
+    std::vector<Gem*> _stepMoved;
+    std::uint64_t _stepPlacings = 0;
+    bool _stepKnown = false;
 
     // Resolutions: the id of the latest one and whether it still holds the turn.
     std::uint64_t _resolution = 0;

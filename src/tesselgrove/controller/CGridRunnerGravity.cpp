@@ -50,11 +50,11 @@ void CGridRunner::respawnKilledGems() {
             gem->signalTypeTransformed.dispatch(nullptr);
         }
 
-    std::erase_if(_deadGems, [](const GemPtr& gem) { return !gem->dead(); });
+    std::erase_if(_deadGems, [is = Game::Classifier(*_game)](const GemPtr& gem) { return !is.dead(*gem); });
     if (_grid->signalGemRemoved.numListeners() == 0) {
         // No one sees the board between the removals: they are made in one pass.
         _grid->removeGems(_deadGems);
-        for (const auto& gem : _deadGems) _gemPool->giveObject(gem);
+        for (auto& gem : _deadGems) _gemPool->giveObject(std::move(gem));
     } else {
         for (const auto& gem : _deadGems) {
             _grid->removeGem(gem);
@@ -65,33 +65,48 @@ void CGridRunner::respawnKilledGems() {
     _deadGems.clear();
 
     resetDropPaths();
+    _stepKnown = false;
     dropGems();
 }
 
 void CGridRunner::dropGems() {
     ++_drops;
-    for (const auto& gem : _grid->gems) {
-        gem->gridOriginalX = gem->gridX;
-        gem->gridOriginalY = gem->gridY;
-        gem->conveyed = false;
+    if (_stepKnown && _stepPlacings == _grid->placings()) {
+        // A step right after the last one: only the gems it moved (a debug build checks the rest).
+        assert(onlyStepMovedGemsOutOfPlace());
+        for (Gem* gem : _stepMoved) {
+            gem->gridOriginalX = gem->gridX;
+            gem->gridOriginalY = gem->gridY;
+            gem->conveyed = false;
+        }
+    } else {
+        for (const auto& gem : _grid->gems) {
+            gem->gridOriginalX = gem->gridX;
+            gem->gridOriginalY = gem->gridY;
+            gem->conveyed = false;
+        }
     }
+    _stepMoved.clear();
 
     // Set with the cells, which do not change afterwards.
     const bool belts = _grid->hasBelts;
     assert(beltsAsFlagged(*_grid));
     bool moved = belts && conveyGems();
 
-    // Straight falls, bottom row first: a run above a gap moves down one cell together.
+    // Straight falls, bottom row first: a run above a gap moves down one cell together. The host
+    // is asked for once, at the first gem generated.
     const CellPtr* cells = _grid->cells.data();
+    std::shared_ptr<CGridRunnerHost> generating;
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
         for (std::int32_t x = nextOpenCell(y, -1); x < Grid::CELLS; x = nextOpenCell(y, x)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
             if (!cell || cell->convey == GridCell::CONVEY_N || _grid->gemAt(x, y)) continue;
             if (cell->generator != GridCell::GENERATOR_NONE) {
-                moveGem(generateGem(cell, x, y - 1), x, y);
+                if (!generating) generating = host();
+                moveGem(*generateGem(cell, x, y - 1, *generating), x, y);
                 moved = true;
-            } else if (const std::int32_t from = getFreeGemJustAbove(*cell, x, y); from >= 0) {
-                moveGem(_grid->gemRef(from % Grid::CELLS, from / Grid::CELLS), x, y);
+            } else if (Gem* from = getFreeGemJustAbove(*cell, x, y)) {
+                moveGem(*from, x, y);
                 moved = true;
             }
         }
@@ -107,8 +122,8 @@ void CGridRunner::dropGems() {
                 const std::int32_t sx = x + dx, sy = y + dy;
                 if (!cellAt(sx, sy) || cell->convey == GridCell::CONVEY_N || _grid->isConveyorN(sx, sy)) continue;
                 const Gem* source = _grid->gemAt(sx, sy);
-                if (!source || source->isLocked() || source->outOfPosition()) continue;
-                moveGem(_grid->getGem(sx, sy), x, y);
+                if (!source || Game::Classifier(*_game).locked(*source) || source->outOfPosition()) continue;
+                moveGem(*_grid->gemAt(sx, sy), x, y);
                 moved = true;
                 break;
             }
@@ -121,13 +136,17 @@ void CGridRunner::dropGems() {
                 const std::int32_t x = std::countr_zero(row);
                 const CellPtr& cell = cellAt(x, y);
                 if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
-                    !_grid->gemAt(x, y))
-                    generateGem(cell, x, y);
+                    !_grid->gemAt(x, y)) {
+                    if (!generating) generating = host();
+                    generateGem(cell, x, y, *generating);
+                }
             }
         moved = conveyGems() || moved;
     }
     ++_conveyColSwitcher;
 
+    _stepKnown = true;
+    _stepPlacings = _grid->placings();
     const double drop = _game->timeSet->gameDrop;
     if (moved) {
         const double f = 1 - 0.25 * (1 - std::exp(-0.4 * _drops));
@@ -146,6 +165,7 @@ bool CGridRunner::conveyGems() {
     assert(beltsAsFlagged(*_grid));
     bool moved = false;
     const bool leftToRightFirst = _conveyColSwitcher % 2 == 0;
+    const Game::Classifier is(*_game);
     for (int scan = 0; scan < 2; ++scan) {
         const bool first = scan == 0;
         const bool leftToRight = first == leftToRightFirst;
@@ -156,10 +176,10 @@ bool CGridRunner::conveyGems() {
                 row &= ~(1u << x);
                 const CellPtr& cell = cellAt(x, y);
                 if (!cell || cell->convey == GridCell::CONVEY_NONE) continue;
-                const Gem* gem = _grid->gemAt(x, y);
-                if (!gem || gem->conveyed || gem->outOfPosition() || gem->isLocked() || gem->dropPathOverlapped)
-                    continue;
+                Gem* gem = _grid->gemAt(x, y);
+                if (!gem || gem->conveyed || gem->outOfPosition()) continue;
                 std::int32_t tx = x, ty = y;
+                bool along = true;
                 if (cell->convey == GridCell::CONVEY_W && leftToRight)
                     --tx;
                 else if (cell->convey == GridCell::CONVEY_E && !leftToRight)
@@ -167,10 +187,14 @@ bool CGridRunner::conveyGems() {
                 else if (cell->convey == GridCell::CONVEY_N && first)
                     --ty;
                 else
-                    continue;
-                if (!cellAt(tx, ty) || _grid->gemAt(tx, ty)) continue;
-                const GemPtr moving = _grid->getGem(x, y);
-                moving->conveyed = true;
+                    along = false;
+                const bool free = along && cellAt(tx, ty) && !_grid->gemAt(tx, ty);
+                // Mostly the gem cannot go: the game's answer is not needed then (another rule book
+                // is asked as the gem comes).
+                if (!free && gem->rules() == _game.get()) continue;
+                if (is.locked(*gem) || gem->dropPathOverlapped || !free) continue;
+                Gem& moving = *gem;
+                moving.conveyed = true;
                 moveGem(moving, tx, ty);
                 moved = true;
             }
@@ -188,33 +212,43 @@ std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x) const {
     return next;
 }
 
-std::int32_t CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const {
+Gem* CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const {
     std::int32_t sx = x, sy = y - 1;
-    if (cell.hasPortal()) {
+    if (cell.hasPortal()) [[unlikely]] {
         sx = cell.pX;
         sy = cell.pY;
         const Gem* at = _grid->gemAt(sx, sy);
-        if (at && at->dropPathOverlapped) return -1;
+        if (at && at->dropPathOverlapped) return nullptr;
+        while (sy >= 0 && !cellAt(sx, sy)) --sy;
+        if (sy < 0) return nullptr;
+    } else {
+        // Straight above, the rows' cell bits tell the holes.
+        while (sy >= 0 && !(_grid->cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
+            assert(!cellAt(x, sy));
+            --sy;
+        }
+        if (sy < 0) return nullptr;
+        assert(cellAt(x, sy));
     }
-    while (sy >= 0 && !cellAt(sx, sy)) --sy;
-    if (sy < 0) return -1;
-    const Gem* gem = _grid->gemAt(sx, sy);
-    return gem && !gem->isLocked() && !gem->conveyed ? Grid::CELLS * sy + sx : -1;
+    Gem* gem = _grid->gemAt(sx, sy);
+    return gem && !Game::Classifier(*_game).locked(*gem) && !gem->conveyed ? gem : nullptr;
 }
 
 bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
     const std::int32_t first = static_cast<std::int32_t>(_grid->colStart[static_cast<std::size_t>(x)]);
+    const CellPtr* cells = _grid->cells.data();
     for (std::int32_t cy = y - 1; cy >= 0; --cy) {
-        const CellPtr& cell = cellAt(x, cy);
+        const GridCell* cell = cells[Grid::CELLS * cy + x].get();
         if (!cell) return false;
-        if (const Gem* gem = _grid->gemAt(x, cy)) return !gem->isLocked();
+        if (const Gem* gem = _grid->gemAt(x, cy)) return !Game::Classifier(*_game).locked(*gem);
         if (cell->generator != GridCell::GENERATOR_NONE) return true;
         if (cy <= first) return false;
     }
     return false;
 }
 
-CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y) {
+CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y,
+                                             CGridRunnerHost& host) {
     GemPtr gem = _gemPool->getObject();
     gem->reset();
     // A pooled gem may carry marks of an earlier move above the current epoch.
@@ -223,23 +257,34 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
     gem->setGame(_game);
     gem->gridX = gem->gridOriginalX = x;
     gem->gridY = gem->gridOriginalY = y;
-    host()->generateNextGem(gem, cell);
+    host.generateNextGem(gem, cell);
     _grid->addGem(gem);
     _grid->signalGemAdded.dispatch(gem);
     resetDropPaths();
     return gem;
 }
 
-void CGridRunner::moveGem(const GemPtr& gem, std::int32_t x, std::int32_t y) {
-    gem->gridOriginalX = gem->gridX;
-    gem->gridOriginalY = gem->gridY;
+void CGridRunner::moveGem(Gem& gem, std::int32_t x, std::int32_t y) {
+    gem.gridOriginalX = gem.gridX;
+    gem.gridOriginalY = gem.gridY;
     _grid->place(gem, x, y);
-    std::uint32_t& mark = gem->dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
+    _stepMoved.push_back(&gem);
+    std::uint32_t& mark = gem.dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
     if (mark > _dropPathMax)
-        gem->dropPathOverlapped = _overlapsMarked = true;
+        gem.dropPathOverlapped = _overlapsMarked = true;
     else
         mark = _dropPathMax + 1;
 }
+
+#ifndef NDEBUG
+bool CGridRunner::onlyStepMovedGemsOutOfPlace() const {
+    for (const auto& gem : _grid->gems)
+        if ((gem->outOfPosition() || gem->conveyed) &&
+            std::find(_stepMoved.begin(), _stepMoved.end(), gem.get()) == _stepMoved.end())
+            return false;
+    return true;
+}
+#endif
 
 // The epoch only grows: every mark a gem holds is at most the new epoch, so marks of earlier
 // steps and moves never count as a visit of the current one, without clearing them. Overlap
@@ -255,7 +300,7 @@ void CGridRunner::onRespawnComplete() {
     for (const auto& gem : _grid->gems) {
         gem->gridOriginalX = gem->gridX;
         gem->gridOriginalY = gem->gridY;
-        gem->swapped.reset();
+        gem->resetSwapped();
         gem->resetExploration();
     }
     _slide = nullptr;

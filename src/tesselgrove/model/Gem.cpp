@@ -113,32 +113,33 @@ void Gem::setType(std::string type) {
     _kind = kindOf(_type);
 }
 
-void Gem::setType(std::string type, std::uint32_t kind) {
+// Equal numbers are equal texts.
+void Gem::setType(std::string_view type, std::uint32_t kind) {
     assert(kind == kindOf(type));
-    if (type == _type) return;
-    _type = std::move(type);
+    if (kind == _kind) return;
+    _type.assign(type);
     _kind = kind;
 }
 
 void Gem::setPower(std::optional<std::string> power) {
+    if (!power && !_power) return;
     _power = std::move(power);
     _powerKind = powerKindOf(_power);
 }
-
-void Gem::setGame(const std::shared_ptr<GemRules>& rules) {
-    _game = rules;
-    _rules = rules.get();
-}
-
 
 void Gem::reset() {
     gridX = 0;
     gridY = 0;
     static_assert(GameVocabulary::FIXED_KINDS[0] == GameVocabulary::GEM_TYPE_ANY);
-    _type = GameVocabulary::GEM_TYPE_ANY;
-    _kind = 0;
-    _power.reset();
-    _powerKind = 0;
+    // The texts are written only where they differ: equal kind numbers are equal texts.
+    if (_kind != 0) {
+        _type.assign(GameVocabulary::GEM_TYPE_ANY);
+        _kind = 0;
+    }
+    if (_power) {
+        _power.reset();
+        _powerKind = 0;
+    }
     lives = 1;
     wrappers = 0;
     flames = 0;
@@ -148,7 +149,7 @@ void Gem::reset() {
     gridOriginalX = 0;
     gridOriginalY = 0;
     highlighted = false;
-    swapped.reset();
+    clearLink(swapped);
     comboPower.reset();
     comboType.reset();
     triggerNext = false;

@@ -42,8 +42,12 @@ public:
     const std::optional<std::string>& power = _power;
     void setType(std::string type);
     // The same with the number kindOf gives the type.
-    void setType(std::string type, std::uint32_t kind);
+    void setType(std::string_view type, std::uint32_t kind);
     void setPower(std::optional<std::string> power);
+    // No power; inline, as most gems have none to let go.
+    void setPower(std::nullopt_t) {
+        if (_power) setPower(std::optional<std::string>());
+    }
     std::int32_t lives = 1;
     std::int32_t wrappers = 0;
     std::int32_t flames = 0;
@@ -55,7 +59,12 @@ public:
     // The rule book that answers every classification; none makes every classification false.
     // Read here, written through setGame.
     const std::weak_ptr<GemRules>& game = _game;
-    void setGame(const std::shared_ptr<GemRules>& rules);
+    void setGame(const std::shared_ptr<GemRules>& rules) { setRules(rules); }
+    // The same for a derived rule book, without a converted copy of the pointer.
+    template <class Rules>
+    void setGame(const std::shared_ptr<Rules>& rules) {
+        setRules(rules);
+    }
     // The rule book while it lives, else null; without a reference count.
     const GemRules* rules() const { return _game.expired() ? nullptr : _rules; }
     std::int32_t gridOriginalX = 0;
@@ -102,6 +111,8 @@ public:
 
     // Back to a fresh gem; keeps game, dropPath and dropPathOverlapped.
     void reset();
+    // Lets the swap partner go; inline, as the runner does it for every gem after each move.
+    void resetSwapped() { clearLink(swapped); }
     // Inline: the runner's passes reset every gem of the board.
     void resetExploration() {
         triggersH = triggersV = triggeredN = triggeredS = triggeredE = triggeredW = 0;
@@ -171,6 +182,14 @@ public:
     bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
 
 private:
+    // A pooled gem mostly comes back to the rule book it had: the link is kept then.
+    template <class Rules>
+    void setRules(const std::shared_ptr<Rules>& rules) {
+        const GemRules* given = rules.get();
+        if (_rules == given && !_game.owner_before(rules) && !rules.owner_before(_game)) return;
+        _game = rules;
+        _rules = given;
+    }
     // Most links are empty between moves: only a link that holds a control block is released.
     static void clearLink(std::weak_ptr<Gem>& link) {
         if (std::weak_ptr<Gem>{}.owner_before(link)) [[unlikely]]

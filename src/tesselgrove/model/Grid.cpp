@@ -14,9 +14,22 @@ namespace {
 
 std::size_t indexOf(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>(Grid::CELLS * y + x); }
 
+// The row and column of each cell index, read instead of dividing.
+struct CellCoords {
+    std::array<std::uint8_t, Grid::CELL_COUNT> row{}, col{};
+};
+constexpr CellCoords COORDS = [] {
+    CellCoords c;
+    for (std::size_t i = 0; i < Grid::CELL_COUNT; ++i) {
+        c.row[i] = static_cast<std::uint8_t>(i / Grid::CELLS);
+        c.col[i] = static_cast<std::uint8_t>(i % Grid::CELLS);
+    }
+    return c;
+}();
+
 void markLone(std::array<std::uint16_t, Grid::CELLS>& rows, std::size_t cell, bool lone) {
-    const auto bit = static_cast<std::uint16_t>(1u << (cell % Grid::CELLS));
-    std::uint16_t& row = rows[cell / Grid::CELLS];
+    const auto bit = static_cast<std::uint16_t>(1u << COORDS.col[cell]);
+    std::uint16_t& row = rows[COORDS.row[cell]];
     row = lone ? row | bit : row & ~bit;
 }
 
@@ -122,8 +135,8 @@ void Grid::unfile(Gem& gem) {
 }
 
 // A gem this grid does not list only takes the position.
-void Grid::place(const GemPtr& gem, std::int32_t x, std::int32_t y) {
-    Gem& g = *gem;
+void Grid::place(Gem& g, std::int32_t x, std::int32_t y) {
+    ++_placings;
     // Mostly the only gem of a cell moves to a cell: its place in the list goes along.
     if (g.gridCell >= 0 && _slots[static_cast<std::size_t>(g.gridCell)].gem == &g && inBounds(x, y)) {
         const auto from = static_cast<std::size_t>(g.gridCell);
@@ -139,12 +152,20 @@ void Grid::place(const GemPtr& gem, std::int32_t x, std::int32_t y) {
         g.gridCell = static_cast<std::int32_t>(to);
         return;
     }
-    const std::size_t at = placeOf(gem.get());
+    // A generated gem comes onto the board from above it, from the end of the list.
+    if (g.gridCell == Gem::OFF_BOARD && inBounds(x, y) && !gems.empty() && gems.back().get() == &g) {
+        --_offBoard;
+        g.gridX = x;
+        g.gridY = y;
+        file(g, gems.size() - 1);
+        return;
+    }
+    const std::size_t at = placeOf(&g);
     const bool listed = at < gems.size();
-    if (listed) unfile(*gem);
-    gem->gridX = x;
-    gem->gridY = y;
-    if (listed) file(*gem, at);
+    if (listed) unfile(g);
+    g.gridX = x;
+    g.gridY = y;
+    if (listed) file(g, at);
 }
 
 void Grid::swapPlaces(const GemPtr& a, const GemPtr& b) {
@@ -189,6 +210,7 @@ bool Grid::hasSpecialGems() const {
 void Grid::addGem(const GemPtr& gem) {
     if (gem->gridCell != Gem::UNFILED)
         throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Gem is already on a board")));
+    ++_placings;
     addKind(gem->kind());
     gems.push_back(gem);
     file(*gem, gems.size() - 1);
@@ -212,6 +234,7 @@ void Grid::removeGem(const GemPtr& gem) {
     const std::size_t at = placeOf(gem.get());
     if (at == gems.size()) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
     assert(std::find(gems.begin(), gems.end(), gem) - gems.begin() == static_cast<std::ptrdiff_t>(at));
+    ++_placings;
     GemPtr held = std::move(gems[at]);  // `gem` may be that very entry
     gems.erase(gems.begin() + static_cast<std::ptrdiff_t>(at));
     // The gems after it moved down by one.
@@ -230,24 +253,31 @@ void Grid::removeGems(const GemList& listed) {
             throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
         after = at + 1;
     }
-    // The gems before the first one stay where they are.
+    ++_placings;
+    // The gems before the first one stay where they are; each later one kept takes its new place,
+    // and the cell of a gem alone there learns it (a cell left with one gem by the removals learns
+    // it when that is unfiled below). Swaps gather the removed entries at the end, no reference
+    // count touched.
+    GemPtr* entries = gems.data();
+    const std::size_t count = gems.size();
+    const GemPtr* next = listed.data();
+    const GemPtr* const end = next + listed.size();
     std::size_t kept = first;
-    for (std::size_t i = first, next = 0; i < gems.size(); ++i) {
-        if (next < listed.size() && gems[i] == listed[next]) {
+    for (std::size_t i = first; i < count; ++i) {
+        Gem* g = entries[i].get();
+        if (next != end && g == next->get()) {
             ++next;
             continue;
         }
-        gems[kept++] = std::move(gems[i]);
+        if (kept != i) entries[kept].swap(entries[i]);
+        if (g->gridCell >= 0 && _slots[static_cast<std::size_t>(g->gridCell)].gem == g)
+            _places[static_cast<std::size_t>(g->gridCell)] = static_cast<std::int32_t>(kept);
+        ++kept;
     }
     gems.resize(kept);
     for (const auto& gem : listed) {
         unfile(*gem);
         removeKind(gem->kind());
-    }
-    for (std::size_t i = first; i < gems.size(); ++i) {
-        const Gem& g = *gems[i];
-        if (g.gridCell >= 0 && _slots[static_cast<std::size_t>(g.gridCell)].gem == &g)
-            _places[static_cast<std::size_t>(g.gridCell)] = static_cast<std::int32_t>(i);
     }
 }
 

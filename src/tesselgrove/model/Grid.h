@@ -86,6 +86,8 @@ public:
     std::uint16_t loneRow(std::int32_t y) const { return _loneRows[static_cast<std::size_t>(y)]; }
     // Gems of the list that stand off the board (above or beside its cells).
     std::uint32_t offBoard() const { return _offBoard; }
+    // Grows with every gem added, removed or placed: while it stays, no gem came, went or moved.
+    std::uint64_t placings() const { return _placings; }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemS(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemE(const Gem& gem, std::int32_t d = 1) const;
@@ -103,7 +105,8 @@ public:
     void addGem(const GemPtr& gem);
     // Moves a gem of the board to (x, y). Every change of position of a gem on the board goes
     // through here or swapPlaces, so that the index of positions stays true.
-    void place(const GemPtr& gem, std::int32_t x, std::int32_t y);
+    void place(const GemPtr& gem, std::int32_t x, std::int32_t y) { place(*gem, x, y); }
+    void place(Gem& gem, std::int32_t x, std::int32_t y);
     void swapPlaces(const GemPtr& a, const GemPtr& b);
     // Takes the gem out and uncounts its type; throws "Grid doesn't contain gem" for a stranger.
     void removeGem(const GemPtr& gem);
@@ -153,6 +156,7 @@ private:
     std::array<std::int32_t, (CELL_COUNT + 7) / 8 * 8> _places{};
     std::array<std::uint16_t, CELLS> _loneRows{};
     std::uint32_t _offBoard = 0;
+    std::uint64_t _placings = 0;
     static inline const GemPtr noGem{};
 
     const GemPtr& scan(std::int32_t x, std::int32_t y) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/headless/RunnerFixture.h"
+#include "tesselgrove/model/ModelFixtures.h"
 #include "tesselgrove/model/GridCell.h"
 
 namespace {
@@ -45,6 +46,24 @@ TEST_F(GravityTest, BelowALockedGemTheCellIsFilledDiagonallyUpLeftFirst) {
     EXPECT_EQ(at(*above), "3,2") << "the freed cell fills in the next step";
     EXPECT_TRUE(step());
     EXPECT_EQ(at(*above), "3,3");
+}
+
+// Gems another rule book rules fall or stay as that rule book says they are locked: straight down,
+// and as the source of a diagonal fill (up-left first, else up-right).
+TEST_F(GravityTest, GemsOfAnotherRuleBookFallAsThatRuleBookSays) {
+    for (const bool locked : {false, true}) {
+        build({backgroundWith({{4, 4, ' '}})});
+        auto rules = std::make_shared<modeltest::ScriptedRules>();
+        rules->answers["isLockedGem"] = locked;
+        auto above = grid().getGem(4, 3), upLeft = grid().getGem(3, 3), upRight = grid().getGem(5, 3);
+        above->setGame(rules);
+        upLeft->setGame(rules);
+        EXPECT_TRUE(step());
+        EXPECT_EQ(at(*above), locked ? "4,3" : "4,4") << locked;
+        EXPECT_EQ(at(*upLeft), "3,3") << locked;
+        EXPECT_EQ(at(*upRight), locked ? "4,4" : "5,3") << locked;
+        EXPECT_FALSE(rules->asked.empty());
+    }
 }
 
 TEST_F(GravityTest, TwoDiagonalCandidatesAlternateTheirSources) {

@@ -346,3 +346,52 @@ TEST(Gem, LineUpTriggersAndLineLengths) {
     gem.gridY = 1;
     EXPECT_TRUE(gem.outOfPosition());
 }
+
+// A reset writes back the type and the power each where it is set, also one without the other.
+TEST(Gem, ResetClearsTheTypeAndThePowerWhicheverIsSet) {
+    struct Case {
+        const char* type;
+        std::optional<std::string> power;
+    };
+    for (const auto& c : {Case{"any", "row"}, Case{"red", std::nullopt}, Case{"green", "zone"}, Case{"any", std::nullopt}}) {
+        Gem gem;
+        gem.setType(c.type);
+        gem.setPower(c.power);
+        gem.reset();
+        EXPECT_EQ(gem.type, "any") << c.type;
+        EXPECT_EQ(gem.kind(), Gem::kindOf("any")) << c.type;
+        EXPECT_FALSE(gem.power.has_value()) << c.type;
+        EXPECT_EQ(gem.powerKind(), 0u) << c.type;
+        // The type given with its number takes both, as the text does.
+        gem.setType(std::string_view("blue"), Gem::kindOf("blue"));
+        EXPECT_EQ(gem.type, "blue");
+        EXPECT_EQ(gem.kind(), Gem::kindOf("blue"));
+    }
+}
+
+// Given its rule book again, a gem keeps the link; the same rule book owned elsewhere is taken,
+// so the gem follows the owner it was given last.
+TEST(Gem, ARuleBookGivenAgainIsKeptAndOneOwnedElsewhereIsTaken) {
+    auto rules = std::make_shared<ScriptedRules>();
+    rules->answers["isLockedGem"] = true;
+    Gem gem;
+    gem.setGame(rules);
+    gem.setGame(rules);
+    EXPECT_EQ(gem.game.lock(), rules);
+    EXPECT_TRUE(gem.isLocked());
+
+    // The same rule book through another owner: once that owner lets go, the gem has none.
+    auto owner = std::make_shared<int>(0);
+    std::shared_ptr<tesselgrove::GemRules> aliased(owner, rules.get());
+    gem.setGame(aliased);
+    aliased.reset();
+    owner.reset();
+    EXPECT_TRUE(gem.game.expired());
+    EXPECT_EQ(gem.rules(), nullptr);
+    EXPECT_FALSE(gem.isLocked());
+
+    gem.setGame(rules);
+    EXPECT_TRUE(gem.isLocked());
+    gem.setGame(nullptr);
+    EXPECT_EQ(gem.rules(), nullptr);
+}

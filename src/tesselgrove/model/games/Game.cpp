@@ -393,8 +393,6 @@ bool Game::isDroppableType(std::string_view type) const {
     return type == V::GEM_TYPE_FLY || type == V::GEM_TYPE_SNAIL || type == V::GEM_TYPE_WORM;
 }
 
-bool Game::isLockedGem(const Gem& gem) const { return lockedWith(gem, traits(gem)); }
-
 bool Game::isLockedType(std::string_view type) const {
     for (auto kind : {V::GEM_TYPE_SPREADER_LOCK, V::GEM_TYPE_SPREADER, V::GEM_TYPE_SOAP, V::GEM_TYPE_BUSH})
         if (type == kind) return true;
@@ -522,12 +520,13 @@ bool Game::canRespawn(const Gem& gem) const {
     return isDeadGem(gem) && gem.transformedWith.expired() && !(traits(gem) & KIND_BOMB) && !partnerIsBomb(gem);
 }
 
+// The rules of the counts first: they rule out most gems for less (all the tests are pure).
 bool Game::canRespawnGemAsBomb(const Gem& gem, bool playerMove) const {
-    return canRespawn(gem) && (rowBombRule(gem, playerMove) || colBombRule(gem, playerMove));
+    return (rowBombRule(gem, playerMove) || colBombRule(gem, playerMove)) && canRespawn(gem);
 }
 
 bool Game::canRespawnGemAsPower(const Gem& gem, bool playerMove) const {
-    return canRespawn(gem) && (rowPowerRule(gem, playerMove) || colPowerRule(gem, playerMove) || crossRule(gem));
+    return (rowPowerRule(gem, playerMove) || colPowerRule(gem, playerMove) || crossRule(gem)) && canRespawn(gem);
 }
 
 void Game::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
@@ -737,7 +736,7 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
         if (chosen) {
             plain(*chosen);
         } else {
-            generateRandomGemType(gem);
+            drawType(*gem);
             gem->setPower(std::nullopt);
             gem->lives = 1;
             if (objectives && d.flamesRate > 0 && pseudoRandom->pseudoRandomNumber() < d.flamesRate) gem->flames = 1;
@@ -747,10 +746,15 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
     return gem;
 }
 
-// One seeded draw over n - 1 + easeDifficulty: each kind has weight 1, the eased one its difficulty.
 Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {
+    drawType(*gem);
+    return gem;
+}
+
+// One seeded draw over n - 1 + easeDifficulty: each kind has weight 1, the eased one its difficulty.
+void Game::drawType(Gem& gem) {
     const auto& kinds = data().gemsAvailable;
-    if (kinds.empty()) return gem;
+    if (kinds.empty()) return;
     const auto n = static_cast<std::uint32_t>(kinds.size());
     double r = pseudoRandom->pseudoRandomNumber(0, n - 1 + easeDifficulty);
     auto i = static_cast<std::uint32_t>(std::max(0.0, r));
@@ -760,8 +764,7 @@ Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {
     if (_availableKinds.size() != kinds.size()) _availableKinds.resize(kinds.size());
     AvailableKind& known = _availableKinds[at];
     if (!known.kind || known.type != type) known = {type, Gem::kindOf(type)};
-    gem->setType(type, *known.kind);
-    return gem;
+    gem.setType(type, *known.kind);
 }
 
 // ---- Random targets ----------------------------------------------------------------------------

@@ -160,7 +160,7 @@ public:
     bool isSpecialGem(const Gem& gem) const final;
     bool isChainableGem(const Gem& gem) const final;
     bool isDroppableGem(const Gem& gem) const final;
-    bool isLockedGem(const Gem& gem) const final;
+    bool isLockedGem(const Gem& gem) const final { return lockedWith(gem, traits(gem)); }
     // Both from one look-up of the gem's traits.
     BoardMarks boardMarks(const Gem& gem) const final;
     // What the board searches read of a gem this game rules, from one look-up of its kind's traits:
@@ -197,9 +197,9 @@ public:
         const std::uint32_t* _traits = nullptr;
         std::size_t _known = 0;
     };
-    // The classifications the kill and effect passes and the removal value ask of every gem they
-    // touch: of this game directly when it is the gem's rule book (its answers are final), else as
-    // the gem asks them.
+    // The classifications the kill, effect and gravity passes and the removal value ask of every
+    // gem they touch: of this game directly when it is the gem's rule book (its answers are final),
+    // else as the gem asks them.
     class Classifier {
     public:
         explicit Classifier(const Game& game) : _game(game) {}
@@ -360,6 +360,8 @@ private:
         std::optional<std::uint32_t> kind;
     };
     std::vector<AvailableKind> _availableKinds;
+    // generateRandomGemType's draw and typing.
+    void drawType(Gem& gem);
     bool _lastMoveStatsSaved = false;
     std::vector<GemPtr> _randomChoices;
 
