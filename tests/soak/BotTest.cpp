@@ -111,6 +111,72 @@ TEST(ReadLevelTest, AttemptsOnOneReadPlayAsOnTheirOwnRead) {
     }
 }
 
+// Gems of two kinds on cells that holes keep apart: no exchange ever makes a line, so every
+// hand-back reshuffles until the runner gives the turn back.
+TestBoard isolatedTwoColours() {
+    TestBoard board;
+    board.gems.assign(9, std::string(9, '#'));
+    for (std::size_t y = 0; y < 9; y += 2)
+        for (std::size_t x = 0; x < 9; x += 2) board.gems[y][x] = (x + y) % 4 == 0 ? 'r' : 'b';
+    board.colours = {"red", "blue"};
+    return board;
+}
+
+class HandBackTest : public headless::RunnerFixture {};
+
+// The hook runs right after each hand-back's note, with that hand-back counted, and the runner
+// counts as reshuffles the hand-backs it notes as such.
+TEST_F(HandBackTest, TheHookFollowsEachHandBacksNoteAndTheReshufflesAreCounted) {
+    build(isolatedTwoColours(), 3);
+    std::vector<std::string> seen;
+    runner->note = [&](const std::string& line) { seen.push_back(line); };
+    runner->handedBack = [&] { seen.push_back("hook " + std::to_string(runner->handBacks())); };
+    play();
+
+    std::uint32_t handBacks = 0, reshuffles = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i] == "runner.unlockGrid") ++reshuffles;
+        if (seen[i].starts_with("hook ")) {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(seen[i - 1], "runner.getNextMove") << i;
+        }
+        if (seen[i] != "runner.getNextMove") continue;
+        ++handBacks;
+        ASSERT_LT(i + 1, seen.size());
+        EXPECT_EQ(seen[i + 1], "hook " + std::to_string(handBacks)) << i;
+    }
+    EXPECT_EQ(handBacks, runner->handBacks());
+    EXPECT_GT(reshuffles, 1u);
+    EXPECT_EQ(runner->reshuffles(), reshuffles);
+}
+
+// An attempt played without its record (when the runner builds no lines) ends as the same attempt
+// recorded: the same result, reshuffles and board faults included, and the same board.
+TEST(PlayLevelTest, AnAttemptPlaysAsItsRecordedTwin) {
+    lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN;
+    const std::vector<bot::PackLevel> pack = bot::loadPack(LEVELS_PACKAGE_DIR);
+    ASSERT_FALSE(pack.empty());
+    std::uint32_t reshuffles = 0;
+    for (const auto& level : pack) {
+        const bot::ReadLevel read = bot::readLevel(level.record, level.id);
+        ASSERT_TRUE(read.data) << level.id << ": " << read.error;
+        for (std::uint32_t seed = 0; seed < 4; ++seed) {
+            bot::PlayOptions options;
+            options.seed = seed;
+            options.boosters = seed % 2 ? 2 : 0;
+            options.boosterRate = 0.2;
+            const bot::PlayResult plain = bot::playLevel(read, level.id, options);
+            options.record = true;
+            const bot::PlayResult recorded = bot::playLevel(read, level.id, options);
+            EXPECT_EQ(plain.toValue().toJSON(), recorded.toValue().toJSON()) << "level " << level.id << " seed " << seed;
+            EXPECT_EQ(plain.board, recorded.board) << "level " << level.id << " seed " << seed;
+            EXPECT_EQ(plain.recordHash, 0u);
+            reshuffles += plain.reshuffles;
+        }
+    }
+    EXPECT_GT(reshuffles, 0u) << "no attempt reshuffled: the count goes unchecked";
+}
+
 TEST(ReadLevelTest, AnInvalidRecordIsNotPlayed) {
     rt::Value record = headless::levelRecord(TestBoard{std::vector<std::string>(9, std::string(9, 'r'))});
     record.set("gemsAvailable", rt::Value::array());

@@ -114,8 +114,9 @@ bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
 }
 
 bool Bot::useBooster(Table& table) {
+    if (_boosterRate <= 0) return false;
     const auto set = table.game()->boosters;
-    if (!set || _boosterRate <= 0 || drawUnit() >= _boosterRate) return false;
+    if (!set || drawUnit() >= _boosterRate) return false;
     std::vector<std::shared_ptr<Booster>> usable;
     for (const auto& b : {set->fork, set->knife, set->sieve, set->moves})
         if (b->available()) usable.push_back(b);
@@ -143,8 +144,8 @@ bool Bot::play(headless::HeadlessGameRunner& runner) {
 bool Bot::play(Table& table) {
     if (!table.hasTurn()) return false;
     if (useBooster(table)) return true;
-    if (table.game()->movesPlayed != _movesPlayed) {
-        _movesPlayed = table.game()->movesPlayed;
+    if (const std::uint32_t played = table.game()->movesPlayed; played != _movesPlayed) {
+        _movesPlayed = played;
         _tried.clear();
     }
     auto key = [](const Slide& s) {
@@ -152,7 +153,8 @@ bool Bot::play(Table& table) {
                                            s.distance < 0 ? -1 : 1};
     };
     const auto moves = table.potentialMoves();
-    std::vector<Slide> slides;
+    std::vector<Slide>& slides = _slides;  // kept from one turn to the next
+    slides.clear();
     for (const auto& m : moves) {
         if (!slides.empty() && moves.front()->isSpecial && !m->isSpecial) break;
         Slide s{};
@@ -292,10 +294,9 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     auto runner = headless::HeadlessGameRunner::create(game);
     std::unique_ptr<headless::SignalRecorder> recorder;
     if (options.record) recorder = std::make_unique<headless::SignalRecorder>(game);
-    runner->note = [&](const std::string& line) {
-        if (recorder) recorder->note(line);
-        if (line == "runner.unlockGrid") ++result.reshuffles;
-        if (line != "runner.getNextMove") return;
+    // The runner builds its lines only for the recorder.
+    if (recorder) runner->note = [&](const std::string& line) { recorder->note(line); };
+    runner->handedBack = [&] {
         for (auto& fault : checkBoard(*game->grid))
             result.faults.push_back("hand-back " + std::to_string(runner->handBacks()) + ": " + fault);
     };
@@ -332,12 +333,14 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     result.moves = static_cast<std::uint32_t>(game->stats.get("moves").numberOr(game->movesPlayed));
     result.failureReason = game->failureReason.value_or("");
     result.handBacks = runner->handBacks();
+    result.reshuffles = runner->reshuffles();
     result.virtualMs = loop.now();
     result.board = headless::pictureText(*game->grid);
     if (recorder) result.recordHash = fnv1a(recorder->lines());
 
     recorder.reset();
     runner->note = nullptr;
+    runner->handedBack = nullptr;
     runner.reset();
     game.reset();
     rt::setRandom(nullptr);

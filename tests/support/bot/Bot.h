@@ -77,6 +77,7 @@ private:
     double _boosterRate;
     // Slides tried since the last move played, as x, y, axis, sign.
     std::vector<std::array<std::int32_t, 4>> _tried;
+    std::vector<Slide> _slides;  // the buffer of play()
     std::uint32_t _movesPlayed = 0;
 };
 

@@ -90,6 +90,7 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     ++_handBacks;
     _potentialMoves = moves;
     say("getNextMove");
+    if (handedBack) handedBack();
     if (!_running) return;
     drawHint(moves);
     if (_game->levelComplete()) {
@@ -113,6 +114,7 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
         return;
     }
     if (moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back()->isSpecial)) {
+        ++_reshuffles;
         say("unlockGrid");
         gridRunner->unlockGrid();
         return;

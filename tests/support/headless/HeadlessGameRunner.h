@@ -81,10 +81,15 @@ public:
     std::deque<bool> continueAnswers;
     // Gets a line for each decision of the runner (for a recorder).
     std::function<void(const std::string&)> note;
+    // Called at each hand-back, after its note and before the turn is decided (for a check of the
+    // board).
+    std::function<void()> handedBack;
     // The attempt: resolved with {complete, score, stars} when it ends, rejected when stopped.
     lib::Promise result() const { return _result.promise(); }
     bool ended() const { return _ended; }
     std::uint32_t handBacks() const { return _handBacks; }
+    // Hand-backs on which the board was reshuffled.
+    std::uint32_t reshuffles() const { return _reshuffles; }
     // The possible moves handed back with the last turn.
     const PotentialMoves& potentialMoves() const { return _potentialMoves; }
     // Dispatched when the player gets the turn.
@@ -119,6 +124,7 @@ private:
     bool _firstBonus = true;
     bool _timeOver = false;
     std::uint32_t _handBacks = 0;
+    std::uint32_t _reshuffles = 0;
     PotentialMoves _potentialMoves;
     std::shared_ptr<tesselgrove::Booster> _selectedBooster;
     std::optional<rt::SlotId> _clock;
