@@ -126,7 +126,7 @@ void Loop::schedule(double due, std::uint32_t slot) {
     std::push_heap(queue_.begin(), queue_.end(), laterThan<Due>);
 }
 
-void Loop::freeSlot(std::uint32_t slot) {
+inline void Loop::freeSlot(std::uint32_t slot) {
     Timer& timer = slots_[slot];
     timer.fn = nullptr;  // what the callback holds goes now
     timer.id = 0;
@@ -134,10 +134,12 @@ void Loop::freeSlot(std::uint32_t slot) {
     freeSlots_.push_back(slot);
 }
 
-void Loop::popFront() {
+inline void Loop::popFront() {
     std::pop_heap(queue_.begin(), queue_.end(), laterThan<Due>);
     queue_.pop_back();
-    dropStale();
+    // Only when dropStale has something to do.
+    if ((!queue_.empty() && isStale(queue_.front())) || (staleDue_ > 64 && staleDue_ * 2 > queue_.size()))
+        dropStale();
 }
 
 void Loop::dropStale() {
@@ -234,24 +236,22 @@ double Loop::nextDue() const {
 }
 
 bool Loop::runTimersUntil(double time, std::size_t limit) {
-    bool ran = false;
-    for (std::size_t runs = 0; runs < limit && !queue_.empty(); ++runs) {
-        const Due first = queue_.front();
-        if (first.time > time) break;
+    std::size_t runs = 0;
+    for (; runs < limit && !queue_.empty() && queue_.front().time <= time; ++runs) {
+        const std::uint32_t slot = queue_.front().slot;
         popFront();
-        ran = true;
-        Timer& timer = slots_[first.slot];
+        Timer& timer = slots_[slot];
         if (timer.interval >= 0) {
-            schedule(now() + std::max(timer.interval, 0.001), first.slot);
-            runInterval(first.slot);
+            schedule(now() + std::max(timer.interval, 0.001), slot);
+            runInterval(slot);
             continue;
         }
-        std::function<void()> fn = std::move(timer.fn);
-        freeSlot(first.slot);
+        const std::function<void()> fn = std::move(timer.fn);
+        freeSlot(slot);
         guarded(fn);
         runTicks();
     }
-    return ran;
+    return runs > 0;
 }
 
 void Loop::runInterval(std::uint32_t slot) {
@@ -313,7 +313,8 @@ void VirtualLoop::runDueWork() {
     for (std::size_t round = 0; round < MAX_TIMERS_AT_ONE_TIME / perRound; ++round) {
         bool ran = runTicks();
         ran = runTimersUntil(now_, perRound) || ran;
-        if (!ran) return;
+        // A round with nothing due would run nothing.
+        if (!ran || !hasWorkDue(now_)) return;
     }
     throw std::runtime_error("VirtualLoop: timers keep re-arming at " + numberToString(now_) +
                              " ms without time passing");

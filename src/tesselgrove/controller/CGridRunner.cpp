@@ -72,6 +72,7 @@ std::shared_ptr<CGridRunner> CGridRunner::create(const std::shared_ptr<CGridRunn
 
 CGridRunner::CGridRunner(Key, const std::shared_ptr<CGridRunnerHost>& cgameRunner)
     : _cgameRunner(cgameRunner),
+      _host(cgameRunner.get()),
       _game(cgameRunner->game()),
       _grid(_game->grid) {
     auto& free = FreePresences<Presence>::get();
@@ -436,8 +437,8 @@ void CGridRunner::runDelayed(std::uint32_t slot) {
     const Step step = std::move(_delayed[slot]);
     _delayed[slot] = nullptr;
     _freeDelayed.push_back(slot);
-    auto h = _cgameRunner.lock();
-    if (!h || !h->running()) {
+    // Asked without a reference: nothing runs between the check and the call.
+    if (_cgameRunner.expired() || !_host->running()) {
         log()->info("delay: not running");
         return;
     }

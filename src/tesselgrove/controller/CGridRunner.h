@@ -348,6 +348,7 @@ protected:
     }
 
     std::weak_ptr<CGridRunnerHost> _cgameRunner;
+    CGridRunnerHost* _host;  // the host of _cgameRunner, for a call made only while that lives
     std::shared_ptr<Game> _game;
     std::shared_ptr<Grid> _grid;
     const CellPtr _noCell;
