@@ -181,27 +181,32 @@ std::vector<std::string> checkBoard(const Grid& grid) {
     // the buffers are kept from one check to the next.
     thread_local std::vector<std::uint32_t> counts;
     thread_local std::vector<const Gem*> firsts;
-    counts.assign(tesselgrove::GameVocabulary::FIXED_KINDS.size(), 0);
+    // Sized for every kind on the board first, so that counting never grows them.
+    std::size_t kinds = tesselgrove::GameVocabulary::FIXED_KINDS.size();
+    for (const auto& gem : grid.gems) kinds = std::max<std::size_t>(kinds, gem->kind() + std::size_t{1});
+    counts.assign(kinds, 0);
     firsts.clear();
     auto onBoard = [](std::string_view kind) {
         return std::any_of(firsts.begin(), firsts.end(), [kind](const Gem* g) { return g->type == kind; });
     };
-    for (const auto& gem : grid.gems) {
-        const std::uint32_t kind = gem->kind();
-        if (kind >= counts.size()) counts.resize(kind + 1);
-        if (counts[kind]++ == 0) firsts.push_back(gem.get());
-        if (!Grid::inBounds(gem->gridX, gem->gridY)) {
-            faults.push_back("off the board: " + at(*gem));
+    std::uint32_t* const count = counts.data();
+    for (const auto& entry : grid.gems) {
+        const Gem& gem = *entry;
+        if (count[gem.kind()]++ == 0) firsts.push_back(&gem);
+        const std::int32_t x = gem.gridX, y = gem.gridY;
+        if (!Grid::inBounds(x, y)) {
+            faults.push_back("off the board: " + at(gem));
             continue;
         }
-        const std::size_t cell = static_cast<std::size_t>(gem->gridY * Grid::CELLS + gem->gridX);
-        if (!grid.cells[cell]) faults.push_back("on a hole: " + at(*gem));
-        if (seen[cell])
-            faults.push_back("two gems on a cell: " + at(*gem));
+        const std::size_t cell = static_cast<std::size_t>(y * Grid::CELLS + x);
+        if (!grid.cells[cell]) faults.push_back("on a hole: " + at(gem));
+        const Gem*& first = seen[cell];
+        if (first)
+            faults.push_back("two gems on a cell: " + at(gem));
         else
-            seen[cell] = gem.get();
-        if (gem->dead()) faults.push_back("dead gem on the board: " + at(*gem));
-        if (grid.gemAt(gem->gridX, gem->gridY) != seen[cell]) faults.push_back("filed elsewhere: " + at(*gem));
+            first = &gem;
+        if (gem.dead()) faults.push_back("dead gem on the board: " + at(gem));
+        if (grid.gemAt(x, y) != first) faults.push_back("filed elsewhere: " + at(gem));
     }
     // Every kind the board counts, each once: on the board, then the fixed kinds, then those the level
     // lists; a kind not on the board counts none.
