@@ -95,7 +95,7 @@ bool laterThan(const Due& a, const Due& b) {
 }
 }  // namespace
 
-Loop::TimerId Loop::addTimer(std::function<void()> fn, double interval, double due) {
+Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double due) {
     std::uint32_t slot;
     if (freeSlots_.empty()) {
         if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
@@ -126,7 +126,7 @@ void Loop::schedule(double due, std::uint32_t slot) {
     std::push_heap(queue_.begin(), queue_.end(), laterThan<Due>);
 }
 
-inline void Loop::freeSlot(std::uint32_t slot) {
+[[gnu::always_inline]] inline void Loop::freeSlot(std::uint32_t slot) {
     Timer& timer = slots_[slot];
     timer.fn = nullptr;  // what the callback holds goes now
     timer.id = 0;

@@ -158,7 +158,7 @@ private:
     double unpassed(double elapsed) const;
     Loop* previous_ = nullptr;
     bool runQueuedTicks();
-    TimerId addTimer(std::function<void()> fn, double interval, double due);
+    TimerId addTimer(std::function<void()>&& fn, double interval, double due);
     Timer* find(TimerId id);
     const Timer* find(TimerId id) const;
     void schedule(double due, std::uint32_t slot);

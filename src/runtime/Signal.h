@@ -76,11 +76,7 @@ public:
         struct Guard {
             State* st;
             ~Guard() {
-                if (--st->depth > 0) return;
-                if (st->orphaned)
-                    delete st;
-                else
-                    compact(*st);
+                if (--st->depth == 0 && (st->orphaned || st->dirty)) finish(st);
             }
         } guard{state};
         // No slot is erased while a dispatch runs and the list lives until the outermost one
@@ -118,6 +114,13 @@ private:
             st->orphaned = true;
         else
             delete st;
+    }
+    // After the outermost dispatch: the list goes when no signal holds it, else the removed slots.
+    [[gnu::noinline]] static void finish(State* st) {
+        if (st->orphaned)
+            delete st;
+        else
+            compact(*st);
     }
     static void markRemoved(State& st, Slot& s) {
         s.removed = true;

@@ -66,7 +66,10 @@ void HeadlessGameRunner::begin() {
 void HeadlessGameRunner::frame(double elapsedSeconds) {
     if (!_running) return;
     _game->timePassed += elapsedSeconds;
-    if (_timeOver || !_game->isTimeOver()) return;
+    if (!_timeOver && _game->isTimeOver()) frameOverTime();
+}
+
+void HeadlessGameRunner::frameOverTime() {
     _timeOver = true;
     // A running resolution (the end bonus included) goes on to its hand-back, which ends the level.
     if (gridRunner->resolving()) return;

@@ -103,6 +103,8 @@ private:
     // the boards of the two runners alike.
     void drawHint(const PotentialMoves& moves);
     void giveTurn();
+    // The first frame past the time limit; out of line, so that every other frame costs little.
+    [[gnu::noinline]] void frameOverTime();
     // The time is over: a complete level gets its end bonus, any other is lost on time.
     void timeOver();
     // A line "runner." + the parts for `note`, built only when someone listens.
