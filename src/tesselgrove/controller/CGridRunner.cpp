@@ -1,6 +1,7 @@
 #include "tesselgrove/controller/CGridRunner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <type_traits>
@@ -438,6 +439,7 @@ void CGridRunner::runDelayed(std::uint32_t slot) {
     _delayed[slot] = nullptr;
     _freeDelayed.push_back(slot);
     // Asked without a reference: nothing runs between the check and the call.
+    assert(_cgameRunner.expired() || _cgameRunner.lock().get() == _host);
     if (_cgameRunner.expired() || !_host->running()) {
         log()->info("delay: not running");
         return;
