@@ -293,9 +293,10 @@ protected:
     // from any of them.
     using RowBits = std::array<std::uint16_t, SIDE + 3>;
     // The cells where the runs of some line mark beside them hold the three gems of a move, worked
-    // out for whole rows at once from the table; a cell left out has no move of three gems. Notes
-    // whether the table holds a special or a colour bomb (one of a special move's gems).
-    RowBits lineStarts(bool& specials) const;
+    // out for whole rows at once from the table; a cell left out has no move of three gems. Sets in
+    // `pairs` the cells of specials and colour bombs and those beside a colour bomb: a cell left out
+    // there has no special move.
+    RowBits lineStarts(RowBits& pairs) const;
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     std::array<Place, SIDE * SIDE> _places;
     bool _marginsRead = false;  // a gem off the board was read into the margins

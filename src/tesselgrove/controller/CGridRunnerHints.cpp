@@ -53,23 +53,22 @@ void CGridRunner::readPlaces() {
         p.marks |= (marks.locked ? Place::LOCKED : 0) | (marks.special ? Place::SPECIAL : 0);
         return p;
     };
-    // The runner's game rules nearly every gem. Its marks are read inline (its predicates are final,
-    // so no rule book can answer them otherwise).
+    // The runner's game rules nearly every gem (as the runner holds it). Its marks are read inline
+    // (its predicates are final, so no rule book can answer them otherwise).
     const Game& game = *_game;
-    const GemRules* const book = &game;
     Game::SearchMarksReader reader(game);
     bool own = true;
     const auto read = [&](Place& p, const GemPtr& gem) __attribute__((always_inline)) {
         const Gem& g = *gem;
-        if (g.rules() != book) [[unlikely]] {
+        if (!g.ruledBy(_game)) [[unlikely]] {
             p = ask(gem);
             own = false;
             return;
         }
         const std::uint32_t kind = g.kind();
         const Game::SearchMarks m = reader.read<all>(g);
-        assert(m.chainable == book->isChainableKind(kind, g));
-        assert(!all || (m.locked == book->boardMarks(g).locked && m.special == book->boardMarks(g).special));
+        assert(m.chainable == game.isChainableKind(kind, g));
+        assert(!all || (m.locked == game.boardMarks(g).locked && m.special == game.boardMarks(g).special));
         p.gem = &gem;
         p.kind = kind;
         p.line = m.chainable ? kind + 1 : Place::NO_LINE;
@@ -207,7 +206,7 @@ struct CGridRunner::MoveRuns {
     }
 };
 
-CGridRunner::RowBits CGridRunner::lineStarts(bool& specials) const {
+CGridRunner::RowBits CGridRunner::lineStarts(RowBits& pairs) const {
     // At most this many line marks are followed; a board with more keeps every cell.
     static constexpr std::size_t MARKS_MAX = 16;
     std::array<std::uint32_t, MARKS_MAX> marks{};  // NO_LINE where none was met yet
@@ -215,7 +214,8 @@ CGridRunner::RowBits CGridRunner::lineStarts(bool& specials) const {
     // By a mark's low bits: its place among the marks, as last found (checked before use).
     std::array<std::uint8_t, 64> hints{};
     std::size_t count = 0;
-    std::uint8_t seen = 0;  // the marks of every place
+    RowBits specials{}, bombs{};  // the places of specials or colour bombs, and of colour bombs alone
+    bool specialsMet = false;
     // The board's places, and the margins while a gem off the board was read into them.
     const auto note = [&](auto from, auto to) {
         for (std::int32_t y = from; y < to; ++y) {
@@ -223,7 +223,11 @@ CGridRunner::RowBits CGridRunner::lineStarts(bool& specials) const {
             std::uint16_t bit = static_cast<std::uint16_t>(1u << (from + MARGIN));
             for (std::int32_t x = from; x < to; ++x, ++p, bit = static_cast<std::uint16_t>(bit << 1)) {
                 const std::uint32_t line = p->line;
-                seen |= p->marks;
+                if (p->marks & (Place::SPECIAL | Place::BOMB)) [[unlikely]] {
+                    specialsMet = true;
+                    specials[static_cast<std::size_t>(y + MARGIN)] |= bit;
+                    if (p->marks & Place::BOMB) bombs[static_cast<std::size_t>(y + MARGIN)] |= bit;
+                }
                 if (line == Place::NO_LINE) continue;
                 std::uint8_t& hint = hints[line % hints.size()];
                 std::size_t i = hint;
@@ -246,12 +250,17 @@ CGridRunner::RowBits CGridRunner::lineStarts(bool& specials) const {
                               std::integral_constant<std::int32_t, Grid::CELLS + MARGIN>{})
                        : note(std::integral_constant<std::int32_t, 0>{},
                               std::integral_constant<std::int32_t, Grid::CELLS>{}))) {
-        specials = true;
         RowBits every;
         every.fill(0xFFFF);
+        pairs = every;
         return every;
     }
-    specials = (seen & (Place::SPECIAL | Place::BOMB)) != 0;
+    // A special move is a swap of a special or colour bomb with its neighbour.
+    pairs = {};
+    if (specialsMet)
+        for (std::size_t r = MARGIN; r < MARGIN + Grid::CELLS; ++r)
+            pairs[r] = static_cast<std::uint16_t>(specials[r] | bombs[r - 1] | bombs[r + 1] | (bombs[r] << 1) |
+                                                  (bombs[r] >> 1));
     // Four rows at a time, a row in each 16 bits; the bits a shift carries from one row into the
     // next fall on places beyond the margins.
     const auto four = [](const RowBits& bits, std::int32_t row) {
@@ -316,24 +325,24 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             _moveStore.append(moves, false, {*move[0]->gem, *move[1]->gem, *move[2]->gem});
     };
 
-    // A board without specials and colour bombs has no special move: then only the cells where a
-    // line can start are visited.
-    bool specialsRead = false;
-    const RowBits starts = lineStarts(specialsRead);
+    // Only the cells where a line can start and those where a special move can are visited.
+    RowBits pairs;
+    const RowBits starts = lineStarts(pairs);
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
         const std::uint32_t rowStarts = starts[static_cast<std::size_t>(y + MARGIN)] >> MARGIN;
+        const std::uint32_t rowPairs = pairs[static_cast<std::size_t>(y + MARGIN)] >> MARGIN;
         const Place* const row = &placeAt(placeOf(0, y));
         const CellPtr* const rowCells = &cells[static_cast<std::size_t>(Grid::CELLS * y)];
-        for (std::uint32_t visit = (specialsRead ? ~0u : rowStarts) & ((1u << Grid::CELLS) - 1); visit != 0;
+        for (std::uint32_t visit = (rowStarts | rowPairs) & ((1u << Grid::CELLS) - 1); visit != 0;
              visit &= visit - 1) {
             const auto x = static_cast<std::int32_t>(std::countr_zero(visit));
             const Place* const g = row + x;
             if (!g->gem || g->locked() || !rowCells[x]) continue;
 
             // A special is one of the two gems of a special move, a colour bomb the other.
-            if (specialsRead && ((g->marks & (Place::SPECIAL | Place::BOMB)) |
-                                 ((g[N].marks | g[E].marks | g[S].marks | g[W].marks) & Place::BOMB)) != 0)
-                [[unlikely]]
+            if (((rowPairs >> x) & 1) != 0 &&
+                ((g->marks & (Place::SPECIAL | Place::BOMB)) |
+                 ((g[N].marks | g[E].marks | g[S].marks | g[W].marks) & Place::BOMB)) != 0) [[unlikely]]
                 addSpecialPairs(*g);
             if (((rowStarts >> x) & 1) == 0) continue;
 

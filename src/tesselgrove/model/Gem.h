@@ -67,6 +67,11 @@ public:
     }
     // The rule book while it lives, else null; without a reference count.
     const GemRules* rules() const { return _game.expired() ? nullptr : _rules; }
+    // Whether the rule book is the one `owner` owns (alive as long as it does), without a count.
+    template <class Rules>
+    bool ruledBy(const std::shared_ptr<Rules>& owner) const {
+        return _rules == owner.get() && !_game.owner_before(owner) && !owner.owner_before(_game);
+    }
     std::int32_t gridOriginalX = 0;
     std::int32_t gridOriginalY = 0;
     bool highlighted = false;

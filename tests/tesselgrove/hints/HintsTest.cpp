@@ -194,6 +194,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    "S green@5,4 blue@4,4 | S blue@4,4 green@5,4 | L blue@2,1 blue@1,0 blue@0,0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A gem given the game through another owner is the game's while that owner holds it, and has no
+// rule book once it let go.
+TEST_F(MoveListsTest, AGemOfTheGameHeldByAnotherOwnerHasNoRuleBookOnceItLetGo) {
+    build({withoutMove({{1, 0, 'b'}})});
+    const std::string line = "L blue@2,1 blue@1,0 blue@0,0";
+    auto other = std::shared_ptr<tesselgrove::GemRules>(game.get(), [](tesselgrove::GemRules*) {});
+    grid().getGem(1, 0)->setGame(other);
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), line);
+    other.reset();
+    EXPECT_EQ(describe(grunner().getPotentialMoves()), "");
+    grunner().resetGrid();
+    grid().getGem(2, 0)->setType("blue");
+    grunner().findTriggeredGems();
+    EXPECT_FALSE(grid().getGem(0, 0)->triggered()) << "the middle gem is no step of the row";
+    EXPECT_FALSE(grid().getGem(2, 0)->triggered());
+}
+
 class MatchTableTest : public RunnerFixture {};
 
 TEST_F(MatchTableTest, TheMatchSearchAsksAGemsOwnRuleBook) {
