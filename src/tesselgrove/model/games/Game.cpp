@@ -614,7 +614,7 @@ void Game::mark(Gem& gem, const GemPtr& origin) {
 void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const GemPtr& origin) {
     for (std::int32_t sign : {1, -1})
         for (std::int32_t cx = x, cy = y; Grid::inBounds(cx, cy); cx += sign * dx, cy += sign * dy) {
-            auto g = grid->getGem(cx, cy);
+            Gem* const g = grid->gemAt(cx, cy);
             if (!g) continue;
             if (!g->effectProcessed && !isDroppableGem(*g)) mark(*g, origin);
             if (isEffectBlockerGem(*g)) break;
