@@ -623,19 +623,23 @@ void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int3
 
 void Game::hitSideNeighbours(const Gem& gem) {
     if (!gem.triggeredByLineUp() || isTriggeredByNeighours(gem)) return;
-    static constexpr std::int32_t DX[4] = {-1, 0, 0, 1}, DY[4] = {0, -1, 1, 0};  // W, N, S, E
     // A place off the board holds a gem only while the grid counts one there; without, the search
     // of its list is skipped (a debug build checks that it would find nothing).
-    const bool offBoard = grid->offBoard() != 0;
-    for (int d = 0; d < 4; ++d) {
-        const std::int32_t x = gem.gridX + DX[d], y = gem.gridY + DY[d];
+    const Grid& g = *grid;
+    const bool offBoard = g.offBoard() != 0;
+    const auto hit = [&](std::int32_t x, std::int32_t y) {
         if (!offBoard && !Grid::inBounds(x, y)) {
-            assert(!grid->gemAt(x, y));
-            continue;
+            assert(!g.gemAt(x, y));
+            return;
         }
-        if (Gem* n = grid->gemAt(x, y); n && !n->effectProcessed && isTriggeredByNeighours(*n))
+        if (Gem* n = g.gemAt(x, y); n && !n->effectProcessed && isTriggeredByNeighours(*n))
             n->triggeredSpecial = true;
-    }
+    };
+    const std::int32_t x = gem.gridX, y = gem.gridY;
+    hit(x - 1, y);  // W, N, S, E
+    hit(x, y - 1);
+    hit(x, y + 1);
+    hit(x + 1, y);
 }
 
 Game::GemPtr Game::bombTarget(const Gem& bomb) {
