@@ -140,24 +140,65 @@ namespace {
 
 using Entry = Object::Entry;
 
-Entry* allocateEntries(std::size_t n) { return static_cast<Entry*>(::operator new(n * sizeof(Entry))); }
+Value* allocateValues(std::size_t n) { return static_cast<Value*>(::operator new(n * sizeof(Value))); }
 
 std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
-std::size_t hashOf(const Key& key) { return hashOf(key.view()); }
+
+void indexKey(detail::KeyList& list, std::uint32_t at) {
+    std::uint32_t* slots = list.slots;
+    const std::size_t mask = slots[0] - 1;
+    std::size_t s = hashOf(list.keys()[at].view()) & mask;
+    while (slots[s + 1] != 0) s = (s + 1) & mask;
+    slots[s + 1] = at + 1;
+}
+
+void reindex(detail::KeyList& list) {
+    delete[] list.slots;
+    list.slots = nullptr;
+    if (list.size <= Object::kLinearMax) return;
+    std::uint32_t count = 32;
+    while (count < 2 * list.size) count *= 2;
+    list.slots = new std::uint32_t[count + 1]();
+    list.slots[0] = count;
+    for (std::uint32_t i = 0; i < list.size; ++i) indexKey(list, i);
+}
 
 }  // namespace
+
+namespace detail {
+
+KeyList* KeyList::make(std::size_t n) {
+    if (n > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
+    auto* list = new (::operator new(sizeof(KeyList) + n * sizeof(Key))) KeyList();
+    list->capacity = static_cast<std::uint32_t>(n);
+    return list;
+}
+
+void KeyList::release(KeyList* list, std::uint64_t n) noexcept {
+    if (!(list->refs.load(std::memory_order_acquire) == n || list->refs.fetch_sub(n, std::memory_order_acq_rel) == n))
+        return;
+    Key* keys = list->keys();
+    for (std::uint32_t i = 0; i < list->size; ++i) keys[i].~Key();
+    delete[] list->slots;
+    list->~KeyList();
+    ::operator delete(list);
+}
+
+}  // namespace detail
 
 Object::Object(std::initializer_list<Entry> entries) : Object() {
     reserve(entries.size());
     for (const auto& e : entries) set(e.first, e.second);
 }
 
+// Shares the other's keys.
 Object::Object(const Object& o) : Object() {
     if (o.size_ == 0) return;
-    data_ = allocateEntries(o.size_);
+    data_ = allocateValues(o.size_);
     capacity_ = o.size_;
-    for (; size_ < o.size_; ++size_) new (data_ + size_) Entry(o.data_[size_]);
-    reindex();
+    for (; size_ < o.size_; ++size_) new (data_ + size_) Value(o.data_[size_]);
+    keys_ = o.keys_;
+    keys_->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 Object::Object(Object&& o) noexcept : Object() { *this = std::move(o); }
@@ -170,7 +211,7 @@ Object& Object::operator=(const Object& o) {
     return *this;
 }
 
-// Takes the other's block when it owns one; members in a node's block are moved one by one.
+// Takes the other's block when it owns one; values in a node's block are moved one by one.
 Object& Object::operator=(Object&& o) noexcept {
     if (this == &o) return *this;
     clear();
@@ -181,17 +222,17 @@ Object& Object::operator=(Object&& o) noexcept {
         capacity_ = o.capacity_;
         inline_ = 0;
         o.capacity_ = 0;
-        slots_ = std::exchange(o.slots_, nullptr);
+        keys_ = std::exchange(o.keys_, nullptr);
         return *this;
     }
     if (capacity_ < o.size_) {
         if (!inline_ && data_) ::operator delete(data_);
-        data_ = allocateEntries(o.size_);
+        data_ = allocateValues(o.size_);
         capacity_ = o.size_;
         inline_ = 0;
     }
-    for (; size_ < o.size_; ++size_) new (data_ + size_) Entry(std::move(o.data_[size_]));
-    slots_ = std::exchange(o.slots_, nullptr);
+    for (; size_ < o.size_; ++size_) new (data_ + size_) Value(std::move(o.data_[size_]));
+    keys_ = std::exchange(o.keys_, nullptr);
     o.clear();
     return *this;
 }
@@ -199,34 +240,30 @@ Object& Object::operator=(Object&& o) noexcept {
 Object::~Object() { release(); }
 
 void Object::release() noexcept {
-    for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~Entry();
-    size_ = 0;
+    clear();
     if (!inline_ && data_) ::operator delete(data_);
     data_ = nullptr;
     capacity_ = 0;
     inline_ = 0;
-    delete[] slots_;
-    slots_ = nullptr;
 }
 
 void Object::clear() {
-    for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~Entry();
+    for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~Value();
     size_ = 0;
-    delete[] slots_;
-    slots_ = nullptr;
+    if (keys_) detail::KeyList::release(std::exchange(keys_, nullptr));
 }
 
 void Object::reserve(std::size_t n) {
     if (n > capacity_) moveTo(n);
 }
 
-// Moves the members into a block of their own with room for `capacity`.
+// Moves the values into a block of their own with room for `capacity`.
 void Object::moveTo(std::size_t capacity) {
     if (capacity > (std::uint32_t(1) << 31) - 1) throw std::length_error("object too large");
-    Entry* block = allocateEntries(capacity);
+    Value* block = allocateValues(capacity);
     for (std::uint32_t i = 0; i < size_; ++i) {
-        new (block + i) Entry(std::move(data_[i]));
-        data_[i].~Entry();
+        new (block + i) Value(std::move(data_[i]));
+        data_[i].~Value();
     }
     if (!inline_ && data_) ::operator delete(data_);
     data_ = block;
@@ -234,66 +271,76 @@ void Object::moveTo(std::size_t capacity) {
     inline_ = 0;
 }
 
+void Object::ownKeys(std::size_t room) {
+    detail::KeyList* list = detail::KeyList::make(std::max<std::size_t>(room, size_));
+    for (; list->size < size_; ++list->size) new (list->keys() + list->size) Key(keys_->keys()[list->size]);
+    try {
+        reindex(*list);
+    } catch (...) {
+        detail::KeyList::release(list);
+        throw;
+    }
+    if (keys_) detail::KeyList::release(keys_);
+    keys_ = list;
+}
+
+void Object::addKey(const Key& key) {
+    detail::KeyList* list = keys_;
+    if (list && size_ < list->size && list->keys()[size_] == key) return;  // the list's next key
+    if (list && list->refs.load(std::memory_order_acquire) == 1 && list->size > size_) {
+        // Ours alone, with keys past ours (members erased or a shape of longer objects): cut.
+        for (std::uint32_t i = list->size; i > size_; --i) list->keys()[i - 1].~Key();
+        list->size = size_;
+        reindex(*list);
+    }
+    if (!list || list->size == list->capacity || list->refs.load(std::memory_order_acquire) != 1) {
+        ownKeys(size_ < 2 ? 4 : 2 * std::size_t(size_));
+        list = keys_;
+    }
+    new (list->keys() + list->size) Key(key);
+    ++list->size;
+    if (list->slots && 2 * list->size <= list->slots[0])
+        indexKey(*list, list->size - 1);
+    else if (list->size > kLinearMax)
+        reindex(*list);
+}
+
 // Small objects are searched in order, a short key as a key of its own (compared by its bytes);
-// the index exists only past kLinearMax members.
+// the index exists only past kLinearMax keys of the list, and keys past the object's are not its.
 std::ptrdiff_t Object::position(std::string_view key) const {
-    if (!slots_) {
+    if (size_ <= kLinearMax) {
         if (key.size() <= Key::kInlineMax) return position(Key(key));
+        const Key* keys = keyData();
         for (std::uint32_t i = 0; i < size_; ++i)
-            if (data_[i].first == key) return i;
+            if (keys[i] == key) return i;
         return -1;
     }
-    const std::size_t mask = slots_[0] - 1;
+    const std::uint32_t* slots = keys_->slots;
+    const Key* keys = keys_->keys();
+    const std::size_t mask = slots[0] - 1;
     for (std::size_t s = hashOf(key) & mask;; s = (s + 1) & mask) {
-        const std::uint32_t at = slots_[s + 1];
+        const std::uint32_t at = slots[s + 1];
         if (at == 0) return -1;
-        if (data_[at - 1].first == key) return at - 1;
+        if (keys[at - 1] == key) return at <= size_ ? std::ptrdiff_t(at) - 1 : -1;
     }
 }
 
 std::ptrdiff_t Object::position(const Key& key) const {
-    if (slots_) return position(key.view());
+    if (size_ > kLinearMax) return position(key.view());
+    const Key* keys = keyData();
     for (std::uint32_t i = 0; i < size_; ++i)
-        if (data_[i].first == key) return i;
+        if (keys[i] == key) return i;
     return -1;
-}
-
-void Object::index(std::uint32_t at) {
-    const std::size_t mask = slots_[0] - 1;
-    std::size_t s = hashOf(data_[at].first) & mask;
-    while (slots_[s + 1] != 0) s = (s + 1) & mask;
-    slots_[s + 1] = at + 1;
-}
-
-void Object::reindex() {
-    delete[] slots_;
-    slots_ = nullptr;
-    if (size_ <= kLinearMax) return;
-    std::uint32_t count = 32;
-    while (count < 2 * size_) count *= 2;
-    slots_ = new std::uint32_t[count + 1]();
-    slots_[0] = count;
-    for (std::uint32_t i = 0; i < size_; ++i) index(i);
-}
-
-// Indexes the member just placed at `at`, the table kept at most half full.
-Value& Object::added(std::uint32_t at) {
-    ++size_;
-    if (slots_ && 2 * size_ <= slots_[0])
-        index(at);
-    else if (size_ > kLinearMax)
-        reindex();
-    return data_[at].second;
 }
 
 const Value* Object::find(std::string_view key) const {
     std::ptrdiff_t i = position(key);
-    return i < 0 ? nullptr : &data_[i].second;
+    return i < 0 ? nullptr : &data_[i];
 }
 
 Value* Object::find(std::string_view key) {
     std::ptrdiff_t i = position(key);
-    return i < 0 ? nullptr : &data_[i].second;
+    return i < 0 ? nullptr : &data_[i];
 }
 
 Value Object::get(std::string_view key) const {
@@ -305,40 +352,29 @@ void Object::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
 
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
-    if (size_ == capacity_) moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_));
-    new (data_ + size_) Entry(Key(key), Value());
-    return added(size_);
+    if (size_ == capacity_) growValues();
+    addKey(Key(key));
+    new (data_ + size_) Value();
+    return data_[size_++];
 }
 
 Value Object::assign(Key key, Value v) {
     if (std::ptrdiff_t at = position(key); at >= 0) {
-        data_[at].second.swap(v);
+        data_[at].swap(v);
         return v;
     }
-    if (size_ == capacity_) moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_));
-    new (data_ + size_) Entry(std::move(key), std::move(v));
-    added(size_);
+    if (size_ == capacity_) growValues();
+    addKey(key);
+    new (data_ + size_) Value(std::move(v));
+    ++size_;
     return Value();
 }
 
 void Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced) {
     if (size_ + n > capacity_) moveTo(size_ + n);
+    if (!keys_ || keys_->capacity < size_ + n) ownKeys(size_ + n);
     for (Entry* e = from; e != from + n; ++e) {
-        Value old;
-        if (size_ < kLinearMax) {
-            // Small: the key is searched here and the member placed without the index.
-            std::uint32_t at = 0;
-            while (at < size_ && !(data_[at].first == e->first)) ++at;
-            if (at == size_) {
-                new (data_ + size_) Entry(std::move(*e));
-                ++size_;
-                continue;
-            }
-            old = std::move(data_[at].second);
-            data_[at].second = std::move(e->second);
-        } else {
-            old = assign(std::move(e->first), std::move(e->second));
-        }
+        Value old = assign(std::move(e->first), std::move(e->second));
         if (replaced && !old.isPrimitive()) replaced->push_back(std::move(old));
     }
 }
@@ -346,9 +382,18 @@ void Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced)
 bool Object::erase(std::string_view key) {
     std::ptrdiff_t pos = position(key);
     if (pos < 0) return false;
-    for (std::uint32_t i = static_cast<std::uint32_t>(pos) + 1; i < size_; ++i) data_[i - 1] = std::move(data_[i]);
-    data_[--size_].~Entry();
-    reindex();
+    if (keys_->refs.load(std::memory_order_acquire) != 1 || keys_->size != size_) ownKeys(size_);
+    Key* keys = keys_->keys();
+    for (std::uint32_t i = static_cast<std::uint32_t>(pos) + 1; i < size_; ++i) {
+        keys[i - 1] = std::move(keys[i]);
+        data_[i - 1] = std::move(data_[i]);
+    }
+    --size_;
+    keys[size_].~Key();
+    data_[size_].~Value();
+    keys_->size = size_;
+    reindex(*keys_);
+    if (size_ == 0) detail::KeyList::release(std::exchange(keys_, nullptr));
     return true;
 }
 
@@ -436,7 +481,10 @@ public:
     Disposal() = default;
     Disposal(const Disposal&) = delete;
     Disposal& operator=(const Disposal&) = delete;
-    ~Disposal() { flush(); }
+    ~Disposal() {
+        flush();
+        flushKeys();
+    }
 
     template <class N>
     void operator()(N* node) noexcept {
@@ -458,13 +506,29 @@ public:
         ++count_;
     }
 
+    // Gives up a hold of a key list; the holds of one list, mostly met one after the other, are
+    // given up at once.
+    void release(KeyList* list) noexcept {
+        if (list != list_) {
+            flushKeys();
+            list_ = list;
+        }
+        ++keyHolds_;
+    }
+
 private:
     void flush() noexcept {
         if (count_) releaseChunk(chunk_, count_);
         count_ = 0;
     }
+    void flushKeys() noexcept {
+        if (keyHolds_) KeyList::release(list_, keyHolds_);
+        keyHolds_ = 0;
+    }
     char* chunk_ = nullptr;
     std::uint64_t count_ = 0;
+    KeyList* list_ = nullptr;
+    std::uint32_t keyHolds_ = 0;
 };
 
 }  // namespace
@@ -499,12 +563,9 @@ void Value::destroy(Kind kind, Node* node) noexcept {
         } else {
             auto* o = static_cast<ObjectNode*>(node);
             Object& members = o->members;
-            for (const Entry& e : members) {
-                if (e.first.shared()) Key::release(e.first.node());
-                giveUp(e.second);
-            }
+            for (std::uint32_t i = 0; i < members.size_; ++i) giveUp(members.data_[i]);
+            if (members.keys_) dispose.release(members.keys_);
             if (!members.inline_ && members.data_) ::operator delete(members.data_);
-            delete[] members.slots_;
             dispose.forget(o);
         }
         if (dead.empty()) return;

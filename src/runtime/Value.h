@@ -135,10 +135,11 @@ public:
     friend bool operator==(const Key& a, std::string_view b) noexcept {
         return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
     }
-    // Texts kept in place are zero-padded: two of them are equal exactly when their bytes are.
+    // Texts kept in place are zero-padded: two of them are equal exactly when their bytes are. A
+    // longer text is never kept in place, and the second word of a key in a node is its mark alone.
     friend bool operator==(const Key& a, const Key& b) noexcept {
-        if (a.shared() || b.shared()) return a == b.view();
-        return a.word(0) == b.word(0) && a.word(1) == b.word(1);
+        if (a.word(1) != b.word(1)) return false;
+        return a.word(0) == b.word(0) || (a.shared() && a.view() == b.view());
     }
     friend bool operator==(const Key& a, const std::string& b) noexcept { return a == std::string_view(b); }
     friend bool operator==(const Key& a, const char* b) noexcept { return a == std::string_view(b); }
@@ -152,6 +153,9 @@ public:
 
     // The longest text kept in place.
     static constexpr std::size_t kInlineMax = 15;
+    // A hash of the key as it is kept: of its bytes, or of its node for a long key (equal long
+    // keys in different nodes hash apart).
+    std::uint64_t quickHash() const noexcept { return (word(0) ^ word(1) * 31) * 0x9E3779B97F4A7C15ull; }
 
 private:
     friend class Value;
@@ -172,6 +176,7 @@ private:
     // Takes over the hold of `n`.
     void setShared(detail::StringNode* n) noexcept {
         std::memcpy(raw_, &n, sizeof n);
+        std::memset(raw_ + sizeof n, 0, kInlineMax - sizeof n);
         raw_[kInlineMax] = static_cast<char>(kShared);
     }
     void setInline(const char* s, std::size_t n) noexcept {
@@ -369,11 +374,79 @@ private:
     };
 };
 
-// An insertion-ordered map of text keys to values. The members lie in one block: the object's
-// own, or the one its value's node was made with (see Value::objectWithRoom).
+namespace detail {
+// The keys of objects alike in shape, in member order and distinct, shared by those objects and
+// counted. An object's keys are the first of its list's (a longer list serves shorter objects too);
+// an object changing its keys takes a list of its own first, unless it holds the list alone.
+struct KeyList {
+    std::atomic<std::uint64_t> refs{1};
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+    // Past Object::kLinearMax keys: an open-addressing table of key positions plus one (0 for a
+    // free slot), its size a power of two in slots[0]. Null while the list is short.
+    std::uint32_t* slots = nullptr;
+    Key* keys() noexcept { return reinterpret_cast<Key*>(this + 1); }
+    const Key* keys() const noexcept { return reinterpret_cast<const Key*>(this + 1); }
+    // A list with room for n keys, counted once.
+    static KeyList* make(std::size_t n);
+    // Gives up `n` holds of the list.
+    static void release(KeyList* list, std::uint64_t n = 1) noexcept;
+};
+static_assert(sizeof(KeyList) % alignof(Key) == 0);
+}  // namespace detail
+
+// An insertion-ordered map of text keys to values. The values lie in one block: the object's
+// own, or the one its value's node was made with (see Value::objectWithRoom); the keys in a
+// counted list that objects of the same keys share.
 class Object {
 public:
     using Entry = std::pair<Key, Value>;
+    // A member as iteration gives it: its key and its value in place.
+    struct Member {
+        const Key& first;
+        Value& second;
+    };
+    struct ConstMember {
+        const Key& first;
+        const Value& second;
+    };
+    template <class M, class V>
+    class Members {
+    public:
+        using iterator_concept = std::random_access_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+        using value_type = M;
+        using reference = M;
+        using difference_type = std::ptrdiff_t;
+        struct Arrow {
+            M m;
+            const M* operator->() const noexcept { return &m; }
+        };
+        Members() noexcept = default;
+        Members(const Key* k, V* v) noexcept : k_(k), v_(v) {}
+        M operator*() const noexcept { return M{*k_, *v_}; }
+        Arrow operator->() const noexcept { return Arrow{M{*k_, *v_}}; }
+        M operator[](difference_type n) const noexcept { return M{k_[n], v_[n]}; }
+        Members& operator++() noexcept { return ++k_, ++v_, *this; }
+        Members operator++(int) noexcept { Members t = *this; return ++*this, t; }
+        Members& operator--() noexcept { return --k_, --v_, *this; }
+        Members operator--(int) noexcept { Members t = *this; return --*this, t; }
+        Members& operator+=(difference_type n) noexcept { return k_ += n, v_ += n, *this; }
+        Members& operator-=(difference_type n) noexcept { return k_ -= n, v_ -= n, *this; }
+        friend Members operator+(Members a, difference_type n) noexcept { return a += n; }
+        friend Members operator+(difference_type n, Members a) noexcept { return a += n; }
+        friend Members operator-(Members a, difference_type n) noexcept { return a -= n; }
+        friend difference_type operator-(const Members& a, const Members& b) noexcept { return a.v_ - b.v_; }
+        friend bool operator==(const Members& a, const Members& b) noexcept { return a.v_ == b.v_; }
+        friend auto operator<=>(const Members& a, const Members& b) noexcept { return a.v_ <=> b.v_; }
+
+    private:
+        const Key* k_ = nullptr;
+        V* v_ = nullptr;
+    };
+    using iterator = Members<Member, Value>;
+    using const_iterator = Members<ConstMember, const Value>;
+
     Object() noexcept : capacity_(0), inline_(0) {}
     Object(std::initializer_list<Entry> entries);
     Object(const Object& o);
@@ -402,35 +475,36 @@ public:
     // Room for n members without growing.
     void reserve(std::size_t n);
 
-    using const_iterator = const Entry*;
-    using iterator = Entry*;
-    const_iterator begin() const { return data_; }
-    const_iterator end() const { return data_ + size_; }
-    iterator begin() { return data_; }
-    iterator end() { return data_ + size_; }
+    const_iterator begin() const noexcept { return {keyData(), data_}; }
+    const_iterator end() const noexcept { return begin() + size_; }
+    iterator begin() noexcept { return {keyData(), data_}; }
+    iterator end() noexcept { return begin() + size_; }
 
-    // Past this many members an object keeps an index of them.
+    // Past this many members an object's keys are found through an index.
     static constexpr std::size_t kLinearMax = 8;
 
 private:
     friend struct detail::ObjectNode;
     friend class Value;
     friend class Amf3Reader;  // builds objects in place
+    friend class Amf3Writer;  // knows objects of one key list alike
+    const Key* keyData() const noexcept { return keys_ ? keys_->keys() : nullptr; }
     std::ptrdiff_t position(std::string_view key) const;
     std::ptrdiff_t position(const Key& key) const;
-    Value& added(std::uint32_t at);
+    // Adds `key`, which no member has, as the key of the next member (at size_) and leaves
+    // making the member to the caller, who has made room for its value.
+    void addKey(const Key& key);
+    // Makes the key list the object's alone, its keys exactly the object's, with room for `room`.
+    void ownKeys(std::size_t room);
     void moveTo(std::size_t capacity);
+    void growValues() { moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_)); }
     void release() noexcept;
-    void reindex();
-    void index(std::uint32_t at);
 
-    Entry* data_ = nullptr;
+    detail::KeyList* keys_ = nullptr;  // null while the object has no members
+    Value* data_ = nullptr;
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ : 31;
     std::uint32_t inline_ : 1;  // data_ is the block its node was made with, not freed here
-    // Past kLinearMax members: an open-addressing table of member positions plus one (0 for a
-    // free slot), its size a power of two in slots_[0]. Null while the object is small.
-    std::uint32_t* slots_ = nullptr;
 };
 
 // Room for the nodes of one tree as it is built (a decoded document). Nodes are laid out in
@@ -534,16 +608,16 @@ inline Object& Value::asObject() const { return node<detail::ObjectNode>(Kind::O
 inline void Value::push(Value v) const { asArray().push_back(std::move(v)); }
 
 inline detail::ObjectNode* detail::ObjectNode::make(std::size_t room, NodeArena* arena) {
-    static_assert(sizeof(ObjectNode) % alignof(Object::Entry) == 0 && sizeof(Object::Entry) % 8 == 0);
+    static_assert(sizeof(ObjectNode) % alignof(Value) == 0 && sizeof(Value) % 8 == 0);
     if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
-    const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Object::Entry);
+    const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Value);
     std::uint32_t at = 0;
     void* block = arena ? arena->take(bytes, at) : ::operator new(bytes);
     auto* node = new (block) ObjectNode();  // cannot throw
     node->chunk = at;
     if (arena) arena->made(at);
     if (room) {
-        node->members.data_ = reinterpret_cast<Object::Entry*>(node + 1);
+        node->members.data_ = reinterpret_cast<Value*>(node + 1);
         node->members.capacity_ = static_cast<std::uint32_t>(room);
         node->members.inline_ = 1;
     }

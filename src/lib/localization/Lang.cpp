@@ -102,7 +102,7 @@ void Lang::change(std::string language, rt::Value data) {
         data = rt::Value::object();
     }
     std::vector<std::string> notTexts;
-    for (auto& [key, value] : data.asObject()) {
+    for (auto [key, value] : data.asObject()) {
         if (value.isString()) {
             value = normalise(value.asString());
         } else if (value.isNumber() || value.isBool()) {

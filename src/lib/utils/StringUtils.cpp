@@ -340,7 +340,7 @@ rt::Value StringUtils::stringifyValues(const rt::Value& o) {
     if (o.isArray()) {
         for (auto& v : o.asArray()) convert(v);
     } else if (o.isObject()) {
-        for (auto& [key, v] : o.asObject()) convert(v);
+        for (auto [key, v] : o.asObject()) convert(v);
     }
     return o;
 }

@@ -41,13 +41,15 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         objects_.clear();
         dropped_.clear();
         strings_.clear();
+        forgetShapes();
         arena_.finish();
         return v;
     } catch (const Failure&) {
         objects_.clear();
         dropped_.clear();
         strings_.clear();
-            arena_.finish();
+        forgetShapes();
+        arena_.finish();
         pos_ = start;
         return std::nullopt;
     }
@@ -333,20 +335,72 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
 }
 
 // Members are placed in the object's own room, which is sized from the last object of the same
-// traits and grown as needed; a small object is searched for a repeated key in place, a larger one
-// through its index.
+// traits and grown as needed. Their keys are those of the key list of objects read before with
+// the same first key, as long as they follow it; a small object is searched for a repeated key in
+// place, a larger one through its index.
 [[gnu::always_inline]] inline void Amf3Reader::place(Object& obj, const Key& key, std::uint32_t& height) {
     const std::uint32_t n = obj.size_;
-    if (n >= Object::kLinearMax) [[unlikely]]
-        return placeInIndex(obj, key, height);
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (obj.data_[i].first == key) return repeated(obj.data_[i].second, height);
+    const detail::KeyList* list = obj.keys_;
+    // The list's next key: its keys are distinct, so none before it repeats it.
+    if (list && n < list->size && list->keys()[n] == key) [[likely]]
+        return placeNext(obj, height);
+    placeOther(obj, key, height);
+}
+
+[[gnu::always_inline]] inline void Amf3Reader::placeNext(Object& obj, std::uint32_t& height) {
+    const std::uint32_t n = obj.size_;
     if (n == obj.capacity_) [[unlikely]]
         widen(obj);
-    // Reading the value cannot move the object's members: nothing else reaches them meanwhile.
-    Object::Entry* e = new (obj.data_ + n) Object::Entry(key, Value());
+    // Reading the value cannot move the object's values: nothing else reaches them meanwhile.
+    Value* v = new (obj.data_ + n) Value();
     obj.size_ = n + 1;
-    member(e->second, height);
+    member(*v, height);
+}
+
+[[gnu::always_inline]] inline std::size_t Amf3Reader::shapeSlot(const Key& key) {
+    return key.quickHash() >> 59;
+}
+
+[[gnu::always_inline]] inline bool Amf3Reader::startShape(Object& obj, const Key& first) {
+    Shape& shape = shapes_[shapeSlot(first)];
+    if (!shape.list || !(shape.list->keys()[0] == first)) return false;
+    ++shape.given;
+    obj.keys_ = shape.list;
+    return true;
+}
+
+[[gnu::noinline]] void Amf3Reader::placeOther(Object& obj, const Key& key, std::uint32_t& height) {
+    const std::uint32_t n = obj.size_;
+    if (n >= Object::kLinearMax) {
+        Key name = key;  // reading the value may move the table
+        Value v = memberValue(height);
+        setMember(obj, std::move(name), std::move(v));
+        return;
+    }
+    const Key* keys = obj.keyData();
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (keys[i] == key) return repeated(obj.data_[i], height);
+    if (n == obj.capacity_) widen(obj);
+    obj.addKey(key);
+    Value* v = new (obj.data_ + n) Value();
+    obj.size_ = n + 1;
+    member(*v, height);
+}
+
+// The key list of the object just read serves the next ones of its first key.
+void Amf3Reader::remember(const Object& obj) {
+    if (!obj.keys_) return;
+    Shape& shape = shapes_[shapeSlot(obj.keys_->keys()[0])];
+    if (shape.list == obj.keys_) return;
+    if (shape.list) detail::KeyList::release(shape.list, kHeld - shape.given);
+    shape.list = obj.keys_;
+    shape.given = 0;
+    shape.list->refs.fetch_add(kHeld, std::memory_order_relaxed);
+}
+
+void Amf3Reader::forgetShapes() noexcept {
+    for (Shape& shape : shapes_)
+        if (shape.list) detail::KeyList::release(std::exchange(shape.list, nullptr), kHeld - shape.given);
 }
 
 void Amf3Reader::repeated(Value& slot, std::uint32_t& height) {
@@ -355,17 +409,11 @@ void Amf3Reader::repeated(Value& slot, std::uint32_t& height) {
     keep(std::move(v));
 }
 
-void Amf3Reader::placeInIndex(Object& obj, const Key& key, std::uint32_t& height) {
-    Key name = key;  // reading the value may move the table
-    Value v = memberValue(height);
-    setMember(obj, std::move(name), std::move(v));
-}
-
 void Amf3Reader::widen(Object& obj) {
-    if (obj.inline_ && arena_.extend(obj.data_ + obj.capacity_, sizeof(Object::Entry)))
+    if (obj.inline_ && arena_.extend(obj.data_ + obj.capacity_, sizeof(Value)))
         ++obj.capacity_;
     else
-        obj.moveTo(obj.capacity_ < 4 ? 4 : 2 * std::size_t(obj.capacity_));
+        obj.growValues();
 }
 
 Value Amf3Reader::readObject() {
@@ -387,14 +435,29 @@ Value Amf3Reader::readObject() {
     std::uint32_t height = 1;
     Value result = arena_.objectWithRoom(std::max<std::uint32_t>(traits_[traitsIndex].room, aliased));
     Object& obj = result.asObject();
-    if (aliased) obj.set(Amf3Aliases::CLASS_KEY, traits_[traitsIndex].className);
+    if (aliased) {
+        startShape(obj, classKey_);  // or the key is added
+        obj.addKey(classKey_);
+        new (obj.data_) Value(traits_[traitsIndex].className);
+        obj.size_ = 1;
+    }
     const std::size_t index = opened(result);  // still open: no reference may reach it
-    for (std::size_t i = 0; i < sealed; ++i) place(obj, traits_[traitsIndex].members[i], height);
+    // The first key, when it is one remembered, gives the object its list and its first member.
+    const Key* key = nullptr;  // the next dynamic one
+    std::size_t i = 0;
+    if (sealed && !aliased) {
+        if (startShape(obj, traits_[traitsIndex].members[0])) placeNext(obj, height), i = 1;
+    } else if (!sealed && traits_[traitsIndex].dynamic && !(key = &readKey())->empty() && !aliased) {
+        if (startShape(obj, *key)) placeNext(obj, height), key = &readKey();
+    }
+    const detail::KeyList* shape = aliased ? nullptr : obj.keys_;  // as remembered
+    for (; i < sealed; ++i) place(obj, traits_[traitsIndex].members[i], height);
     if (traits_[traitsIndex].dynamic)
-        for (const Key* key = &readKey(); !key->empty(); key = &readKey()) place(obj, *key, height);
+        for (key = key ? key : &readKey(); !key->empty(); key = &readKey()) place(obj, *key, height);
     if (obj.size_ < obj.capacity_ && obj.inline_ && arena_.giveBack(obj.data_ + obj.capacity_, obj.data_ + obj.size_))
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
+    if (obj.keys_ != shape) remember(obj);
     closed(index, before, height);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;

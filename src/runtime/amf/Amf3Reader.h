@@ -7,6 +7,7 @@
 // proportion to the input, and in depth, so code that walks it as a tree stays bounded too.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "runtime/Value.h"
+#include "runtime/amf/Amf3Aliases.h"
 
 namespace rt {
 
@@ -23,6 +25,9 @@ class Amf3Reader {
 public:
     Amf3Reader(const std::uint8_t* data, std::size_t size);
     explicit Amf3Reader(const Bytes& bytes) : Amf3Reader(bytes.data(), bytes.size()) {}
+    Amf3Reader(const Amf3Reader&) = delete;
+    Amf3Reader& operator=(const Amf3Reader&) = delete;
+    ~Amf3Reader() { forgetShapes(); }
 
     // Reads the next value with fresh reference tables; nullopt with error() set on bad input.
     std::optional<Value> read();
@@ -107,6 +112,17 @@ private:
     Blocks<Ref> objects_;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
+    // Key lists of objects read, by their first key (see shapeSlot), for the next objects to
+    // share. Each is held with kHeld counts while remembered, of which the objects given it take
+    // theirs without touching the count; what they did not take is given back when it is let go.
+    struct Shape {
+        detail::KeyList* list = nullptr;
+        std::uint64_t given = 0;
+    };
+    static constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
+    static constexpr std::size_t kShapes = 32;
+    std::array<Shape, kShapes> shapes_{};
+    const Key classKey_{Amf3Aliases::CLASS_KEY};
     std::size_t stringBudget_ = 0;
     int depth_ = 0;
     std::uint64_t nodes_ = 0;       // tree nodes spelled out so far
@@ -134,7 +150,14 @@ private:
     // the last value.
     void place(Object& obj, const Key& key, std::uint32_t& height);
     void repeated(Value& slot, std::uint32_t& height);
-    void placeInIndex(Object& obj, const Key& key, std::uint32_t& height);
+    void placeOther(Object& obj, const Key& key, std::uint32_t& height);
+    static std::size_t shapeSlot(const Key& key);
+    // Gives an object yet without members the remembered key list of its first key, if any.
+    bool startShape(Object& obj, const Key& first);
+    // Reads the value of a member whose key its object's key list already has next.
+    void placeNext(Object& obj, std::uint32_t& height);
+    void remember(const Object& obj);
+    void forgetShapes() noexcept;
     // Room for one more member of an object being read.
     void widen(Object& obj);
     Value objectRef(std::uint32_t header);

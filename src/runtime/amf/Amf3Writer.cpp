@@ -400,7 +400,7 @@ Amf3Writer::Put Amf3Writer::sharedMembers(Put p, const Object& o) { return membe
 // An object's traits and members, after its marker (with room for 8 bytes).
 [[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::members(Put p, const Object& o) {
     const std::size_t n = o.size();
-    const Object::Entry* m = o.begin();
+    const auto m = o.begin();
     if (n <= keyCount_) {
         // Shaped as objects before it: each key is the one remembered at its place. None of them
         // is CLASS_KEY, which is never remembered, so the object is anonymous. The numbers are
