@@ -280,6 +280,9 @@ private:
     };
     Scratch scratch_;
     NodeArena arena_;  // the tree's texts and containers
+    // The last object made of each first key (by its hash), whose key list the next ones share
+    // when their keys are its first.
+    std::array<Value, 32> shapes_;
 
     // A value in the innermost open container (the root when there is none).
     bool put(Value v) {
@@ -312,9 +315,14 @@ private:
             items.erase(first, items.end());
         } else {
             auto& members = scratch_.members;
-            made = arena_.objectWithRoom(members.size() - o.first);
+            const std::size_t n = members.size() - o.first;
+            made = arena_.objectWithRoom(n);
             Object& object = made.asObject();
-            object.assignAll(members.data() + o.first, members.size() - o.first);
+            if (n > 0) {
+                Value& like = shapes_[members[o.first].first.quickHash() >> 59];
+                if (!object.assignAll(members.data() + o.first, n, nullptr, like.isObject() ? &like.asObject() : nullptr))
+                    like = made;
+            }
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(o.first), members.end());
         }
         // The placeholder is now the last of its parent's list.

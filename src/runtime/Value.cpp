@@ -370,13 +370,26 @@ Value Object::assign(Key key, Value v) {
     return Value();
 }
 
-void Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced) {
+bool Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced, const Object* like) {
     if (size_ + n > capacity_) moveTo(size_ + n);
+    if (like && like->keys_ && size_ == 0 && n && n <= like->keys_->size) {
+        // Keys equal to the first of a list are distinct: no member replaces another.
+        const Key* keys = like->keys_->keys();
+        std::size_t i = 0;
+        while (i < n && from[i].first == keys[i]) ++i;
+        if (i == n) {
+            keys_ = like->keys_;
+            keys_->refs.fetch_add(1, std::memory_order_relaxed);
+            for (; size_ < n; ++size_) new (data_ + size_) Value(std::move(from[size_].second));
+            return true;
+        }
+    }
     if (!keys_ || keys_->capacity < size_ + n) ownKeys(size_ + n);
     for (Entry* e = from; e != from + n; ++e) {
         Value old = assign(std::move(e->first), std::move(e->second));
         if (replaced && !old.isPrimitive()) replaced->push_back(std::move(old));
     }
+    return false;
 }
 
 bool Object::erase(std::string_view key) {

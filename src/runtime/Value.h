@@ -464,8 +464,9 @@ public:
     // (undefined for a new member).
     Value assign(Key key, Value v);
     // assign of each of the n members at `from` in order, taking their keys and values; the
-    // containers they replace are handed to `replaced` when it is given.
-    void assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced = nullptr);
+    // containers they replace are handed to `replaced` when it is given. An empty object given
+    // members whose keys are the first of `like`'s shares its key list; true when it does.
+    bool assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced = nullptr, const Object* like = nullptr);
     Value& operator[](std::string_view key);
     bool erase(std::string_view key);
     void clear();

@@ -16,11 +16,25 @@ using rt::Value;
 namespace {
 
 // Through AMF3: objects after the first of their keys take its key list.
-Value decoded(const std::string& json) { return *rt::Amf3Reader::decode(*rt::Amf3Writer::encode(*Value::parseJSON(json))); }
+Value decoded(const std::string& json) {
+    return *rt::Amf3Reader::decode(*rt::Amf3Writer::encode(*Value::parseJSON(json)));
+}
+
+struct Decoder {
+    const char* name;
+    Value (*decode)(const std::string& json);
+};
+
+// Both readers share the keys of objects alike.
+const Decoder kDecoders[] = {
+    {"json", [](const std::string& json) { return *Value::parseJSON(json); }},
+    {"amf3", decoded},
+};
 
 std::string membersOf(int n, int from = 0) {
     std::string json;
-    for (int i = from; i < n; ++i) json += (i > from ? "," : "") + ("\"k" + std::to_string(i) + "\":") + std::to_string(i);
+    for (int i = from; i < n; ++i)
+        json += (i > from ? "," : "") + ("\"k" + std::to_string(i) + "\":") + std::to_string(i);
     return json;
 }
 
@@ -40,7 +54,8 @@ const Change kChanges[] = {
     {"erase all then add", [](Object& o) { o.erase("k0"), o.erase("k1"), o.erase("k2"), o.set("k1", 7); }},
     {"clear then add", [](Object& o) { o.clear(), o.set("k0", 8); }},
     {"erase missing", [](Object& o) { o.erase("k7"); }},
-    {"assign all", [](Object& o) {
+    {"assign all",
+     [](Object& o) {
          std::vector<Object::Entry> more{{"k0", 9}, {"x", 10}, {"x", 11}};
          o.assignAll(more.data(), more.size());
      }},
@@ -52,18 +67,27 @@ TEST(SharedKeys, AChangeToOneObjectLeavesTheOthers) {
     const std::string json = "[{" + membersOf(3) + "},{" + membersOf(3) + "},{" + membersOf(3) + "}]";
     for (const char* size : {"small", "indexed"}) {
         // Past Object::kLinearMax members keys are found through the list's index.
-        const std::string doc = std::string(size) == "small"
-                                    ? json
-                                    : "[{" + membersOf(12) + "},{" + membersOf(12) + "},{" + membersOf(12) + "}]";
-        for (const auto& c : kChanges) {
-            SCOPED_TRACE(std::string(size) + ": " + c.name);
-            Value tree = decoded(doc);
-            Value expected = *Value::parseJSON(doc);
-            c.apply(tree[1].asObject());
-            c.apply(expected[1].asObject());
+        const std::string doc = std::string(size) == "small" ? json
+                                                             : "[{" + membersOf(12) + "},{" + membersOf(12) +
+                                                                   "},{" + membersOf(12) + "}]";
+        for (const auto& [d, c] : [] {
+                 std::vector<std::pair<const Decoder*, const Change*>> all;
+                 for (const auto& d : kDecoders)
+                     for (const auto& c : kChanges) all.emplace_back(&d, &c);
+                 return all;
+             }()) {
+            SCOPED_TRACE(std::string(d->name) + ", " + size + ": " + c->name);
+            Value tree = d->decode(doc);
+            // Each object made apart.
+            const Value whole = *Value::parseJSON(doc);
+            Value expected = Value::array();
+            for (const auto& item : whole.asArray()) expected.push(*Value::parseJSON(item.toJSON()));
+            c->apply(tree[1].asObject());
+            c->apply(expected[1].asObject());
             EXPECT_EQ(tree.toJSON(), expected.toJSON());
             // Found as iteration gives them, and only those.
-            for (const auto& [k, v] : tree[1].asObject()) EXPECT_TRUE(tree[1].asObject().find(k) == &v) << k.view();
+            for (const auto& [k, v] : tree[1].asObject())
+                EXPECT_TRUE(tree[1].asObject().find(k) == &v) << k.view();
             EXPECT_EQ(tree[1].has("k7"), expected[1].has("k7"));
             EXPECT_EQ(tree[0].asObject().keys(), expected[0].asObject().keys());
             EXPECT_EQ(tree[2].asObject().keys(), expected[2].asObject().keys());
@@ -87,21 +111,25 @@ TEST(SharedKeys, CopiesOfAnObjectChangeApart) {
 
 // Objects of fewer keys than those read before them with the same first key.
 TEST(SharedKeys, AnObjectSeesOnlyItsOwnKeysOfALongerList) {
-    Value tree = decoded("[{" + membersOf(12) + "},{" + membersOf(10) + "},{" + membersOf(2) + "},{" + membersOf(12) +
-                         "}]");
-    for (const auto& [at, n] : std::vector<std::pair<int, int>>{{1, 10}, {2, 2}}) {
-        SCOPED_TRACE(at);
-        Object& o = tree[at].asObject();
-        EXPECT_EQ(o.size(), static_cast<std::size_t>(n));
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(o.has("k" + std::to_string(i)), i < n) << i;
-        EXPECT_TRUE(o.get("k11").isUndefined());
-        // The next key of the longer list, and one it does not have, added in turn.
-        o.set("k11", "late");
-        o.set("k" + std::to_string(n), "next");
-        EXPECT_EQ(tree[at].toJSON(), "{" + membersOf(n) + R"(,"k11":"late","k)" + std::to_string(n) + R"(":"next"})");
+    for (const auto& d : kDecoders) {
+        SCOPED_TRACE(d.name);
+        Value tree = d.decode("[{" + membersOf(12) + "},{" + membersOf(10) + "},{" + membersOf(2) + "},{" +
+                              membersOf(12) + "}]");
+        for (const auto& [at, n] : std::vector<std::pair<int, int>>{{1, 10}, {2, 2}}) {
+            SCOPED_TRACE(at);
+            Object& o = tree[at].asObject();
+            EXPECT_EQ(o.size(), static_cast<std::size_t>(n));
+            for (int i = 0; i < 12; ++i) EXPECT_EQ(o.has("k" + std::to_string(i)), i < n) << i;
+            EXPECT_TRUE(o.get("k11").isUndefined());
+            // The next key of the longer list, and one it does not have, added in turn.
+            o.set("k11", "late");
+            o.set("k" + std::to_string(n), "next");
+            EXPECT_EQ(tree[at].toJSON(),
+                      "{" + membersOf(n) + R"(,"k11":"late","k)" + std::to_string(n) + R"(":"next"})");
+        }
+        EXPECT_EQ(tree[0].toJSON(), "{" + membersOf(12) + "}");
+        EXPECT_EQ(tree[3].toJSON(), "{" + membersOf(12) + "}");
     }
-    EXPECT_EQ(tree[0].toJSON(), "{" + membersOf(12) + "}");
-    EXPECT_EQ(tree[3].toJSON(), "{" + membersOf(12) + "}");
 }
 
 // A decoded object's keys outlive the reader and every other object that shared them.
