@@ -1,6 +1,7 @@
 // Match search, the kill pass and the removal value of a gem.
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 
 #include "lib/utils/MathUtils.h"
 #include "tesselgrove/controller/CGridRunner.h"
@@ -41,65 +42,75 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     // a swap partner is false: such a gem is not asked.
     const Game& game = *_game;
     if (_comboInline < 0) _comboInline = game.combosAsGame();
-    const bool comboInline = _comboInline != 0;
+    const bool inlineCombo = _comboInline != 0;
     // Held in locals: the gems' flag writes below may alias any member. The cell and the place walk
     // the board together, the place stepping over the margins at each row's end.
     const Place* const places = _places.data();
-    const CellPtr* cell = _grid->cells.data();
     static_assert(placeOf(0, 1) - placeOf(Grid::CELLS - 1, 0) == 1 + 2 * MARGIN);
-    const Place* place = places + placeOf(0, 0);
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y, place += 2 * MARGIN)
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell, ++place) {
-            if (!*cell || !place->gem) continue;
-            Gem& gem = **place->gem;
-            const bool own = place->game();
-            const GemRules* const rules = own ? &game : gem.rules();
-            if (rules && (!own || !comboInline || !gem.swapped.expired()) && rules->triggersWithCombo(gem))
-                gem.triggeredSpecial = true;
-            assert(!own || !comboInline || !gem.swapped.expired() || !game.triggersWithCombo(gem));
+    // A walk for each way of answering the combo question, chosen once.
+    const auto search = [&](auto comboInline) {
+        const CellPtr* cell = _grid->cells.data();
+        const Place* place = places + placeOf(0, 0);
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y, place += 2 * MARGIN)
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell, ++place) {
+                if (!*cell || !place->gem) continue;
+                Gem& gem = **place->gem;
+                const bool own = place->game();
+                const GemRules* const rules = own ? &game : gem.rules();
+                if (rules && (!own || !comboInline || !gem.swapped.expired()) &&
+                    rules->triggersWithCombo(gem))
+                    gem.triggeredSpecial = true;
+                assert(!own || !comboInline || !gem.swapped.expired() || !game.triggersWithCombo(gem));
 
-            // Up to two places along each direction.
-            const std::uint32_t line = place->kind + 1;
-            const auto run = [place, line](std::int32_t step) -> std::uint32_t {
-                if (place[step].line != line) [[likely]]
-                    return 0;
-                return 1 + (place[2 * step].line == line);
-            };
-            const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
-                                w = run(PLACE_STEPS[3]);
-            std::uint32_t h = gem.triggersH, v = gem.triggersV;
-            // Squares match for the gem (its rule book's ENABLE_4_SQUARE).
-            const auto squaresOf = [&] { return own ? squares : rules && rules->ENABLE_4_SQUARE; };
-            if ((n | e | s | w | h | v) == 0) [[likely]] {
-                // Nothing counted on the gem, so that it is no square's corner: only its flags make it
-                // triggered.
-                if (gem.triggeredSpecial || (gem.triggeredDiagonal && squaresOf())) ++count;
-                continue;
-            }
-            if ((n | e | s | w) != 0) {
-                gem.triggeredN += n;
-                gem.triggeredE += e;
-                gem.triggeredS += s;
-                gem.triggeredW += w;
-                gem.triggersV = v += n + s;
-                gem.triggersH = h += e + w;
-            }
-
-            if (squares && v == 1 && h == 1) [[unlikely]] {
-                const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
-                const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
-                const std::int32_t here = placeOf(x, y);
-                const Place& diagonal = places[placeOf(x + dx, y + dy)];
-                if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place->kind &&
-                    diagonal.chainable && ((*diagonal.gem)->triggersH <= 2 || (*diagonal.gem)->triggersV <= 2)) {
-                    for (std::int32_t corner : {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
-                        if (const GemPtr* g = places[corner].gem) (*g)->triggeredDiagonal = true;
-                    _squareOrigins.push_back(*place->gem);
+                // Up to two places along each direction.
+                const std::uint32_t line = place->kind + 1;
+                const auto run = [place, line](std::int32_t step) -> std::uint32_t {
+                    if (place[step].line != line) [[likely]]
+                        return 0;
+                    return 1 + (place[2 * step].line == line);
+                };
+                const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
+                                    w = run(PLACE_STEPS[3]);
+                std::uint32_t h = gem.triggersH, v = gem.triggersV;
+                // Squares match for the gem (its rule book's ENABLE_4_SQUARE).
+                const auto squaresOf = [&] { return own ? squares : rules && rules->ENABLE_4_SQUARE; };
+                if ((n | e | s | w | h | v) == 0) [[likely]] {
+                    // Nothing counted on the gem, so that it is no square's corner: only its flags make it
+                    // triggered.
+                    if (gem.triggeredSpecial || (gem.triggeredDiagonal && squaresOf())) ++count;
+                    continue;
                 }
+                if ((n | e | s | w) != 0) {
+                    gem.triggeredN += n;
+                    gem.triggeredE += e;
+                    gem.triggeredS += s;
+                    gem.triggeredW += w;
+                    gem.triggersV = v += n + s;
+                    gem.triggersH = h += e + w;
+                }
+
+                if (squares && v == 1 && h == 1) [[unlikely]] {
+                    const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
+                    const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
+                    const std::int32_t here = placeOf(x, y);
+                    const Place& diagonal = places[placeOf(x + dx, y + dy)];
+                    if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place->kind &&
+                        diagonal.chainable &&
+                        ((*diagonal.gem)->triggersH <= 2 || (*diagonal.gem)->triggersV <= 2)) {
+                        for (std::int32_t corner :
+                             {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
+                            if (const GemPtr* g = places[corner].gem) (*g)->triggeredDiagonal = true;
+                        _squareOrigins.push_back(*place->gem);
+                    }
+                }
+                // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).
+                if ((h | v) >= 2 || (gem.triggeredDiagonal && squaresOf()) || gem.triggeredSpecial) ++count;
             }
-            // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).
-            if ((h | v) >= 2 || (gem.triggeredDiagonal && squaresOf()) || gem.triggeredSpecial) ++count;
-        }
+    };
+    if (inlineCombo)
+        search(std::true_type{});
+    else
+        search(std::false_type{});
 
     // Each square gives a line power to another normal gem of its type (the system's random source).
     for (const auto& origin : _squareOrigins) {
