@@ -166,6 +166,8 @@ public:
     // The next column of row y after x (from -1) whose cell may hold no gem, else Grid::CELLS: the
     // passes of gravity skip holes and cells that file one gem, which their checks would skip.
     std::int32_t nextOpenCell(std::int32_t y, std::int32_t x) const;
+    // (x, y), on the board, is a cell that holds no gem.
+    bool emptyCell(std::int32_t x, std::int32_t y) const;
     // The gem that falls into the cell at (x, y), which generates none: the gem of the first cell
     // straight above across holes, or of the cell's portal; null for none.
     Gem* getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const;

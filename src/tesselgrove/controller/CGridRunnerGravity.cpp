@@ -69,6 +69,47 @@ void CGridRunner::respawnKilledGems() {
     dropGems();
 }
 
+// Inline, as are the two below: the straight falls call them for nearly every cell they visit.
+inline void CGridRunner::moveGem(Gem& gem, std::int32_t x, std::int32_t y) {
+    gem.gridOriginalX = gem.gridX;
+    gem.gridOriginalY = gem.gridY;
+    _grid->place(gem, x, y);
+    _stepMoved.push_back(&gem);
+    std::uint32_t& mark = gem.dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
+    if (mark > _dropPathMax)
+        gem.dropPathOverlapped = _overlapsMarked = true;
+    else
+        mark = _dropPathMax + 1;
+}
+
+inline bool CGridRunner::emptyCell(std::int32_t x, std::int32_t y) const {
+    const bool empty = (_grid->cellRows[static_cast<std::size_t>(y)] & ~_grid->filledRow(y)) >> x & 1;
+    assert(empty == (cellAt(x, y) && !_grid->gemAt(x, y)));
+    return empty;
+}
+
+inline Gem* CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const {
+    std::int32_t sx = x, sy = y - 1;
+    if (cell.hasPortal()) [[unlikely]] {
+        sx = cell.pX;
+        sy = cell.pY;
+        const Gem* at = _grid->gemAt(sx, sy);
+        if (at && at->dropPathOverlapped) return nullptr;
+        while (sy >= 0 && !cellAt(sx, sy)) --sy;
+        if (sy < 0) return nullptr;
+    } else {
+        // Straight above, the rows' cell bits tell the holes.
+        while (sy >= 0 && !(_grid->cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
+            assert(!cellAt(x, sy));
+            --sy;
+        }
+        if (sy < 0) return nullptr;
+        assert(cellAt(x, sy));
+    }
+    Gem* gem = _grid->gemAt(sx, sy);
+    return gem && !Game::Classifier(*_game).locked(*gem) && !gem->conveyed ? gem : nullptr;
+}
+
 void CGridRunner::dropGems() {
     ++_drops;
     if (_stepKnown && _stepPlacings == _grid->placings()) {
@@ -105,6 +146,8 @@ void CGridRunner::dropGems() {
                 if (!generating) generating = host();
                 moveGem(*generateGem(cell, x, y - 1, *generating), x, y);
                 moved = true;
+            } else if (!cell->hasPortal() && y > 0 && emptyCell(x, y - 1)) {
+                continue;  // a gap above: nothing falls in this step
             } else if (Gem* from = getFreeGemJustAbove(*cell, x, y)) {
                 moveGem(*from, x, y);
                 moved = true;
@@ -212,36 +255,19 @@ std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x) const {
     return next;
 }
 
-Gem* CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const {
-    std::int32_t sx = x, sy = y - 1;
-    if (cell.hasPortal()) [[unlikely]] {
-        sx = cell.pX;
-        sy = cell.pY;
-        const Gem* at = _grid->gemAt(sx, sy);
-        if (at && at->dropPathOverlapped) return nullptr;
-        while (sy >= 0 && !cellAt(sx, sy)) --sy;
-        if (sy < 0) return nullptr;
-    } else {
-        // Straight above, the rows' cell bits tell the holes.
-        while (sy >= 0 && !(_grid->cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
-            assert(!cellAt(x, sy));
-            --sy;
-        }
-        if (sy < 0) return nullptr;
-        assert(cellAt(x, sy));
-    }
-    Gem* gem = _grid->gemAt(sx, sy);
-    return gem && !Game::Classifier(*_game).locked(*gem) && !gem->conveyed ? gem : nullptr;
-}
-
+// Up the column by the rows' bits: a hole ends it, a gem answers, a generator will give one.
 bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
     const std::int32_t first = static_cast<std::int32_t>(_grid->colStart[static_cast<std::size_t>(x)]);
-    const CellPtr* cells = _grid->cells.data();
+    const Grid& grid = *_grid;
     for (std::int32_t cy = y - 1; cy >= 0; --cy) {
-        const GridCell* cell = cells[Grid::CELLS * cy + x].get();
-        if (!cell) return false;
-        if (const Gem* gem = _grid->gemAt(x, cy)) return !Game::Classifier(*_game).locked(*gem);
-        if (cell->generator != GridCell::GENERATOR_NONE) return true;
+        const auto row = static_cast<std::size_t>(cy);
+        assert((grid.cellRows[row] >> x & 1) == (cellAt(x, cy) != nullptr));
+        assert((grid.generatorRows[row] >> x & 1) ==
+               (cellAt(x, cy) && cellAt(x, cy)->generator != GridCell::GENERATOR_NONE));
+        if (!(grid.cellRows[row] >> x & 1)) return false;
+        if (grid.filledRow(cy) >> x & 1) return !Game::Classifier(*_game).locked(*grid.gemAt(x, cy));
+        assert(!grid.gemAt(x, cy));
+        if (grid.generatorRows[row] >> x & 1) return true;
         if (cy <= first) return false;
     }
     return false;
@@ -262,18 +288,6 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
     _grid->signalGemAdded.dispatch(gem);
     resetDropPaths();
     return gem;
-}
-
-void CGridRunner::moveGem(Gem& gem, std::int32_t x, std::int32_t y) {
-    gem.gridOriginalX = gem.gridX;
-    gem.gridOriginalY = gem.gridY;
-    _grid->place(gem, x, y);
-    _stepMoved.push_back(&gem);
-    std::uint32_t& mark = gem.dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
-    if (mark > _dropPathMax)
-        gem.dropPathOverlapped = _overlapsMarked = true;
-    else
-        mark = _dropPathMax + 1;
 }
 
 #ifndef NDEBUG

@@ -27,10 +27,11 @@ constexpr CellCoords COORDS = [] {
     return c;
 }();
 
-void markLone(std::array<std::uint16_t, Grid::CELLS>& rows, std::size_t cell, bool lone) {
+// Sets or clears the cell's bit in rows of bits (one per row, bit x for column x).
+void markCell(std::array<std::uint16_t, Grid::CELLS>& rows, std::size_t cell, bool set) {
     const auto bit = static_cast<std::uint16_t>(1u << COORDS.col[cell]);
     std::uint16_t& row = rows[COORDS.row[cell]];
-    row = lone ? row | bit : row & ~bit;
+    row = set ? row | bit : row & ~bit;
 }
 
 // The cell at (x, y) without a reference count; null for a hole or off the board.
@@ -59,6 +60,7 @@ Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::mov
             hasBelts = true;
             beltRows[i / CELLS] |= bit;
         }
+        if (cells[i]->generator != GridCell::GENERATOR_NONE) generatorRows[i / CELLS] |= bit;
     }
     for (std::int32_t x = 0; x < CELLS; ++x) {
         std::int32_t y = 0;
@@ -109,7 +111,8 @@ void Grid::file(Gem& gem, std::size_t at) {
     const std::size_t i = indexOf(gem.gridX, gem.gridY);
     Slot& slot = _slots[i];
     slot.gem = slot.count++ == 0 ? &gem : nullptr;
-    markLone(_loneRows, i, slot.count == 1);
+    markCell(_loneRows, i, slot.count == 1);
+    markCell(_filledRows, i, true);
     _places[i] = static_cast<std::int32_t>(at);
     gem.gridCell = static_cast<std::int32_t>(i);
 }
@@ -121,9 +124,10 @@ void Grid::unfile(Gem& gem) {
     if (cell == Gem::OFF_BOARD) --_offBoard;
     if (cell < 0) return;
     Slot& slot = _slots[static_cast<std::size_t>(cell)];
-    markLone(_loneRows, static_cast<std::size_t>(cell), slot.count == 2);
+    markCell(_loneRows, static_cast<std::size_t>(cell), slot.count == 2);
     if (--slot.count == 0) {
         slot.gem = nullptr;
+        markCell(_filledRows, static_cast<std::size_t>(cell), false);
     } else if (slot.count == 1) {
         for (std::size_t i = 0; i < gems.size(); ++i)
             if (gems[i]->gridCell == cell) {
@@ -142,12 +146,14 @@ void Grid::place(Gem& g, std::int32_t x, std::int32_t y) {
         const auto from = static_cast<std::size_t>(g.gridCell);
         const std::size_t to = indexOf(x, y);
         _slots[from] = Slot{};
-        markLone(_loneRows, from, false);
+        markCell(_loneRows, from, false);
+        markCell(_filledRows, from, false);
         g.gridX = x;
         g.gridY = y;
         Slot& slot = _slots[to];
         slot.gem = slot.count++ == 0 ? &g : nullptr;
-        markLone(_loneRows, to, slot.count == 1);
+        markCell(_loneRows, to, slot.count == 1);
+        markCell(_filledRows, to, true);
         _places[to] = _places[from];
         g.gridCell = static_cast<std::int32_t>(to);
         return;

@@ -50,6 +50,7 @@ public:
     std::array<std::uint32_t, CELLS> colStart{};  // first row with a cell, among rows 0..7 (else 8)
     std::array<std::uint16_t, CELLS> cellRows{};  // bit x of entry y: (x, y) is a cell, not a hole
     std::array<std::uint16_t, CELLS> beltRows{};  // bit x of entry y: the cell (x, y) conveys
+    std::array<std::uint16_t, CELLS> generatorRows{};  // bit x of entry y: the cell (x, y) generates
     bool hasSoap = false;
     bool hasBubbleGenerator = false;
     bool hasBelts = false;  // a cell conveys
@@ -84,6 +85,8 @@ public:
     }
     // Bit x: exactly one gem is filed under (x, y), so that gemAt(x, y) is not null.
     std::uint16_t loneRow(std::int32_t y) const { return _loneRows[static_cast<std::size_t>(y)]; }
+    // Bit x: some gem is filed under (x, y), so that gemAt(x, y) is not null.
+    std::uint16_t filledRow(std::int32_t y) const { return _filledRows[static_cast<std::size_t>(y)]; }
     // Gems of the list that stand off the board (above or beside its cells).
     std::uint32_t offBoard() const { return _offBoard; }
     // Grows with every gem added, removed or placed: while it stays, no gem came, went or moved.
@@ -155,6 +158,7 @@ private:
     // vector lanes, so that a removal renumbers them in a few steps.
     std::array<std::int32_t, (CELL_COUNT + 7) / 8 * 8> _places{};
     std::array<std::uint16_t, CELLS> _loneRows{};
+    std::array<std::uint16_t, CELLS> _filledRows{};
     std::uint32_t _offBoard = 0;
     std::uint64_t _placings = 0;
     static inline const GemPtr noGem{};

@@ -482,3 +482,49 @@ TEST(Grid, RemovingGemsInOnePassLeavesTheBoardAsRemovingThemOneByOne) {
         EXPECT_EQ(all->gems, before) << "nothing was removed";
     }
 }
+
+// The rows of filled cells follow every add, removal (one or several at once), move and swap, as
+// the placings count grows with each; the generators' rows are the cells'.
+TEST(Grid, FilledRowsAndPlacingsFollowEveryChangeOfTheGems) {
+    auto grid = sampleGrid(fullBoard());
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const auto cell = grid->getCell(x, y);
+            EXPECT_EQ((grid->generatorRows[static_cast<std::size_t>(y)] >> x & 1) != 0,
+                      cell && cell->generator != GridCell::GENERATOR_NONE)
+                << "(" << x << ", " << y << ")";
+        }
+
+    std::mt19937 rng(11);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto anyCell = [&] { return std::pair<int, int>(static_cast<int>(pick(9)), static_cast<int>(pick(10)) - 1); };
+    for (int step = 0; step < 2000; ++step) {
+        const auto before = grid->placings();
+        const std::size_t op = pick(8);
+        if (op <= 2 || grid->gems.size() < 2) {
+            auto g = std::make_shared<Gem>();
+            std::tie(g->gridX, g->gridY) = anyCell();
+            grid->addGem(g);
+        } else if (op == 3) {
+            grid->removeGem(grid->gems[pick(grid->gems.size())]);
+        } else if (op == 4) {
+            Grid::GemList some;
+            for (std::size_t i = pick(9); i < grid->gems.size(); i += 9 + pick(9)) some.push_back(grid->gems[i]);
+            if (some.empty()) some.push_back(grid->gems.back());
+            grid->removeGems(some);
+        } else if (op <= 6) {
+            const auto [x, y] = anyCell();
+            grid->place(grid->gems[pick(grid->gems.size())], x, y);
+        } else {
+            grid->swapPlaces(grid->gems[pick(grid->gems.size())], grid->gems[pick(grid->gems.size())]);
+        }
+        ASSERT_GT(grid->placings(), before) << "at step " << step;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const bool there = std::any_of(grid->gems.begin(), grid->gems.end(), [&](const Grid::GemPtr& g) {
+                    return g->gridX == x && g->gridY == y;
+                });
+                ASSERT_EQ((grid->filledRow(y) >> x & 1) != 0, there) << "(" << x << ", " << y << ") at step " << step;
+            }
+    }
+}
