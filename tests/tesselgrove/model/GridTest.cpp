@@ -457,7 +457,9 @@ TEST(Grid, RemovingGemsInOnePassLeavesTheBoardAsRemovingThemOneByOne) {
         EXPECT_EQ(one->offBoard(), all->offBoard()) << when;
         for (const char* type : {"red", "blue", "green"}) EXPECT_EQ(one->nbType(type), all->nbType(type)) << when;
         for (int y = -1; y < 9; ++y) {
-            if (y >= 0) EXPECT_EQ(one->loneRow(y), all->loneRow(y)) << when;
+            if (y >= 0) {
+                EXPECT_EQ(one->loneRow(y), all->loneRow(y)) << when;
+            }
             for (int x = 0; x < 9; ++x)
                 ASSERT_EQ(placeInList(*one, one->getGem(x, y)), placeInList(*all, all->getGem(x, y)))
                     << "(" << x << ", " << y << ") " << when;
