@@ -1,6 +1,7 @@
 #include "runtime/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -591,10 +592,47 @@ Value Value::array(std::initializer_list<Value> items) { return Value(Array(item
 
 Value Value::objectWithRoom(std::size_t n) { return Value(Kind::Object, ObjectNode::make(n)); }
 
+namespace {
+
+// The key lists of the objects this thread made last with Value::object, by their first key: the
+// next one of the same keys shares its list.
+struct MadeShapes {
+    std::array<KeyList*, 32> lists{};
+    MadeShapes() = default;
+    MadeShapes(const MadeShapes&) = delete;
+    MadeShapes& operator=(const MadeShapes&) = delete;
+    ~MadeShapes() {
+        for (KeyList* list : lists)
+            if (list) KeyList::release(list);
+    }
+};
+thread_local MadeShapes madeShapes;
+
+}  // namespace
+
 Value Value::object(std::initializer_list<std::pair<std::string, Value>> members) {
     Value v = objectWithRoom(members.size());
     Object& o = v.asObject();
+    if (members.size() == 0) return v;
+    KeyList*& shape = madeShapes.lists[hashOf(members.begin()->first) % madeShapes.lists.size()];
+    if (shape && shape->size >= members.size()) {
+        // Keys equal to the first of a list are distinct: no member replaces another.
+        const Key* key = shape->keys();
+        auto m = members.begin();
+        while (m != members.end() && *key == m->first) ++m, ++key;
+        if (m == members.end()) {
+            o.keys_ = shape;
+            shape->refs.fetch_add(1, std::memory_order_relaxed);
+            for (const auto& member : members) new (o.data_ + o.size_++) Value(member.second);
+            return v;
+        }
+    }
     for (const auto& m : members) o.set(m.first, m.second);
+    if (o.keys_ != shape) {
+        if (shape) KeyList::release(shape);
+        shape = o.keys_;
+        shape->refs.fetch_add(1, std::memory_order_relaxed);
+    }
     return v;
 }
 

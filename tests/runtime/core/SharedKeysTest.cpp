@@ -145,3 +145,22 @@ TEST(SharedKeys, KeysOutliveTheObjectsThatSharedThem) {
     kept.set(longKey, 6);
     EXPECT_EQ(kept.toJSON(), R"({"a":3,")" + longKey + R"(":6})");
 }
+
+// Objects made of the same keys share them too: made with fewer keys, more, or other ones.
+TEST(SharedKeys, ObjectsMadeAlikeChangeApart) {
+    Value a = Value::object({{"x", 1}, {"y", 2}});
+    Value b = Value::object({{"x", 3}, {"y", 4}});
+    Value shorter = Value::object({{"x", 5}});
+    Value longer = Value::object({{"x", 6}, {"y", 7}, {"z", 8}});
+    Value other = Value::object({{"x", 9}, {"w", 10}});
+    b.set("z", 11);
+    shorter.set("w", 12);
+    a.asObject().erase("x");
+    EXPECT_EQ(a.toJSON(), R"({"y":2})");
+    EXPECT_EQ(b.toJSON(), R"({"x":3,"y":4,"z":11})");
+    EXPECT_EQ(shorter.toJSON(), R"({"x":5,"w":12})");
+    EXPECT_EQ(longer.toJSON(), R"({"x":6,"y":7,"z":8})");
+    EXPECT_EQ(other.toJSON(), R"({"x":9,"w":10})");
+    EXPECT_FALSE(shorter.has("y"));
+    EXPECT_EQ(Value::object({{"x", 1}, {"x", 2}}).toJSON(), R"({"x":2})");
+}
