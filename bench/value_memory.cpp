@@ -60,7 +60,7 @@ std::size_t nodesOf(const rt::Value& v) {
 
 void BM_Amf3DecodeMemory(benchmark::State& state) {
     const rt::Bytes bytes = *rt::Amf3Writer::encode(bench::makeDocument(10 * 1024 * 1024));
-    double peakRatio = 0, perNode = 0, allocationsPerNode = 0;
+    double peakRatio = 0, treeRatio = 0, perNode = 0, allocationsPerNode = 0;
     for (auto _ : state) {
         const std::int64_t base = live.load();
         peak = base;
@@ -68,6 +68,7 @@ void BM_Amf3DecodeMemory(benchmark::State& state) {
         auto v = rt::Amf3Reader::decode(bytes);
         const std::int64_t held = live.load() - base;
         peakRatio = static_cast<double>(peak.load() - base) / static_cast<double>(bytes.size());
+        treeRatio = static_cast<double>(held) / static_cast<double>(bytes.size());
         const auto nodes = static_cast<double>(nodesOf(*v));
         perNode = static_cast<double>(held) / nodes;
         allocationsPerNode = static_cast<double>(allocations.load() - allocationsBefore) / nodes;
@@ -75,6 +76,7 @@ void BM_Amf3DecodeMemory(benchmark::State& state) {
     }
     state.counters["payload_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
     state.counters["peak_x_payload"] = peakRatio;
+    state.counters["tree_x_payload"] = treeRatio;
     state.counters["bytes_per_node"] = perNode;
     state.counters["allocs_per_node"] = allocationsPerNode;
 }

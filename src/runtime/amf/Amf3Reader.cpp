@@ -24,6 +24,7 @@ std::optional<Value> Amf3Reader::read() { return readOne(false); }
 std::optional<Value> Amf3Reader::readOne(bool whole) {
     strings_.clear();
     objects_.clear();
+    wideRefs_.clear();
     dropped_.clear();
     traits_.clear();
     error_.clear();
@@ -39,6 +40,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         Value v = value();
         if (whole && !atEnd()) fail("amf.trailingBytes");
         objects_.clear();
+        wideRefs_.clear();
         dropped_.clear();
         strings_.clear();
         forgetShapes();
@@ -46,6 +48,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         return v;
     } catch (const Failure&) {
         objects_.clear();
+        wideRefs_.clear();
         dropped_.clear();
         strings_.clear();
         forgetShapes();
@@ -146,10 +149,45 @@ const Amf3Reader::Text& Amf3Reader::newText(std::uint32_t length) {
     return strings_.emplace_back(Text{std::move(text), std::move(key)});
 }
 
+// The kind bits of a Ref in one word: 1-3 for Array, Object and Bytes, 0 for any other kind.
+static_assert(int(Value::Kind::Object) == int(Value::Kind::Array) + 1 &&
+              int(Value::Kind::Bytes) == int(Value::Kind::Array) + 2);
+static inline std::uint64_t wordKind(Value::Kind kind) {
+    const auto k = static_cast<std::uint64_t>(int(kind) - int(Value::Kind::Array) + 1);
+    return k <= 3 ? k : 0;
+}
+
+[[gnu::always_inline]] inline Amf3Reader::Ref Amf3Reader::ref(std::size_t index) {
+    const std::uint64_t e = objects_[index];
+    if (!(e & 6)) [[unlikely]]
+        return wideRefs_[e >> 3];
+    Ref r;
+    r.node = reinterpret_cast<detail::Node*>(e & kAddressBits);
+    const auto kind = static_cast<Value::Kind>(int(Value::Kind::Array) - 1 + int((e >> 1) & 3));
+    r.bits = (e & 1 ? Ref::kOpen : 0) | Ref::pack((e >> 48) & 0xFFF, static_cast<std::uint32_t>(e >> 60), kind);
+    return r;
+}
+
+void Amf3Reader::setRef(std::size_t index, const Ref& r) {
+    std::uint64_t& e = objects_[index];
+    const std::uint64_t kind = wordKind(r.kind());
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(r.node));
+    if (kind && !(address & ~kAddressBits) && r.nodes() < 0x1000 && r.height() < 0x10) {
+        e = address | kind << 1 | (r.open() ? 1 : 0) | r.nodes() << 48 | std::uint64_t(r.height()) << 60;
+        return;
+    }
+    if (!(e & 6) && e >> 3 < wideRefs_.size()) {  // wide already
+        wideRefs_[e >> 3] = r;
+        return;
+    }
+    e = wideRefs_.size() << 3;
+    wideRefs_.push_back(r);
+}
+
 Value Amf3Reader::objectRef(std::uint32_t header) {
     std::uint32_t index = header >> 1;
     if (index >= objects_.size()) fail("amf.badObjectReference");
-    const Ref& e = objects_[index];
+    const Ref e = ref(index);
     if (e.open()) fail("amf.circularReference");
     countNodes(e.nodes());
     height_ = e.height();
@@ -165,10 +203,23 @@ inline void Amf3Reader::countNodes(std::uint64_t n) {
 }
 
 [[gnu::always_inline]] inline std::size_t Amf3Reader::opened(const Value& v) {
-    Ref& r = objects_.add();
+    const std::size_t index = objects_.size();
+    std::uint64_t& e = objects_.add();
+    const std::uint64_t kind = wordKind(v.kind_);
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.node_));
+    if (kind && !(address & ~kAddressBits)) [[likely]]
+        e = address | kind << 1 | 1;
+    else
+        openedWide(index, v);
+    return index;
+}
+
+void Amf3Reader::openedWide(std::size_t index, const Value& v) {
+    objects_[index] = ~std::uint64_t(7);  // wide, at no place yet
+    Ref r;
     r.node = v.node_;
     r.bits = Ref::kOpen | Ref::pack(0, 0, v.kind_);
-    return objects_.size() - 1;
+    setRef(index, r);
 }
 
 void Amf3Reader::keep(Value v) {
@@ -243,9 +294,19 @@ Value Amf3Reader::memberValue(std::uint32_t& height) {
                                                       std::uint32_t height) {
     if (height > static_cast<std::uint32_t>(kMaxDepth)) [[unlikely]]
         fail("amf.tooDeep");
-    Ref& r = objects_[index];
-    r.bits = Ref::pack(nodes_ - nodesBefore, height, r.kind());
+    std::uint64_t& e = objects_[index];
+    const std::uint64_t nodes = nodes_ - nodesBefore;
+    if ((e & 6) && nodes < 0x1000 && height < 0x10) [[likely]]
+        e = (e & (kAddressBits | 6)) | nodes << 48 | std::uint64_t(height) << 60;
+    else
+        closedWide(index, nodes, height);
     height_ = height;
+}
+
+void Amf3Reader::closedWide(std::size_t index, std::uint64_t nodes, std::uint32_t height) {
+    Ref r = ref(index);
+    r.bits = Ref::pack(nodes, height, r.kind());
+    setRef(index, r);
 }
 
 Value Amf3Reader::value() {
@@ -463,9 +524,10 @@ Value Amf3Reader::readObject() {
         const std::string alias = traits_[traitsIndex].className;
         if (const auto* make = Amf3Aliases::factoryOf(alias)) {
             result = (*make)(alias, result);
-            Ref& r = objects_[index];
+            Ref r = ref(index);
             r.node = result.node_;  // a scalar's bits, for a scalar
             r.bits = Ref::pack(r.nodes(), r.height(), result.kind_);
+            setRef(index, r);
         }
     }
     return result;

@@ -68,6 +68,14 @@ private:
         std::uint32_t height() const { return (bits >> 42) & 0xFFFF; }
         Value::Kind kind() const { return static_cast<Value::Kind>((bits >> 58) & 0x1F); }
     };
+    // A Ref in one word where it fits: bit 0 open, bits 1-2 the kind (Array, Object, Bytes), the
+    // node's address in bits 3-47, its nodes in 48-59 and its height in 60-63. Otherwise bits 1-2
+    // are 0 and bits 3-63 give its place in wideRefs_.
+    static constexpr std::uint64_t kAddressBits = 0x0000FFFFFFFFFFF8;
+    Ref ref(std::size_t index);
+    void setRef(std::size_t index, const Ref& r);
+    void openedWide(std::size_t index, const Value& v);
+    void closedWide(std::size_t index, std::uint64_t nodes, std::uint32_t height);
 
     // A list of plain entries kept in blocks, so that growing it never copies what it holds.
     template <class T>
@@ -109,7 +117,8 @@ private:
     };
     std::vector<Text> strings_;
     const Text emptyText_{Value(std::string_view()), Key()};  // never in the table
-    Blocks<Ref> objects_;
+    Blocks<std::uint64_t> objects_;  // the containers read, each a Ref in one word
+    std::vector<Ref> wideRefs_;      // the Refs that do not fit in one
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
     // Key lists of objects read, by their first key (see shapeSlot), for the next objects to

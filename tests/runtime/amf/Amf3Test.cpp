@@ -210,6 +210,42 @@ TEST(Amf3References, TreesSpelledOutByReferencesAreBounded) {
     EXPECT_EQ(v[9][0].identity(), v[8].identity());
 }
 
+TEST(Amf3References, LargeDeepAndOtherContainersAreReachedWhole) {
+    Value wide = Value::array({});
+    for (int i = 0; i < 5000; ++i) wide.push(i);
+    Value deep = Value::array({1});
+    for (int i = 0; i < 20; ++i) deep = Value::array({deep});
+    struct Case {
+        const char* name;
+        Value shared;
+        int copies;
+        bool fits;  // the nodes the copies spell out stay within the bound
+    };
+    const Case cases[] = {
+        {"small object", Value::object({{"x", 1}, {"y", 2}}), 3, true},
+        {"array of 5000", wide, 3, true},
+        {"array of 5000, each copy counted whole", wide, 100, false},
+        {"array 21 deep", deep, 3, true},
+        {"date", Value::date(5), 3, true},
+        {"bytes", Value::bytes({7, 8}), 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value doc = Value::array({});
+        for (int i = 0; i < c.copies; ++i) doc.push(c.shared);
+        const Bytes bytes = encode(doc);
+        if (!c.fits) {
+            EXPECT_EQ(decodeError(bytes).rfind("amf.tooLarge", 0), 0u);
+            continue;
+        }
+        Value back = decode(bytes);
+        for (int i = 0; i < c.copies; ++i) {
+            EXPECT_EQ(back[i].identity(), back[0].identity());
+            EXPECT_TRUE(back[i].deepEquals(c.shared));
+        }
+    }
+}
+
 TEST(Amf3Aliases, RegisteredAliasKeepsItsClassAndSealedOrder) {
     AliasScope scope{"Friend"};
     // Sealed members declared zeta, alpha: values follow that order.
