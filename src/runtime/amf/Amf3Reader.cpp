@@ -25,6 +25,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     strings_.clear();
     objects_.clear();
     wideRefs_.clear();
+    addressTop_ = kTopUnknown;
     dropped_.clear();
     traits_.clear();
     error_.clear();
@@ -162,7 +163,7 @@ static inline std::uint64_t wordKind(Value::Kind kind) {
     if (!(e & 6)) [[unlikely]]
         return wideRefs_[e >> 3];
     Ref r;
-    r.node = reinterpret_cast<detail::Node*>(e & kAddressBits);
+    r.node = reinterpret_cast<detail::Node*>((e & kAddressBits) | addressTop_);
     const auto kind = static_cast<Value::Kind>(int(Value::Kind::Array) - 1 + int((e >> 1) & 3));
     r.bits = (e & 1 ? Ref::kOpen : 0) | Ref::pack((e >> 48) & 0xFFF, static_cast<std::uint32_t>(e >> 60), kind);
     return r;
@@ -172,8 +173,8 @@ void Amf3Reader::setRef(std::size_t index, const Ref& r) {
     std::uint64_t& e = objects_[index];
     const std::uint64_t kind = wordKind(r.kind());
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(r.node));
-    if (kind && !(address & ~kAddressBits) && r.nodes() < 0x1000 && r.height() < 0x10) {
-        e = address | kind << 1 | (r.open() ? 1 : 0) | r.nodes() << 48 | std::uint64_t(r.height()) << 60;
+    if (kind && (address & ~kAddressBits) == addressTop_ && r.nodes() < 0x1000 && r.height() < 0x10) {
+        e = (address & kAddressBits) | kind << 1 | (r.open() ? 1 : 0) | r.nodes() << 48 | std::uint64_t(r.height()) << 60;
         return;
     }
     if (!(e & 6) && e >> 3 < wideRefs_.size()) {  // wide already
@@ -207,8 +208,9 @@ inline void Amf3Reader::countNodes(std::uint64_t n) {
     std::uint64_t& e = objects_.add();
     const std::uint64_t kind = wordKind(v.kind_);
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.node_));
-    if (kind && !(address & ~kAddressBits)) [[likely]]
-        e = address | kind << 1 | 1;
+    if (addressTop_ == kTopUnknown && kind) addressTop_ = address & kAddressTop;
+    if (kind && (address & ~kAddressBits) == addressTop_) [[likely]]
+        e = (address & kAddressBits) | kind << 1 | 1;
     else
         openedWide(index, v);
     return index;

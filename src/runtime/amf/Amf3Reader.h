@@ -69,9 +69,10 @@ private:
         Value::Kind kind() const { return static_cast<Value::Kind>((bits >> 58) & 0x1F); }
     };
     // A Ref in one word where it fits: bit 0 open, bits 1-2 the kind (Array, Object, Bytes), the
-    // node's address in bits 3-47, its nodes in 48-59 and its height in 60-63. Otherwise bits 1-2
-    // are 0 and bits 3-63 give its place in wideRefs_.
+    // node's address in bits 3-47, its nodes in 48-59 and its height in 60-63; the address's top
+    // 16 bits are addressTop_. Otherwise bits 1-2 are 0 and bits 3-63 give its place in wideRefs_.
     static constexpr std::uint64_t kAddressBits = 0x0000FFFFFFFFFFF8;
+    static constexpr std::uint64_t kAddressTop = 0xFFFF000000000000;
     Ref ref(std::size_t index);
     void setRef(std::size_t index, const Ref& r);
     void openedWide(std::size_t index, const Value& v);
@@ -119,6 +120,10 @@ private:
     const Text emptyText_{Value(std::string_view()), Key()};  // never in the table
     Blocks<std::uint64_t> objects_;  // the containers read, each a Ref in one word
     std::vector<Ref> wideRefs_;      // the Refs that do not fit in one
+    // The top bits of the first container's address in a read: 0, or the tag some systems keep in
+    // every heap address's top byte. A word holds only addresses with the same top bits.
+    static constexpr std::uint64_t kTopUnknown = 1;  // no container yet: no word holds an address
+    std::uint64_t addressTop_ = kTopUnknown;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
     // Key lists of objects read, by their first key (see shapeSlot), for the next objects to
