@@ -169,12 +169,17 @@ static inline std::uint64_t wordKind(Value::Kind kind) {
     return r;
 }
 
+[[gnu::always_inline]] inline std::uint64_t Amf3Reader::word(const detail::Node* node, std::uint64_t kind, bool open,
+                                                          std::uint64_t nodes, std::uint32_t height) const {
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+    if (!kind || (address & ~kAddressBits) != addressTop_ || nodes >= 0x1000 || height >= 0x10) return 0;
+    return (address & kAddressBits) | kind << 1 | (open ? 1 : 0) | nodes << 48 | std::uint64_t(height) << 60;
+}
+
 void Amf3Reader::setRef(std::size_t index, const Ref& r) {
     std::uint64_t& e = objects_[index];
-    const std::uint64_t kind = wordKind(r.kind());
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(r.node));
-    if (kind && (address & ~kAddressBits) == addressTop_ && r.nodes() < 0x1000 && r.height() < 0x10) {
-        e = (address & kAddressBits) | kind << 1 | (r.open() ? 1 : 0) | r.nodes() << 48 | std::uint64_t(r.height()) << 60;
+    if (const std::uint64_t w = word(r.node, wordKind(r.kind()), r.open(), r.nodes(), r.height())) {
+        e = w;
         return;
     }
     if (!(e & 6) && e >> 3 < wideRefs_.size()) {  // wide already
@@ -207,10 +212,9 @@ inline void Amf3Reader::countNodes(std::uint64_t n) {
     const std::size_t index = objects_.size();
     std::uint64_t& e = objects_.add();
     const std::uint64_t kind = wordKind(v.kind_);
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.node_));
-    if (addressTop_ == kTopUnknown && kind) addressTop_ = address & kAddressTop;
-    if (kind && (address & ~kAddressBits) == addressTop_) [[likely]]
-        e = (address & kAddressBits) | kind << 1 | 1;
+    if (addressTop_ == kTopUnknown && kind) addressTop_ = reinterpret_cast<std::uintptr_t>(v.node_) & kAddressTop;
+    if (const std::uint64_t w = word(v.node_, kind, true, 0, 0)) [[likely]]
+        e = w;
     else
         openedWide(index, v);
     return index;

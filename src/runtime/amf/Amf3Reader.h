@@ -73,6 +73,9 @@ private:
     // 16 bits are addressTop_. Otherwise bits 1-2 are 0 and bits 3-63 give its place in wideRefs_.
     static constexpr std::uint64_t kAddressBits = 0x0000FFFFFFFFFFF8;
     static constexpr std::uint64_t kAddressTop = 0xFFFF000000000000;
+    // The word of a Ref of the word kind `kind` (0 for another), or 0 when it does not fit one.
+    std::uint64_t word(const detail::Node* node, std::uint64_t kind, bool open, std::uint64_t nodes,
+                       std::uint32_t height) const;
     Ref ref(std::size_t index);
     void setRef(std::size_t index, const Ref& r);
     void openedWide(std::size_t index, const Value& v);
