@@ -39,16 +39,27 @@ public:
     void init() {
         for (; size_ > 0; --size_) _objects.push_back(createObject());
     }
+    // The same pre-fill, counted in at once but each object made only when it is handed out: for
+    // objects that come out of the factory alike whenever it runs. The objects given back are
+    // handed out before the pre-fill's, as they are by a pool pre-filled with init().
+    void initOnDemand() {
+        _unmade += size_;
+        size_ = 0;
+    }
     // The object given back last, or a new one when the pool is empty.
     std::shared_ptr<T> getObject() {
-        if (_objects.empty()) return createObject();
+        if (_objects.empty()) {
+            auto o = createObject();
+            if (_unmade > 0) --_unmade;
+            return o;
+        }
         auto o = std::move(_objects.back());
         _objects.pop_back();
         return o;
     }
     // `o` becomes the next object getObject hands out; it is neither reset nor checked.
     void giveObject(std::shared_ptr<T> o) { _objects.push_back(std::move(o)); }
-    std::uint32_t length() const { return static_cast<std::uint32_t>(_objects.size()); }
+    std::uint32_t length() const { return static_cast<std::uint32_t>(_objects.size()) + _unmade; }
 
 protected:
     virtual std::shared_ptr<T> createObject() {
@@ -62,6 +73,7 @@ protected:
 
 private:
     std::uint32_t size_;
+    std::uint32_t _unmade = 0;  // objects of an on-demand pre-fill not made yet
 };
 
 }  // namespace lib

@@ -108,7 +108,10 @@ bool CGridRunner::levelComplete() const { return _game->levelComplete(); }
 // ---- Set-up ----------------------------------------------------------------------------------------
 
 void CGridRunner::init() {
-    _gemPool = lib::ObjectPool<Gem>::make(lib::ObjectPool<Gem>::ofClass<Gem>(), POOL_SIZE);
+    // A fresh gem is the same whenever it is made, and generation resets each one it takes: the
+    // pre-fill's gems are made as they are first taken (most attempts never take most of them).
+    _gemPool = std::make_unique<lib::ObjectPool<Gem>>(lib::ObjectPool<Gem>::ofClass<Gem>(), POOL_SIZE);
+    _gemPool->initOnDemand();
     _drops = _dropColSwitcher = _conveyColSwitcher = _dropPathMax = 0;
     _stepKnown = false;
     _chainMultiplier = _game->addMultiplier(0);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,58 @@ TEST(ObjectPool, WithoutAConstructorFailsWithItsMessage) {
         EXPECT_EQ(e->message, "No constructor for object pool");
     }
     EXPECT_THROW(lib::ObjectPool<Image>::make(nullptr, 1u), rt::Thrown);
+}
+
+// A pool pre-filled on demand hands out and counts as a pool pre-filled at once, and makes an object
+// only when it hands out one that was never given back.
+TEST(ObjectPool, PreFilledOnDemandHandsOutAsPreFilledAtOnce) {
+    struct Run {
+        std::unique_ptr<lib::ObjectPool<Image>> pool;
+        int made = 0;
+        std::vector<std::shared_ptr<Image>> out, givenBack;
+        std::string seen;  // per hand-out: 'n' for an object never given back, else its give-back's place
+    };
+    Run atOnce, onDemand;
+    for (Run* run : {&atOnce, &onDemand})
+        run->pool = std::make_unique<lib::ObjectPool<Image>>(
+            [run] {
+                ++run->made;
+                return std::make_shared<Image>();
+            },
+            3u);
+    atOnce.pool->init();
+    onDemand.pool->initOnDemand();
+    EXPECT_EQ(atOnce.made, 3);
+    EXPECT_EQ(onDemand.made, 0);
+
+    // g: hand one out; b: give back the last one handed out and not given back.
+    for (const char step : std::string("gbgggbbgggggbgg")) {
+        for (Run* run : {&atOnce, &onDemand}) {
+            if (step == 'b') {
+                run->givenBack.push_back(run->out.back());
+                run->out.pop_back();
+                run->pool->giveObject(run->givenBack.back());
+                continue;
+            }
+            run->out.push_back(run->pool->getObject());
+            const auto at = std::find(run->givenBack.begin(), run->givenBack.end(), run->out.back());
+            run->seen += at == run->givenBack.end() ? 'n' : static_cast<char>('0' + (at - run->givenBack.begin()));
+        }
+        EXPECT_EQ(onDemand.pool->length(), atOnce.pool->length()) << onDemand.seen;
+    }
+    EXPECT_EQ(onDemand.seen, atOnce.seen);
+    const auto fresh = static_cast<int>(std::count(onDemand.seen.begin(), onDemand.seen.end(), 'n'));
+    EXPECT_EQ(onDemand.made, fresh);
+    EXPECT_EQ(atOnce.made, std::max(3, fresh));
+    EXPECT_GT(fresh, 3) << "the steps should reach past the pre-fill";
+}
+
+TEST(ObjectPool, PreFilledOnDemandWithoutAConstructorFailsOnFirstUseAndKeepsItsLength) {
+    lib::ObjectPool<Image> pool(nullptr, 2);
+    pool.initOnDemand();
+    EXPECT_EQ(pool.length(), 2u);
+    EXPECT_THROW(pool.getObject(), rt::Thrown);
+    EXPECT_EQ(pool.length(), 2u);
 }
 
 }  // namespace
