@@ -9,6 +9,8 @@
 #include "support/bot/Bot.h"
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/GameVocabulary.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
 
 namespace {
 
@@ -84,6 +86,49 @@ INSTANTIATE_TEST_SUITE_P(
                       const auto gem = g.getGem(5, 0);
                       g.place(gem, 5, -1);
                       return std::vector{"off the board: " + gem->type + "@5,-1"};
+                  }}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// The faults of the gems themselves, and the listed kinds as the check finds them from one check
+// to the next.
+INSTANTIATE_TEST_SUITE_P(
+    GemFaults, BoardCheckTest,
+    ::testing::Values(
+        FaultCase{"OnAHole",
+                  [](Grid& g) {
+                      const auto gem = g.getGem(2, 6);
+                      g.cells[9 * 6 + 2] = nullptr;
+                      return std::vector{"on a hole: " + gem->type + "@2,6"};
+                  }},
+        FaultCase{"DeadGem",
+                  [](Grid& g) {
+                      const auto gem = g.getGem(7, 1);
+                      gem->lives = 0;
+                      return std::vector{"dead gem on the board: " + gem->type + "@7,1"};
+                  }},
+        // Moved onto an emptied cell without the index: the index has no gem there.
+        FaultCase{"FiledElsewhere",
+                  [](Grid& g) {
+                      const auto moved = g.getGem(0, 0);
+                      g.removeGem(g.getGem(1, 0));
+                      moved->gridX = 1;
+                      return std::vector{"filed elsewhere: " + moved->type + "@1,0"};
+                  }},
+        // A kind listed twice is looked for once.
+        FaultCase{"ListedTwice",
+                  [](Grid& g) {
+                      g.level->levelData->gemsAvailable.push_back("red");
+                      g.addType("red");
+                      return std::vector{count("red", 1, 0)};
+                  }},
+        // The list changed since the last check: the kind now listed in a place is the one looked
+        // for (a kind numbered here, after every kind on a board).
+        FaultCase{"ListChanged",
+                  [](Grid& g) {
+                      auto& listed = g.level->levelData->gemsAvailable;
+                      *std::find(listed.begin(), listed.end(), "red") = "indigo";
+                      g.addType("indigo");
+                      return std::vector{count("indigo", 1, 0)};
                   }}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -171,7 +172,52 @@ bool Bot::play(Table& table) {
     return false;
 }
 
+namespace {
+
+// Whether checkBoard finds nothing wrong, without its texts: the gems stand as it wants them, the
+// board's count of every kind below `counts.size()` (the fixed kinds and those on the board among
+// them) is what the gems make, and no listed kind off the board is counted. A false answer may be
+// wrong, never a true one. `counts` is left with the count of each kind on the board.
+bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts) {
+    counts.assign(std::max(counts.size(), tesselgrove::GameVocabulary::FIXED_KINDS.size()), 0);
+    std::uint64_t seen[2] = {0, 0};
+    for (const auto& entry : grid.gems) {
+        const Gem& gem = *entry;
+        const std::uint32_t kind = gem.kind();
+        if (kind >= counts.size()) counts.resize(kind + std::size_t{1}, 0);
+        ++counts[kind];
+        const std::int32_t x = gem.gridX, y = gem.gridY;
+        if (!Grid::inBounds(x, y)) return false;
+        const auto cell = static_cast<std::size_t>(y * Grid::CELLS + x);
+        const std::uint64_t bit = std::uint64_t{1} << (cell & 63);
+        if ((seen[cell >> 6] & bit) || !grid.cells[cell] || gem.dead() || grid.gemAt(x, y) != &gem) return false;
+        seen[cell >> 6] |= bit;
+    }
+    for (std::size_t kind = 0; kind < counts.size(); ++kind)
+        if (grid.nbKind(static_cast<std::uint32_t>(kind)) != counts[kind]) return false;
+    if (!grid.level || !grid.level->levelData) return true;
+    // The listed texts' numbers by their places, kept from one check to the next: a text keeps the
+    // number it has been given. A text without one was never counted.
+    const auto& listed = grid.level->levelData->gemsAvailable;
+    thread_local std::vector<std::pair<std::string, std::optional<std::uint32_t>>> numbers;
+    if (numbers.size() < listed.size()) numbers.resize(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        auto& [text, number] = numbers[i];
+        if (!number || text != listed[i]) {
+            text = listed[i];
+            number = Gem::knownKind(listed[i]);
+        }
+        if (number && *number >= counts.size() && grid.nbKind(*number) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::string> checkBoard(const Grid& grid) {
+    // Most boards stand well: their faults are looked for (and the texts built) only otherwise.
+    thread_local std::vector<std::uint32_t> standing;
+    if (standsWell(grid, standing)) return {};
     std::vector<std::string> faults;
     auto at = [](const Gem& gem) {
         return gem.type + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
