@@ -9,6 +9,8 @@
 #include "support/bot/Bot.h"
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/GameVocabulary.h"
+#include "tesselgrove/model/Gem.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
 #include "tesselgrove/model/levels/Level.h"
 #include "tesselgrove/model/levels/LevelData.h"
 
@@ -131,6 +133,56 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector{count("indigo", 1, 0)};
                   }}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// A possible move's gems (the first is the one to slide) and the slide the bot makes of it.
+struct SlideCase {
+    const char* name;
+    bool isSpecial;
+    std::vector<std::pair<std::int32_t, std::int32_t>> gems;
+    bool found;
+    bot::Bot::Slide slide;
+};
+
+class SlideOfTest : public ::testing::TestWithParam<SlideCase> {};
+
+TEST_P(SlideOfTest, SlidesTheFirstGemWhereTheOthersRunAwayFromIt) {
+    const SlideCase& c = GetParam();
+    tesselgrove::PotentialMove move(c.isSpecial);
+    for (const auto& [x, y] : c.gems) {
+        auto gem = std::make_shared<tesselgrove::Gem>();
+        gem->gridX = x;
+        gem->gridY = y;
+        move.gems.push_back(gem);
+    }
+    bot::Bot::Slide slide{-1, -1, 7, 0};
+    ASSERT_EQ(bot::Bot::slideOf(move, slide), c.found);
+    if (!c.found) return;
+    EXPECT_EQ(slide.x, c.slide.x);
+    EXPECT_EQ(slide.y, c.slide.y);
+    EXPECT_EQ(slide.axis, c.slide.axis);
+    EXPECT_EQ(slide.distance, c.slide.distance);
+}
+
+constexpr std::uint32_t H = Grid::AXIS_HORIZONTAL, V_ = Grid::AXIS_VERTICAL;
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SlideOfTest,
+    ::testing::Values(
+        SlideCase{"IntoARowAbove", false, {{4, 4}, {5, 3}, {6, 3}}, true, {4, 4, V_, -1}},
+        SlideCase{"IntoAColumnBelow", false, {{4, 4}, {4, 6}, {4, 7}}, true, {4, 4, V_, 1}},
+        SlideCase{"BetweenTwoOfAColumn", false, {{4, 4}, {5, 3}, {5, 5}}, true, {4, 4, H, 1}},
+        SlideCase{"IntoARowToTheLeft", false, {{4, 4}, {2, 4}, {1, 4}}, true, {4, 4, H, -1}},
+        // North and east both fit: north is tried first.
+        SlideCase{"FirstCellThatFits", false, {{4, 4}, {5, 3}}, true, {4, 4, V_, -1}},
+        // North would fit but for the gem running back towards the first.
+        SlideCase{"NeverBackTowardsTheFirstGem", false, {{4, 4}, {4, 5}}, false, {}},
+        // North would fit but leaves the board.
+        SlideCase{"OffTheBoard", false, {{4, 0}, {5, -1}, {6, -1}}, false, {}},
+        SlideCase{"TooFar", false, {{4, 4}, {4, 8}}, false, {}},
+        SlideCase{"OneGem", false, {{4, 4}}, false, {}},
+        SlideCase{"SpecialsSideBySide", true, {{2, 2}, {3, 2}}, true, {2, 2, H, 1}},
+        SlideCase{"SpecialsOneAbove", true, {{2, 2}, {2, 1}}, true, {2, 2, V_, -1}}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) { return info.param.name; });
 
 // Many attempts on one read of a level play as attempts that each read the record: no attempt
 // leaves anything in the data for the next.

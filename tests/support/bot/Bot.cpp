@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -37,9 +38,39 @@ using tesselgrove::PotentialMove;
 
 namespace {
 
-std::int32_t sign(std::int32_t v) {
+constexpr std::int32_t sign(std::int32_t v) {
     return (v > 0) - (v < 0);
 }
+
+// The cells next to a line's first gem, in the order they are tried.
+constexpr std::int32_t steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+// Whether a gem of the line at (ex, ey) from the cell the first gem moves into by `step` runs
+// straight away from that cell: one or two cells along a row or a column, not back towards the
+// first gem.
+constexpr bool runsAway(std::int32_t ex, std::int32_t ey, const std::int32_t (&step)[2]) {
+    const std::int32_t ax = ex < 0 ? -ex : ex, ay = ey < 0 ? -ey : ey;
+    return ((ex == 0) != (ey == 0)) && ax + ay <= 2 && !(sign(ex) == -step[0] && sign(ey) == -step[1]);
+}
+// Gems of the line stand at most this far from the first along either axis.
+constexpr std::int32_t REACH = 3;
+// By a gem's place (dx, dy) from the first gem, offset by REACH: bit s when it runs away from the
+// cell of steps[s].
+constexpr auto stepsFor = [] {
+    std::array<std::array<std::uint32_t, 2 * REACH + 1>, 2 * REACH + 1> bits{};
+    for (std::int32_t dx = -REACH; dx <= REACH; ++dx)
+        for (std::int32_t dy = -REACH; dy <= REACH; ++dy)
+            for (std::uint32_t s = 0; s < 4; ++s)
+                if (runsAway(dx - steps[s][0], dy - steps[s][1], steps[s])) bits[dx + REACH][dy + REACH] |= 1u << s;
+    return bits;
+}();
+static_assert([] {
+    for (std::int32_t dx = -2 * REACH; dx <= 2 * REACH; ++dx)
+        for (std::int32_t dy = -2 * REACH; dy <= 2 * REACH; ++dy)
+            for (const auto& step : steps)
+                if ((dx < -REACH || dx > REACH || dy < -REACH || dy > REACH) && runsAway(dx - step[0], dy - step[1], step))
+                    return false;
+    return true;
+}(), "no gem of a line stands past REACH");
 
 // Of the record's text: every line, each ending with a newline.
 std::uint64_t fnv1a(const std::vector<std::string>& lines) {
@@ -95,23 +126,19 @@ bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
         return true;
     }
     // A line: the first gem moves into the cell next to it from which the others run straight
-    // away (one or two cells, never back towards the first gem).
-    static constexpr std::int32_t steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    for (const auto& step : steps) {
-        const std::int32_t px = a.gridX + step[0], py = a.gridY + step[1];
-        if (!Grid::inBounds(px, py)) continue;
-        bool fits = true;
-        for (std::size_t i = 1; i < move.gems.size() && fits; ++i) {
-            const std::int32_t ex = move.gems[i]->gridX - px, ey = move.gems[i]->gridY - py;
-            fits = ((ex == 0) != (ey == 0)) && std::abs(ex) + std::abs(ey) <= 2 &&
-                   !(sign(ex) == -step[0] && sign(ey) == -step[1]);
-        }
-        if (!fits) continue;
-        slide = {a.gridX, a.gridY, step[0] != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL,
-                 double(step[0] != 0 ? step[0] : step[1])};
-        return true;
+    // away (one or two cells, never back towards the first gem); the first such cell of `steps`.
+    std::uint32_t fitting = 0;  // bit s: the step s stays on the board
+    for (std::uint32_t s = 0; s < 4; ++s)
+        fitting |= std::uint32_t{Grid::inBounds(a.gridX + steps[s][0], a.gridY + steps[s][1])} << s;
+    for (std::size_t i = 1; i < move.gems.size() && fitting; ++i) {
+        const std::int32_t dx = move.gems[i]->gridX - a.gridX, dy = move.gems[i]->gridY - a.gridY;
+        fitting &= std::abs(dx) <= REACH && std::abs(dy) <= REACH ? stepsFor[dx + REACH][dy + REACH] : 0;
     }
-    return false;
+    if (!fitting) return false;
+    const auto& step = steps[std::countr_zero(fitting)];
+    slide = {a.gridX, a.gridY, step[0] != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL,
+             double(step[0] != 0 ? step[0] : step[1])};
+    return true;
 }
 
 bool Bot::useBooster(Table& table) {
@@ -139,12 +166,18 @@ bool Bot::useBooster(Table& table) {
 
 bool Bot::play(headless::HeadlessGameRunner& runner) {
     HeadlessTable table(runner);
-    return play(table);
+    if (!table.hasTurn()) return false;
+    if (useBooster(table)) return true;
+    return playSlide(table, runner.potentialMoves());  // the runner's own list, not a copy
 }
 
 bool Bot::play(Table& table) {
     if (!table.hasTurn()) return false;
     if (useBooster(table)) return true;
+    return playSlide(table, table.potentialMoves());
+}
+
+bool Bot::playSlide(Table& table, const Table::PotentialMoves& moves) {
     if (const std::uint32_t played = table.game()->movesPlayed; played != _movesPlayed) {
         _movesPlayed = played;
         _tried.clear();
@@ -153,7 +186,6 @@ bool Bot::play(Table& table) {
         return std::array<std::int32_t, 4>{s.x, s.y, static_cast<std::int32_t>(s.axis),
                                            s.distance < 0 ? -1 : 1};
     };
-    const auto moves = table.potentialMoves();
     std::vector<Slide>& slides = _slides;  // kept from one turn to the next
     slides.clear();
     for (const auto& m : moves) {
@@ -162,6 +194,7 @@ bool Bot::play(Table& table) {
         if (slideOf(*m, s) && std::find(_tried.begin(), _tried.end(), key(s)) == _tried.end())
             slides.push_back(s);
     }
+    // The list is not read past here: a slide may replace it.
     while (!slides.empty()) {
         const auto i = draw(static_cast<std::uint32_t>(slides.size()));
         const Slide s = slides[i];

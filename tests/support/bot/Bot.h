@@ -70,6 +70,8 @@ public:
 
 private:
     bool useBooster(Table& table);
+    // A slide for one of `moves`, the table's possible moves.
+    bool playSlide(Table& table, const Table::PotentialMoves& moves);
     std::uint32_t draw(std::uint32_t n);
     double drawUnit();
 
