@@ -38,9 +38,11 @@ bool GameCB::isMachineType(std::string_view type) {
     return false;
 }
 
+// Most dead gems were struck by no gem: their link holds no control block, and nothing is locked.
 bool GameCB::struckByComboBomb(const Gem& gem) {
+    if (!std::weak_ptr<Gem>{}.owner_before(gem.triggeredBy)) return false;
     auto bomb = gem.triggeredBy.lock();
-    return bomb && bomb->type == V::GEM_TYPE_BOMB && bomb->comboPower.has_value();
+    return bomb && bomb->kind() == Gem::fixedKind(V::GEM_TYPE_BOMB) && bomb->comboPower.has_value();
 }
 
 bool GameCB::isEaseableType(std::string_view type) const { return !isShoeType(type) && Game::isEaseableType(type); }

@@ -164,8 +164,12 @@ public:
     void dropGems();
     bool conveyGems();
     // The next column of row y after x (from -1) whose cell may hold no gem, else Grid::CELLS: the
-    // passes of gravity skip holes and cells that file one gem, which their checks would skip.
-    std::int32_t nextOpenCell(std::int32_t y, std::int32_t x) const;
+    // passes of gravity skip holes and cells that file one gem, which their checks would skip, and
+    // the columns of `passed`.
+    std::int32_t nextOpenCell(std::int32_t y, std::int32_t x, std::uint32_t passed = 0) const;
+    // Bit x: the cell (x, y), with no generator and no portal, is under a cell without a gem, so
+    // that nothing falls into it straight.
+    std::uint32_t gapsBelow(std::int32_t y) const;
     // (x, y), on the board, is a cell that holds no gem.
     bool emptyCell(std::int32_t x, std::int32_t y) const;
     // The gem that falls into the cell at (x, y), which generates none: the gem of the first cell

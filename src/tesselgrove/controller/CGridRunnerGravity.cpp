@@ -36,9 +36,10 @@ namespace {
 void CGridRunner::respawnKilledGems() {
     const bool playerMove = _slide != nullptr;
     _deadGems.clear();
+    // A gem linked to this game asks no other rule book: gone, the game would answer false for it.
     const GemRules* rules = _game.get();
     for (const auto& gem : _grid->gems)
-        if (_game->isDeadGem(*gem) || (gem->rules() != rules && gem->dead())) _deadGems.push_back(gem);
+        if (_game->isDeadGem(*gem) || (!gem->linkedTo(rules) && gem->dead())) _deadGems.push_back(gem);
     for (const bool bombs : {true, false})
         for (const auto& gem : _deadGems) {
             if (bombs ? !_game->canRespawnGemAsBomb(*gem, playerMove)
@@ -110,6 +111,25 @@ inline Gem* CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t 
     return gem && !Game::Classifier(*_game).locked(*gem) && !gem->conveyed ? gem : nullptr;
 }
 
+// Up the column by the rows' bits: a hole ends it, a gem answers, a generator will give one.
+// Inline: the diagonal pass asks it for every empty cell.
+inline bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
+    const std::int32_t first = static_cast<std::int32_t>(_grid->colStart[static_cast<std::size_t>(x)]);
+    const Grid& grid = *_grid;
+    for (std::int32_t cy = y - 1; cy >= 0; --cy) {
+        const auto row = static_cast<std::size_t>(cy);
+        assert((grid.cellRows[row] >> x & 1) == (cellAt(x, cy) != nullptr));
+        assert((grid.generatorRows[row] >> x & 1) ==
+               (cellAt(x, cy) && cellAt(x, cy)->generator != GridCell::GENERATOR_NONE));
+        if (!(grid.cellRows[row] >> x & 1)) return false;
+        if (grid.filledRow(cy) >> x & 1) return !Game::Classifier(*_game).locked(*grid.gemAt(x, cy));
+        assert(!grid.gemAt(x, cy));
+        if (grid.generatorRows[row] >> x & 1) return true;
+        if (cy <= first) return false;
+    }
+    return false;
+}
+
 void CGridRunner::dropGems() {
     ++_drops;
     if (_stepKnown && _stepPlacings == _grid->placings()) {
@@ -138,14 +158,18 @@ void CGridRunner::dropGems() {
     // is asked for once, at the first gem generated.
     const CellPtr* cells = _grid->cells.data();
     std::shared_ptr<CGridRunnerHost> generating;
-    for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
-        for (std::int32_t x = nextOpenCell(y, -1); x < Grid::CELLS; x = nextOpenCell(y, x)) {
+    for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y) {
+        // A row's moves fill only its own cells, so a gap above one of them stays through the
+        // row, up to a generation (the host and the listeners may change the board then).
+        std::uint32_t passed = gapsBelow(y);
+        for (std::int32_t x = nextOpenCell(y, -1, passed); x < Grid::CELLS; x = nextOpenCell(y, x, passed)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
             if (!cell || cell->convey == GridCell::CONVEY_N || _grid->gemAt(x, y)) continue;
             if (cell->generator != GridCell::GENERATOR_NONE) {
                 if (!generating) generating = host();
                 moveGem(*generateGem(cell, x, y - 1, *generating), x, y);
                 moved = true;
+                passed = gapsBelow(y);
             } else if (!cell->hasPortal() && y > 0 && emptyCell(x, y - 1)) {
                 continue;  // a gap above: nothing falls in this step
             } else if (Gem* from = getFreeGemJustAbove(*cell, x, y)) {
@@ -153,6 +177,7 @@ void CGridRunner::dropGems() {
                 moved = true;
             }
         }
+    }
 
     // Diagonal falls into cells that nothing can reach straight from above.
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
@@ -245,32 +270,24 @@ bool CGridRunner::conveyGems() {
     return moved;
 }
 
-std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x) const {
-    const std::uint32_t open = _grid->cellRows[static_cast<std::size_t>(y)] & ~_grid->loneRow(y) & (~0u << (x + 1));
+std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x, std::uint32_t passed) const {
+    const std::uint32_t open =
+        _grid->cellRows[static_cast<std::size_t>(y)] & ~_grid->loneRow(y) & ~passed & (~0u << (x + 1));
     const std::int32_t next = open ? std::countr_zero(open) : Grid::CELLS;
 #ifndef NDEBUG
     for (std::int32_t skipped = x + 1; skipped < next; ++skipped)
-        assert(!cellAt(skipped, y) || _grid->gemAt(skipped, y));
+        assert(!cellAt(skipped, y) || _grid->gemAt(skipped, y) ||
+               ((passed >> skipped & 1) && !cellAt(skipped, y)->hasPortal() &&
+                cellAt(skipped, y)->generator == GridCell::GENERATOR_NONE && emptyCell(skipped, y - 1)));
 #endif
     return next;
 }
 
-// Up the column by the rows' bits: a hole ends it, a gem answers, a generator will give one.
-bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
-    const std::int32_t first = static_cast<std::int32_t>(_grid->colStart[static_cast<std::size_t>(x)]);
-    const Grid& grid = *_grid;
-    for (std::int32_t cy = y - 1; cy >= 0; --cy) {
-        const auto row = static_cast<std::size_t>(cy);
-        assert((grid.cellRows[row] >> x & 1) == (cellAt(x, cy) != nullptr));
-        assert((grid.generatorRows[row] >> x & 1) ==
-               (cellAt(x, cy) && cellAt(x, cy)->generator != GridCell::GENERATOR_NONE));
-        if (!(grid.cellRows[row] >> x & 1)) return false;
-        if (grid.filledRow(cy) >> x & 1) return !Game::Classifier(*_game).locked(*grid.gemAt(x, cy));
-        assert(!grid.gemAt(x, cy));
-        if (grid.generatorRows[row] >> x & 1) return true;
-        if (cy <= first) return false;
-    }
-    return false;
+std::uint32_t CGridRunner::gapsBelow(std::int32_t y) const {
+    if (y == 0) return 0;
+    const auto row = static_cast<std::size_t>(y);
+    const std::uint32_t gaps = _grid->cellRows[row - 1] & ~_grid->filledRow(y - 1);
+    return gaps & _grid->cellRows[row] & ~_grid->generatorRows[row] & ~_grid->portalRows[row];
 }
 
 CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y,
@@ -285,7 +302,8 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
     gem->gridY = gem->gridOriginalY = y;
     host.generateNextGem(gem, cell);
     _grid->addGem(gem);
-    _grid->signalGemAdded.dispatch(gem);
+    // Without a listener, the dispatch would only copy the pointer.
+    if (_grid->signalGemAdded.numListeners() != 0) _grid->signalGemAdded.dispatch(gem);
     resetDropPaths();
     return gem;
 }

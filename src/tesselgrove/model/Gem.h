@@ -67,6 +67,8 @@ public:
     }
     // The rule book while it lives, else null; without a reference count.
     const GemRules* rules() const { return _game.expired() ? nullptr : _rules; }
+    // Whether the gem was last given this rule book (alive or gone since), by address alone.
+    bool linkedTo(const GemRules* rules) const { return _rules == rules; }
     // Whether the rule book is the one `owner` owns (alive as long as it does), without a count.
     template <class Rules>
     bool ruledBy(const std::shared_ptr<Rules>& owner) const {
@@ -138,6 +140,12 @@ public:
     static std::uint32_t kindOf(std::string_view type);
     // The number of a type some kindOf gave one, without numbering a new one.
     static std::optional<std::uint32_t> knownKind(std::string_view type);
+    // The number of one of GameVocabulary::FIXED_KINDS.
+    static consteval std::uint32_t fixedKind(std::string_view type) {
+        std::uint32_t i = 0;
+        while (GameVocabulary::FIXED_KINDS[i] != type) ++i;
+        return i;
+    }
     // The power as a number: 0 without one, 1 + its place in GameVocabulary::POWERS for those,
     // POWER_OTHER for any other text.
     std::uint32_t powerKind() const { return _powerKind; }

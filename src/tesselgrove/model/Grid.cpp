@@ -61,6 +61,7 @@ Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::mov
             beltRows[i / CELLS] |= bit;
         }
         if (cells[i]->generator != GridCell::GENERATOR_NONE) generatorRows[i / CELLS] |= bit;
+        if (cells[i]->hasPortal()) portalRows[i / CELLS] |= bit;
     }
     for (std::int32_t x = 0; x < CELLS; ++x) {
         std::int32_t y = 0;
@@ -285,11 +286,6 @@ void Grid::removeGems(const GemList& listed) {
         unfile(*gem);
         removeKind(gem->kind());
     }
-}
-
-void Grid::addKind(std::uint32_t kind) {
-    if (kind >= _kindCounts.size()) _kindCounts.resize(kind + 1, 0);
-    ++_kindCounts[kind];
 }
 
 void Grid::removeKind(std::uint32_t kind) {

@@ -51,6 +51,7 @@ public:
     std::array<std::uint16_t, CELLS> cellRows{};  // bit x of entry y: (x, y) is a cell, not a hole
     std::array<std::uint16_t, CELLS> beltRows{};  // bit x of entry y: the cell (x, y) conveys
     std::array<std::uint16_t, CELLS> generatorRows{};  // bit x of entry y: the cell (x, y) generates
+    std::array<std::uint16_t, CELLS> portalRows{};     // bit x of entry y: the cell (x, y) has a portal
     bool hasSoap = false;
     bool hasBubbleGenerator = false;
     bool hasBelts = false;  // a cell conveys
@@ -146,7 +147,12 @@ public:
 private:
     // The type counts by kind number (Gem::kindOf).
     std::vector<std::uint32_t> _kindCounts;
-    void addKind(std::uint32_t kind);
+    // Inline: a gem is added at every generation.
+    void addKind(std::uint32_t kind) {
+        if (kind >= _kindCounts.size()) [[unlikely]]
+            _kindCounts.resize(kind + 1, 0);
+        ++_kindCounts[kind];
+    }
     void removeKind(std::uint32_t kind);
     // The gems filed under each cell: how many, and the gem when there is exactly one (else null).
     struct Slot {

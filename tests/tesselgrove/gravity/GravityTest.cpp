@@ -188,6 +188,42 @@ INSTANTIATE_TEST_SUITE_P(Portals, SameRowPortalTest,
                                            SameRowPortalCase{"SourceToTheLeft", 6, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Under an empty cell a plain cell waits for the gem above to come down, while a cell with a
+// portal or a generator fills in the same step.
+struct UnderAGapCase {
+    const char* name;
+    char cell;  // of the lower cell ('.' plain)
+    bool portal;
+    bool filled;
+};
+
+class UnderAGapTest : public GravityTest, public ::testing::WithParamInterface<UnderAGapCase> {};
+
+TEST_P(UnderAGapTest, OnlyACellWithAPortalOrAGeneratorFillsUnderAnEmptyCell) {
+    const UnderAGapCase& c = GetParam();
+    TestBoard board{backgroundWith({{4, 4, ' '}, {4, 5, ' '}})};
+    board.cells = plainCells();
+    board.cells[5][4] = c.cell;
+    if (c.portal) board.portals = {{4, 5, 2, 8}};
+    build(board);
+    EXPECT_EQ(grid().portalRows[5], c.portal ? 1u << 4 : 0u);
+    auto above = grid().getGem(4, 3), source = grid().getGem(2, 8);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(at(*above), "4,4") << "the gem above fills the upper cell in the same step";
+    const auto lower = grid().getGem(4, 5);
+    EXPECT_EQ(lower != nullptr, c.filled);
+    if (c.portal) {
+        EXPECT_EQ(lower, source);
+    }
+    EXPECT_EQ(recorder->linesOf("grid.signalGemAdded").size(), c.cell == 'G' ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, UnderAGapTest,
+                         ::testing::Values(UnderAGapCase{"Plain", '.', false, false},
+                                           UnderAGapCase{"Portal", '.', true, true},
+                                           UnderAGapCase{"Generator", 'G', false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GravityTest, APortalWithAnEmptySourceGivesNothingAndItsCellFillsDiagonally) {
     TestBoard board{backgroundWith({{5, 5, ' '}, {5, 4, 'x'}, {2, 0, ' '}})};
     board.portals = {{5, 5, 2, 0}};

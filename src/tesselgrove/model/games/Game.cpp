@@ -722,7 +722,8 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
     if (gemsGenerated < d.gemsGenerated.size()) {
         plain(d.gemsGenerated[gemsGenerated]);
     } else {
-        std::optional<std::string> chosen;
+        // A kind of the drops or the plate kind; held as a view, so that a drawn gem builds no text.
+        std::optional<std::string_view> chosen;
         if (objectives && d.drops.isObject() && d.drops.size() > 0 && pickedTotal > 0 && !areAllDropsComplete()) {
             bool spaced = static_cast<std::int64_t>(gemsGenerated) - _lastDropGenerated >= d.dropsMinGems;
             for (const auto& [kind, v] : d.drops.asObject()) {
@@ -736,9 +737,9 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
         }
         if (generator == GridCell::GENERATOR_PLATES_ONLY ||
             (d.gemsPlates > 0 && pseudoRandom->pseudoRandomNumber() < d.gemsPlates))
-            chosen = std::string(V::GEM_TYPE_PLATE);
+            chosen = V::GEM_TYPE_PLATE;
         if (chosen) {
-            plain(*chosen);
+            plain(std::string(*chosen));
         } else {
             drawType(*gem);
             gem->setPower(std::nullopt);
