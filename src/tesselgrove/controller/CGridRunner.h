@@ -256,20 +256,21 @@ protected:
     // The board and two places around it (where only a freshly generated gem may stand) as one
     // search reads it: the first gem of each place, its type as a number (equal for equal types)
     // and what its rule book says of it. Built by readBoard at the start of a search; valid while
-    // no gem is added, removed, moved or changes type.
+    // no gem is added, removed, moved or changes type. A read keeps the line mark of a place whose
+    // gem is the game's and of the kind the last read found there.
     static constexpr std::int32_t MARGIN = 2;
     static constexpr std::int32_t SIDE = Grid::CELLS + 2 * MARGIN;
     static constexpr std::int32_t placeOf(std::int32_t x, std::int32_t y) { return (y + MARGIN) * SIDE + x + MARGIN; }
     // Steps between places, in the order of _directions (N, E, S, W).
     static constexpr std::array<std::int32_t, 4> PLACE_STEPS = {-SIDE, 1, SIDE, -1};
     struct Place {
-        const GemPtr* gem = nullptr;
+        Gem* gem = nullptr;  // its entry in the gem list: gemOf
         std::uint32_t kind = 0;
         // When the gem can be matched (it chains with gems of its kind): its kind + 1, else NO_LINE.
         // Equal for gems that make lines together.
         static constexpr std::uint32_t NO_LINE = 0;
         std::uint32_t line = NO_LINE;
-        bool chainable = false;
+        bool chainable() const { return line != NO_LINE; }
         // With `all` only: what the rule book says of the gem (isLockedGem, isSpecialGem) and whether
         // it is a colour bomb, as bits; always: whether its rule book is the runner's game.
         static constexpr std::uint8_t LOCKED = 1, SPECIAL = 2, BOMB = 4, GAME = 8;
@@ -304,6 +305,8 @@ protected:
     // there has no special move.
     RowBits lineStarts(RowBits& pairs) const;
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
+    // The gem list's entry of a place's gem, as the grid looks it up.
+    const GemPtr& gemOf(const Place& place) const;
     std::array<Place, SIDE * SIDE> _places;
     bool _marginsRead = false;  // a gem off the board was read into the margins
     // The game answers triggersWithCombo as Game does (Game::combosAsGame, worked out at the first

@@ -39,15 +39,13 @@ template <bool all>
 void CGridRunner::readPlaces() {
     static constexpr std::uint32_t BOMB = fixedKind(V::GEM_TYPE_BOMB);
     // A gem whose rule book is not the runner's game (or that has none): what its own says.
-    const auto ask = [](const GemPtr& gem) {
-        const Gem& g = *gem;
+    const auto ask = [](Gem& g) {
         const std::uint32_t kind = g.kind();
-        Place p{&gem, kind};
+        Place p{&g, kind};
         if (all && kind == BOMB) p.marks = Place::BOMB;
         const GemRules* rules = g.rules();
         if (!rules) return p;
-        p.chainable = rules->isChainableKind(kind, g);
-        if (p.chainable) p.line = kind + 1;
+        if (rules->isChainableKind(kind, g)) p.line = kind + 1;
         if (!all) return p;
         const GemRules::BoardMarks marks = rules->boardMarks(g);
         p.marks |= (marks.locked ? Place::LOCKED : 0) | (marks.special ? Place::SPECIAL : 0);
@@ -58,21 +56,26 @@ void CGridRunner::readPlaces() {
     const Game& game = *_game;
     Game::SearchMarksReader reader(game);
     bool own = true;
-    const auto read = [&](Place& p, const GemPtr& gem) __attribute__((always_inline)) {
-        const Gem& g = *gem;
+    const auto read = [&](Place& p, Gem& g) __attribute__((always_inline)) {
         if (!g.ruledBy(_game)) [[unlikely]] {
-            p = ask(gem);
+            p = ask(g);
             own = false;
             return;
         }
         const std::uint32_t kind = g.kind();
+        // A gem of the game of the kind the last read found here has the same line mark.
+        if (!all && p.kind == kind && p.game()) {
+            assert(p.line == (game.isChainableKind(kind, g) ? kind + 1 : Place::NO_LINE));
+            p.gem = &g;
+            p.marks = Place::GAME;
+            return;
+        }
         const Game::SearchMarks m = reader.read<all>(g);
         assert(m.chainable == game.isChainableKind(kind, g));
         assert(!all || (m.locked == game.boardMarks(g).locked && m.special == game.boardMarks(g).special));
-        p.gem = &gem;
+        p.gem = &g;
         p.kind = kind;
         p.line = m.chainable ? kind + 1 : Place::NO_LINE;
-        p.chainable = m.chainable;
         p.marks = !all ? Place::GAME : Place::gameMarks(m.locked, m.special, kind == BOMB);
     };
 
@@ -82,8 +85,8 @@ void CGridRunner::readPlaces() {
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
         Place* place = places + placeOf(0, y);
         for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place)
-            if (const GemPtr& gem = grid.gemRef(x, y))
-                read(*place, gem);
+            if (Gem* const gem = grid.gemAt(x, y))
+                read(*place, *gem);
             else
                 *place = Place{};
     }
@@ -97,11 +100,11 @@ void CGridRunner::readPlaces() {
     }
     if (grid.offBoard() != 0)
         for (auto it = grid.gems.rbegin(); it != grid.gems.rend(); ++it) {
-            const Gem& g = **it;
+            Gem& g = **it;
             if (g.gridCell != Gem::OFF_BOARD || g.gridX < -MARGIN || g.gridX >= Grid::CELLS + MARGIN ||
                 g.gridY < -MARGIN || g.gridY >= Grid::CELLS + MARGIN)
                 continue;
-            read(places[placeOf(g.gridX, g.gridY)], *it);
+            read(places[placeOf(g.gridX, g.gridY)], g);
             _marginsRead = true;
         }
     _placesOwn = own;
@@ -113,7 +116,7 @@ void CGridRunner::readMarks() {
     Game::SearchMarksReader reader(*_game);
     const auto mark = [&](Place& p) {
         if (!p.gem) return;
-        const Game::SearchMarks m = reader.read<true>(**p.gem);
+        const Game::SearchMarks m = reader.read<true>(*p.gem);
         p.marks = Place::gameMarks(m.locked, m.special, p.kind == BOMB);
     };
     Place* const places = _places.data();
@@ -125,6 +128,13 @@ void CGridRunner::readMarks() {
         for (std::int32_t y = -MARGIN; y < Grid::CELLS + MARGIN; ++y)
             for (std::int32_t x = -MARGIN; x < Grid::CELLS + MARGIN; ++x)
                 if (!Grid::inBounds(x, y)) mark(places[placeOf(x, y)]);
+}
+
+// The place's gem stands at the place, which is where the grid files it.
+const CGridRunner::GemPtr& CGridRunner::gemOf(const Place& place) const {
+    const GemPtr& gem = _grid->gemRef(place.gem->gridX, place.gem->gridY);
+    assert(gem.get() == place.gem && &place == &placeAt(placeOf(gem->gridX, gem->gridY)));
+    return gem;
 }
 
 void CGridRunner::handBackAsSearched() {
@@ -313,16 +323,16 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     const auto addSpecialPairs = [&](const Place& g) {
         for (const Place* other : {&g + N, &g + E, &g + S, &g + W})
             if (other->gem && !other->locked() &&
-                (((g.marks & other->marks) & Place::SPECIAL) || ((g.marks & Place::BOMB) && other->chainable) ||
-                 ((other->marks & Place::BOMB) && g.chainable)))
-                _moveStore.append(specials, true, {*g.gem, *other->gem});
+                (((g.marks & other->marks) & Place::SPECIAL) || ((g.marks & Place::BOMB) && other->chainable()) ||
+                 ((other->marks & Place::BOMB) && g.chainable())))
+                _moveStore.append(specials, true, {gemOf(g), gemOf(*other)});
     };
 
     MoveRuns runs{};
     std::array<const Place*, 3> move{};
     const auto tryLine = [&](std::uint32_t line) {
         if (runs.read(line) && runs.find(move))
-            _moveStore.append(moves, false, {*move[0]->gem, *move[1]->gem, *move[2]->gem});
+            _moveStore.append(moves, false, {gemOf(*move[0]), gemOf(*move[1]), gemOf(*move[2])});
     };
 
     // Only the cells where a line can start and those where a special move can are visited.

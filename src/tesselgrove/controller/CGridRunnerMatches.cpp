@@ -54,7 +54,7 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         for (std::int32_t y = 0; y < Grid::CELLS; ++y, place += 2 * MARGIN)
             for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell, ++place) {
                 if (!*cell || !place->gem) continue;
-                Gem& gem = **place->gem;
+                Gem& gem = *place->gem;
                 const bool own = place->game();
                 const GemRules* const rules = own ? &game : gem.rules();
                 if (rules && (!own || !comboInline || !gem.swapped.expired()) &&
@@ -94,13 +94,12 @@ std::uint32_t CGridRunner::findTriggeredGems() {
                     const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
                     const std::int32_t here = placeOf(x, y);
                     const Place& diagonal = places[placeOf(x + dx, y + dy)];
-                    if (diagonal.gem && !(*diagonal.gem)->triggeredDiagonal && diagonal.kind == place->kind &&
-                        diagonal.chainable &&
-                        ((*diagonal.gem)->triggersH <= 2 || (*diagonal.gem)->triggersV <= 2)) {
+                    if (diagonal.gem && !diagonal.gem->triggeredDiagonal && diagonal.kind == place->kind &&
+                        diagonal.chainable() && (diagonal.gem->triggersH <= 2 || diagonal.gem->triggersV <= 2)) {
                         for (std::int32_t corner :
                              {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
-                            if (const GemPtr* g = places[corner].gem) (*g)->triggeredDiagonal = true;
-                        _squareOrigins.push_back(*place->gem);
+                            if (Gem* const g = places[corner].gem) g->triggeredDiagonal = true;
+                        _squareOrigins.push_back(gemOf(*place));
                     }
                 }
                 // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).

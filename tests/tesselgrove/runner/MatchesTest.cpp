@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "lib/utils/MathPseudoRandom.h"
 #include "support/headless/RunnerFixture.h"
@@ -167,6 +168,50 @@ TEST_F(RunnerFixture, TheSearchCountsEveryGemItLeavesTriggered) {
         }
         EXPECT_EQ(count, triggered) << "board " << board << pictureText(grid());
         EXPECT_TRUE(marked.triggered());
+    }
+}
+
+// Between passes, gems change kind, lose their rule book or trade places, a few at a time, so that
+// most places keep the gem and kind the last pass read there: each pass counts the runs of the board
+// as it stands, up to two chainable gems of the gem's kind on each side.
+TEST_F(RunnerFixture, EachPassCountsTheRunsOfTheBoardAsItStands) {
+    build({background()});
+    play();
+    static const char* kinds[] = {"red", "blue", "green"};
+    std::uint64_t state = 7;
+    const auto draw = [&state](std::uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % n);
+    };
+    const auto chains = [](const Gem* g, const Gem& with) { return g && g->rules() && g->type == with.type; };
+    const auto run = [&](const Gem& g, std::int32_t dx, std::int32_t dy) {
+        std::uint32_t n = 0;
+        while (n < 2 && chains(grid().gemAt(g.gridX + (n + 1) * dx, g.gridY + (n + 1) * dy), g)) ++n;
+        return n;
+    };
+    for (int pass = 0; pass < 60; ++pass) {
+        const auto& gems = grid().gems;
+        for (int change = 0; change < 4; ++change) {
+            const auto& g = gems[draw(gems.size())];
+            switch (draw(3)) {
+                case 0: g->setType(kinds[draw(3)]); break;
+                case 1:
+                    if (draw(2))
+                        g->setGame(std::shared_ptr<tesselgrove::GemRules>());
+                    else
+                        g->setGame(game);
+                    break;
+                default:
+                    if (const auto& other = gems[draw(gems.size())]; other != g) grid().swapPlaces(g, other);
+            }
+        }
+        grunner().resetGrid();
+        grunner().findTriggeredGems();
+        for (const auto& g : gems) {
+            const std::array<std::uint32_t, 4> found{g->triggeredN, g->triggeredE, g->triggeredS, g->triggeredW};
+            const std::array<std::uint32_t, 4> runs{run(*g, 0, -1), run(*g, 1, 0), run(*g, 0, 1), run(*g, -1, 0)};
+            EXPECT_EQ(found, runs) << "pass " << pass << " at " << g->gridX << "," << g->gridY << pictureText(grid());
+        }
     }
 }
 
