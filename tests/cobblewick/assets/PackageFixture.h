@@ -17,6 +17,7 @@
 #include "runtime/display/NullRenderer.h"
 #include "runtime/display/Stage.h"
 #include "runtime/fs/Files.h"
+#include "support/TestFolder.h"
 
 namespace cobblewick::test {
 
@@ -25,9 +26,7 @@ protected:
     void SetUp() override {
         lib::Log::resetForTests();
         lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
-        storage = std::filesystem::temp_directory_path() /
-                  ("cw-package-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        storage = testsupport::testFolder("cw-package");
         std::filesystem::remove_all(storage);
         std::filesystem::create_directories(storage);
         rt::Files::setStorageRoot(storage.string());

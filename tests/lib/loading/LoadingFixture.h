@@ -14,6 +14,7 @@
 #include "runtime/Loop.h"
 #include "runtime/fs/Files.h"
 #include "support/NetPump.h"
+#include "support/TestFolder.h"
 
 namespace lib::test {
 
@@ -21,9 +22,7 @@ class LoadingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::resetForTests();
-        base = std::filesystem::temp_directory_path() /
-               ("cw-loading-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = testsupport::testFolder("cw-loading");
         std::filesystem::remove_all(base);
         std::filesystem::create_directories(base / "package");
         std::filesystem::create_directories(base / "storage");

@@ -17,6 +17,7 @@
 #include "lib/multiplatform/errors/ErrorAPIMobile.h"
 #include "runtime/extensions/LinuxCrashRecorder.h"
 #include "runtime/fs/Files.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -88,10 +89,7 @@ public:
     void SetUp() override {
         ErrorAPITest::SetUp();
         previousRoot = rt::Files::storageRoot();
-        storage = fs::temp_directory_path() /
-                  ("cw-crash-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
-                  "storage";
+        storage = testsupport::testFolder("cw-crash") / "storage";
         fs::remove_all(storage.parent_path());
         rt::Files::setStorageRoot(storage.string());  // made by the recorder
     }

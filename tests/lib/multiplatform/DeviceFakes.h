@@ -19,6 +19,7 @@
 #include "runtime/extensions/Application.h"
 #include "runtime/extensions/AttributionSdk.h"
 #include "runtime/fs/Files.h"
+#include "support/TestFolder.h"
 
 namespace devicetest {
 
@@ -165,9 +166,7 @@ class DeviceFixture : public servicestest::ServicesFixture {
 public:
     void SetUp() override {
         ServicesFixture::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("cw-device-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testsupport::testFolder("cw-device");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         rt::Files::setStorageRoot(root.string());

@@ -11,6 +11,7 @@
 #include "lib/multiplatform/network/NetworkAPI.h"
 #include "lib/multiplatform/network/NetworkAPIAndroid.h"
 #include "runtime/extensions/LinuxNetworkInfo.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -130,9 +131,7 @@ class LinuxNetworkTest : public NetworkTest {
 public:
     void SetUp() override {
         NetworkTest::SetUp();
-        root = fs::temp_directory_path() /
-               ("cw-net-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testsupport::testFolder("cw-net");
         fs::remove_all(root);
         fs::create_directories(root / "proc/net");
     }

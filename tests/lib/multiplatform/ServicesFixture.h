@@ -12,6 +12,7 @@
 #include "lib/promise/Promise.h"
 #include "runtime/Loop.h"
 #include "runtime/fs/Files.h"
+#include "support/TestFolder.h"
 
 namespace servicestest {
 
@@ -22,9 +23,7 @@ public:
         lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_DEBUG;
         lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
         // The services' local stores live under a storage root of the test's own.
-        storage = std::filesystem::temp_directory_path() /
-                  ("cw-services-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        storage = testsupport::testFolder("cw-services");
         std::filesystem::remove_all(storage);
         std::filesystem::create_directories(storage);
         rt::Files::setStorageRoot(storage.string());

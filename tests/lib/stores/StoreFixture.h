@@ -17,6 +17,7 @@
 #include "runtime/amf/Amf3Writer.h"
 #include "runtime/fs/Files.h"
 #include "runtime/fs/KeyValueStore.h"
+#include "support/TestFolder.h"
 
 namespace storetest {
 
@@ -27,8 +28,7 @@ public:
     void SetUp() override {
         lib::Log::resetForTests();
         lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
-        base = fs::temp_directory_path() / ("cw-stores-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = testsupport::testFolder("cw-stores");
         fs::remove_all(base);
         root = base / "storage";
         fs::create_directories(root);

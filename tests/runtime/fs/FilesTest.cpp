@@ -6,6 +6,7 @@
 
 #include "runtime/Loop.h"
 #include "runtime/fs/Files.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,8 +15,7 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("cw-files-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = testsupport::testFolder("cw-files");
         fs::remove_all(base);
         fs::create_directories(base / "package");
         rt::Files::setPackageRoot((base / "package").string());

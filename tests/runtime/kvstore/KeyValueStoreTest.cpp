@@ -9,6 +9,7 @@
 #include "runtime/amf/Amf3Writer.h"
 #include "runtime/fs/Files.h"
 #include "runtime/fs/KeyValueStore.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +18,7 @@ namespace {
 class KeyValueStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("cw-kv-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = testsupport::testFolder("cw-kv");
         fs::remove_all(base);
         rt::Files::setStorageRoot((base / "storage").string());
     }

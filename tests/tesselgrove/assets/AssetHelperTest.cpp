@@ -23,6 +23,7 @@
 #include "tesselgrove/TQConfig.h"
 #include "tesselgrove/model/Episode.h"
 #include "tesselgrove/model/Friend.h"
+#include "support/TestFolder.h"
 
 namespace tesselgrove::test {
 
@@ -74,8 +75,7 @@ protected:
     void SetUp() override {
         lib::Log::resetForTests();
         lib::Log::logListener = [this](const std::string& line) { lines.push_back(line); };
-        base = fs::temp_directory_path() / ("cw-assethelper-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = testsupport::testFolder("cw-assethelper");
         fs::remove_all(base);
         fs::create_directories(base);
         rt::Files::setStorageRoot(base.string());

@@ -11,6 +11,7 @@
 #include "assetcheck/AssetManifest.h"
 #include "assetcheck/PackageChecker.h"
 #include "tesselgrove/model/GameVocabulary.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ TEST(Package, HoldsEveryAssetTheGameAsksFor) {
 // one sound.
 class PackageCheckerTest : public testing::Test {
 public:
-    fs::path root = fs::temp_directory_path() / ("assetcheck-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path root = testsupport::testFolder("assetcheck");
     void SetUp() override {
         write("assets/SD/grid.png", png(256, 128));
         write("assets/SD/grid.xml",

@@ -10,6 +10,7 @@
 #include "atlas/AtlasPacker.h"
 #include "atlas/AtlasWriter.h"
 #include "atlas/SvgRenderer.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -135,9 +136,7 @@ TEST(AtlasWriter, DescribesRegionsWithTheirFrameOnlyWhenTrimmed) {
 
 class SvgRendererTest : public testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("atlas-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir = testsupport::testFolder("atlas-test");
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string file(const std::string& name, const std::string& text) {

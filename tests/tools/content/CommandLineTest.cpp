@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/TestFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,8 +18,7 @@ namespace fs = std::filesystem;
 // behind (not even the output of an earlier good run).
 class CommandLineTest : public testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("content-tools-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = testsupport::testFolder("content-tools");
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
