@@ -17,7 +17,8 @@ Key keyText(const Value& key) { return key.isString() ? Key::ofText(key) : Key(k
 
 }  // namespace
 
-Amf3Reader::Amf3Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(data ? size : 0) {}
+Amf3Reader::Amf3Reader(const std::uint8_t* data, std::size_t size)
+    : data_(data), at_(data), end_(data ? data + size : data) {}
 
 std::optional<Value> Amf3Reader::read() { return readOne(false); }
 
@@ -36,7 +37,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     // Texts read through references may repeat a long text; their total is capped in proportion
     // to the input so that a small document cannot claim unbounded memory.
     stringBudget_ = 16 * 1024 * 1024 + 32 * remaining();
-    const std::size_t start = pos_;
+    const std::uint8_t* const start = at_;
     try {
         Value v = value();
         if (whole && !atEnd()) fail("amf.trailingBytes");
@@ -54,7 +55,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
         strings_.clear();
         forgetShapes();
         arena_.finish();
-        pos_ = start;
+        at_ = start;
         return std::nullopt;
     }
 }
@@ -67,7 +68,7 @@ std::optional<Value> Amf3Reader::decode(const std::uint8_t* data, std::size_t si
 }
 
 void Amf3Reader::fail(const std::string& reason) {
-    error_ = reason + " at byte " + std::to_string(pos_);
+    error_ = reason + " at byte " + std::to_string(position());
     throw Failure{};
 }
 
@@ -78,26 +79,26 @@ void Amf3Reader::fail(const std::string& reason) {
 
 [[gnu::always_inline]] inline std::uint8_t Amf3Reader::byte() {
     need(1);
-    return data_[pos_++];
+    return *at_++;
 }
 
 [[gnu::always_inline]] inline std::uint32_t Amf3Reader::u29() {
     if (remaining() >= 4) [[likely]] {
         // No bounds to check byte by byte: the longest form fits.
-        const std::uint8_t* p = data_ + pos_;
+        const std::uint8_t* p = at_;
         if (p[0] < 0x80) {
-            pos_ += 1;
+            at_ += 1;
             return p[0];
         }
         if (p[1] < 0x80) {
-            pos_ += 2;
+            at_ += 2;
             return (std::uint32_t(p[0] & 0x7F) << 7) | p[1];
         }
         if (p[2] < 0x80) {
-            pos_ += 3;
+            at_ += 3;
             return (std::uint32_t(p[0] & 0x7F) << 14) | (std::uint32_t(p[1] & 0x7F) << 7) | p[2];
         }
-        pos_ += 4;
+        at_ += 4;
         return (std::uint32_t(p[0] & 0x7F) << 22) | (std::uint32_t(p[1] & 0x7F) << 15) |
                (std::uint32_t(p[2] & 0x7F) << 8) | p[3];
     }
@@ -113,8 +114,8 @@ void Amf3Reader::fail(const std::string& reason) {
 inline double Amf3Reader::readDouble() {
     need(8);
     std::uint64_t bits;
-    std::memcpy(&bits, data_ + pos_, 8);
-    pos_ += 8;
+    std::memcpy(&bits, at_, 8);
+    at_ += 8;
     if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
     return std::bit_cast<double>(bits);
 }
@@ -127,27 +128,39 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
     return n;
 }
 
+[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::tableText(std::uint32_t index) {
+    // Its address against the table's end, which needs no division by the entries' size.
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(strings_.data()) + std::uintptr_t(index) * sizeof(Text);
+    if (at >= reinterpret_cast<std::uintptr_t>(strings_.data() + strings_.size())) [[unlikely]]
+        fail("amf.badStringReference");
+    const Text& s = *reinterpret_cast<const Text*>(at);
+    if (s.size > stringBudget_) [[unlikely]]
+        fail("amf.tooLarge");
+    stringBudget_ -= s.size;
+    return s;
+}
+
 [[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::readText() {
     std::uint32_t h = u29();
-    if (!(h & 1)) [[likely]] {
-        std::uint32_t index = h >> 1;
-        if (index >= strings_.size()) [[unlikely]]
-            fail("amf.badStringReference");
-        const Text& s = strings_[index];
-        const std::size_t size = s.key.size();
-        if (size > stringBudget_) [[unlikely]]
-            fail("amf.tooLarge");
-        stringBudget_ -= size;
-        return s;
-    }
+    if (!(h & 1)) [[likely]]
+        return tableText(h >> 1);
     return h == 1 ? emptyText_ : newText(readCount(h, 1));
 }
 
+[[gnu::always_inline]] inline const Amf3Reader::Text* Amf3Reader::memberKey() {
+    const std::uint32_t h = u29();
+    if (h == 1) return nullptr;
+    if (!(h & 1)) [[likely]]
+        return &tableText(h >> 1);
+    return &newText(readCount(h, 1));
+}
+
 const Amf3Reader::Text& Amf3Reader::newText(std::uint32_t length) {
-    Value text = arena_.text(std::string_view(reinterpret_cast<const char*>(data_ + pos_), length));
-    pos_ += length;
+    Value text = arena_.text(std::string_view(reinterpret_cast<const char*>(at_), length));
+    at_ += length;
     Key key = Key::ofText(text);
-    return strings_.emplace_back(Text{std::move(text), std::move(key)});
+    const auto shape = static_cast<std::uint32_t>(shapeSlot(key));
+    return strings_.emplace_back(Text{std::move(text), std::move(key), length, shape});
 }
 
 // The kind bits of a Ref in one word: 1-3 for Array, Object and Bytes, 0 for any other kind.
@@ -202,7 +215,7 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
     return v;
 }
 
-inline void Amf3Reader::countNodes(std::uint64_t n) {
+[[gnu::always_inline]] inline void Amf3Reader::countNodes(std::uint64_t n) {
     nodes_ += n;
     if (nodes_ > nodeBudget_) [[unlikely]]
         fail("amf.tooLarge");
@@ -397,6 +410,7 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
     t.className = readString().asString();
     t.members.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) t.members.push_back(readKey());
+    t.plain = t.dynamic && t.members.empty() && t.className.empty();
     traits_.push_back(std::move(t));
     return traits_.size() - 1;
 }
@@ -431,6 +445,14 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
 [[gnu::always_inline]] inline bool Amf3Reader::startShape(Object& obj, const Key& first) {
     Shape& shape = shapes_[shapeSlot(first)];
     if (!shape.list || !(shape.list->keys()[0] == first)) return false;
+    ++shape.given;
+    obj.keys_ = shape.list;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Amf3Reader::startShape(Object& obj, const Text& first) {
+    Shape& shape = shapes_[first.shape];
+    if (!shape.list || !(shape.list->keys()[0] == first.key)) return false;
     ++shape.given;
     obj.keys_ = shape.list;
     return true;
@@ -493,6 +515,34 @@ Value Amf3Reader::readObject() {
     } else {
         traitsIndex = newTraits(h);
     }
+    if (traits_[traitsIndex].plain) [[likely]]
+        return readPlain(traitsIndex);
+    return readObject(traitsIndex);
+}
+
+// An object of anonymous dynamic traits without sealed members: what the writer makes of every
+// plain object. The same steps as the general path below, without those it does not need.
+[[gnu::always_inline]] inline Value Amf3Reader::readPlain(std::size_t traitsIndex) {
+    const std::uint64_t before = nodes_;
+    std::uint32_t height = 1;
+    Value result = arena_.objectWithRoom(traits_[traitsIndex].room);
+    Object& obj = static_cast<detail::ObjectNode*>(result.node_)->members;
+    const std::size_t index = opened(result);  // still open: no reference may reach it
+    if (const Text* key = memberKey()) {
+        // The first key, when it is one remembered, gives the object its list and its first member.
+        if (startShape(obj, *key)) placeNext(obj, height), key = memberKey();
+        const detail::KeyList* shape = obj.keys_;  // as remembered
+        for (; key; key = memberKey()) place(obj, key->key, height);
+        if (obj.keys_ != shape) remember(obj);
+    }
+    if (obj.size_ < obj.capacity_ && obj.inline_ && arena_.giveBack(obj.data_ + obj.capacity_, obj.data_ + obj.size_))
+        obj.capacity_ = obj.size_;
+    traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
+    closed(index, before, height);
+    return result;
+}
+
+[[gnu::noinline]] Value Amf3Reader::readObject(std::size_t traitsIndex) {
     // By index: reading members may add traits and move the table.
     const std::size_t sealed = traits_[traitsIndex].members.size();
     if (sealed > remaining()) fail("amf.truncated");
@@ -543,8 +593,8 @@ Value Amf3Reader::readBytes() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     std::uint32_t len = readCount(h, 1);
-    Value bytes = Value::bytes(Bytes(data_ + pos_, data_ + pos_ + len));
-    pos_ += len;
+    Value bytes = Value::bytes(Bytes(at_, at_ + len));
+    at_ += len;
     closed(opened(bytes), nodes_, 0);
     return bytes;
 }
@@ -575,9 +625,9 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
             continue;
         }
         need(4);
-        std::uint32_t v = (std::uint32_t(data_[pos_]) << 24) | (std::uint32_t(data_[pos_ + 1]) << 16) |
-                          (std::uint32_t(data_[pos_ + 2]) << 8) | data_[pos_ + 3];
-        pos_ += 4;
+        std::uint32_t v = (std::uint32_t(at_[0]) << 24) | (std::uint32_t(at_[1]) << 16) |
+                          (std::uint32_t(at_[2]) << 8) | at_[3];
+        at_ += 4;
         if (marker == kVectorInt)
             items.push_back(static_cast<double>(static_cast<std::int32_t>(v)));
         else

@@ -32,8 +32,8 @@ public:
     // Reads the next value with fresh reference tables; nullopt with error() set on bad input.
     std::optional<Value> read();
     const std::string& error() const { return error_; }
-    std::size_t position() const { return pos_; }
-    bool atEnd() const { return pos_ >= size_; }
+    std::size_t position() const { return static_cast<std::size_t>(at_ - data_); }
+    bool atEnd() const { return at_ >= end_; }
 
     // The one value of the whole input (trailing bytes are an error).
     static std::optional<Value> decode(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
@@ -46,6 +46,7 @@ private:
         std::string className;
         std::vector<Key> members;
         bool dynamic = false;
+        bool plain = false;  // dynamic, anonymous and without sealed members
         // Members of the last object read with these traits (up to Object::kLinearMax): the
         // room the next one is made with.
         std::uint32_t room = 0;
@@ -110,17 +111,19 @@ private:
     };
 
     const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+    const std::uint8_t* at_;  // the next byte to read
+    const std::uint8_t* end_;
     std::string error_;
     NodeArena arena_;             // the nodes of the tree being read
     // Each text once, shared by the values and keys that repeat it.
     struct Text {
         Value value;
         Key key;
+        std::uint32_t size;   // of the text, in bytes
+        std::uint32_t shape;  // the slot of shapes_ of objects whose first key it is
     };
     std::vector<Text> strings_;
-    const Text emptyText_{Value(std::string_view()), Key()};  // never in the table
+    const Text emptyText_{Value(std::string_view()), Key(), 0, 0};  // never in the table
     Blocks<std::uint64_t> objects_;  // the containers read, each a Ref in one word
     std::vector<Ref> wideRefs_;      // the Refs that do not fit in one
     // The top bits of the first container's address in a read: 0, or the tag some systems keep in
@@ -148,7 +151,7 @@ private:
 
     std::optional<Value> readOne(bool whole);
     [[noreturn]] void fail(const std::string& reason);
-    std::size_t remaining() const { return size_ - pos_; }
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
     void need(std::size_t n);
     std::uint8_t byte();
     std::uint32_t u29();
@@ -157,6 +160,9 @@ private:
     // The text read (a text value, or a key), valid until the next read.
     const Text& readText();
     const Text& newText(std::uint32_t length);
+    const Text& tableText(std::uint32_t index);
+    // The key of the next dynamic member; null for the empty key that ends them.
+    const Text* memberKey();
     [[gnu::always_inline]] const Value& readString() { return readText().value; }
     [[gnu::always_inline]] const Key& readKey() { return readText().key; }
     Value value();
@@ -171,6 +177,7 @@ private:
     static std::size_t shapeSlot(const Key& key);
     // Gives an object yet without members the remembered key list of its first key, if any.
     bool startShape(Object& obj, const Key& first);
+    bool startShape(Object& obj, const Text& first);
     // Reads the value of a member whose key its object's key list already has next.
     void placeNext(Object& obj, std::uint32_t& height);
     void remember(const Object& obj);
@@ -192,6 +199,8 @@ private:
     Value readDate();
     Value readArray();
     Value readObject();
+    Value readPlain(std::size_t traitsIndex);
+    Value readObject(std::size_t traitsIndex);
     Value readBytes();
     Value readVector(std::uint8_t marker);
     Value readDictionary();
