@@ -18,7 +18,10 @@ Key keyText(const Value& key) { return key.isString() ? Key::ofText(key) : Key(k
 }  // namespace
 
 Amf3Reader::Amf3Reader(const std::uint8_t* data, std::size_t size)
-    : data_(data), at_(data), end_(data ? data + size : data) {}
+    : data_(data),
+      at_(data),
+      end_(data ? data + size : data),
+      last4_(reinterpret_cast<std::uintptr_t>(end_ - data_ >= 4 ? end_ - 3 : data_)) {}
 
 std::optional<Value> Amf3Reader::read() { return readOne(false); }
 
@@ -31,9 +34,8 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     traits_.clear();
     error_.clear();
     depth_ = 0;
-    nodes_ = 0;
     height_ = 0;
-    nodeBudget_ = 65536 + 16 * std::uint64_t(remaining());
+    nodesLeft_ = 65536 + 16 * std::uint64_t(remaining());
     // Texts read through references may repeat a long text; their total is capped in proportion
     // to the input so that a small document cannot claim unbounded memory.
     stringBudget_ = 16 * 1024 * 1024 + 32 * remaining();
@@ -83,7 +85,7 @@ void Amf3Reader::fail(const std::string& reason) {
 }
 
 [[gnu::always_inline]] inline std::uint32_t Amf3Reader::u29() {
-    if (remaining() >= 4) [[likely]] {
+    if (reinterpret_cast<std::uintptr_t>(at_) < last4_) [[likely]] {
         // No bounds to check byte by byte: the longest form fits.
         const std::uint8_t* p = at_;
         if (p[0] < 0x80) {
@@ -216,12 +218,12 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
 }
 
 [[gnu::always_inline]] inline void Amf3Reader::countNodes(std::uint64_t n) {
-    nodes_ += n;
-    if (nodes_ > nodeBudget_) [[unlikely]]
+    if (n > nodesLeft_) [[unlikely]]
         fail("amf.tooLarge");
+    nodesLeft_ -= n;
 }
 
-[[gnu::always_inline]] inline std::size_t Amf3Reader::opened(const Value& v) {
+[[gnu::always_inline]] inline Amf3Reader::Opened Amf3Reader::opened(const Value& v) {
     const std::size_t index = objects_.size();
     std::uint64_t& e = objects_.add();
     const std::uint64_t kind = wordKind(v.kind_);
@@ -230,7 +232,7 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
         e = w;
     else
         openedWide(index, v);
-    return index;
+    return {index, &e};
 }
 
 void Amf3Reader::openedWide(std::size_t index, const Value& v) {
@@ -309,16 +311,16 @@ Value Amf3Reader::memberValue(std::uint32_t& height) {
     return v;
 }
 
-[[gnu::always_inline]] inline void Amf3Reader::closed(std::size_t index, std::uint64_t nodesBefore,
+[[gnu::always_inline]] inline void Amf3Reader::closed(const Opened& at, std::uint64_t nodesLeftBefore,
                                                       std::uint32_t height) {
     if (height > static_cast<std::uint32_t>(kMaxDepth)) [[unlikely]]
         fail("amf.tooDeep");
-    std::uint64_t& e = objects_[index];
-    const std::uint64_t nodes = nodes_ - nodesBefore;
+    std::uint64_t& e = *at.entry;
+    const std::uint64_t nodes = nodesLeftBefore - nodesLeft_;
     if ((e & 6) && nodes < 0x1000 && height < 0x10) [[likely]]
         e = (e & (kAddressBits | 6)) | nodes << 48 | std::uint64_t(height) << 60;
     else
-        closedWide(index, nodes, height);
+        closedWide(at.index, nodes, height);
     height_ = height;
 }
 
@@ -363,7 +365,7 @@ Value Amf3Reader::readDate() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     Value d = Value::date(readDouble());
-    closed(opened(d), nodes_, 0);
+    closed(opened(d), nodesLeft_, 0);
     return d;
 }
 
@@ -372,21 +374,21 @@ Value Amf3Reader::readArray() {
     if (!(h & 1)) return objectRef(h);
     std::uint32_t dense = readCount(h, 1);
     const Text* key = &readText();
-    const std::uint64_t before = nodes_;
+    const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
     if (key->key.empty()) {
         Value result = arena_.array();
         Array& items = result.asArray();
         items.resize(dense);
-        const std::size_t index = opened(result);
+        const Opened entry = opened(result);
         for (Value& item : items) member(item, height);
-        closed(index, before, height);
+        closed(entry, before, height);
         return result;
     }
     // An array with named members: an object of the names, then the indices.
     Value result = arena_.objectWithRoom(0);
     Object& obj = result.asObject();
-    const std::size_t index = opened(result);
+    const Opened entry = opened(result);
     while (!key->key.empty()) {
         Key name = key->key;  // reading the value may move the table
         Value v = memberValue(height);
@@ -397,7 +399,7 @@ Value Amf3Reader::readArray() {
         Value v = memberValue(height);
         setMember(obj, std::to_string(i), std::move(v));
     }
-    closed(index, before, height);
+    closed(entry, before, height);
     return result;
 }
 
@@ -523,11 +525,11 @@ Value Amf3Reader::readObject() {
 // An object of anonymous dynamic traits without sealed members: what the writer makes of every
 // plain object. The same steps as the general path below, without those it does not need.
 [[gnu::always_inline]] inline Value Amf3Reader::readPlain(std::size_t traitsIndex) {
-    const std::uint64_t before = nodes_;
+    const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
     Value result = arena_.objectWithRoom(traits_[traitsIndex].room);
     Object& obj = static_cast<detail::ObjectNode*>(result.node_)->members;
-    const std::size_t index = opened(result);  // still open: no reference may reach it
+    const Opened entry = opened(result);  // still open: no reference may reach it
     if (const Text* key = memberKey()) {
         // The first key, when it is one remembered, gives the object its list and its first member.
         if (startShape(obj, *key)) placeNext(obj, height), key = memberKey();
@@ -538,7 +540,7 @@ Value Amf3Reader::readObject() {
     if (obj.size_ < obj.capacity_ && obj.inline_ && arena_.giveBack(obj.data_ + obj.capacity_, obj.data_ + obj.size_))
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
-    closed(index, before, height);
+    closed(entry, before, height);
     return result;
 }
 
@@ -548,7 +550,7 @@ Value Amf3Reader::readObject() {
     if (sealed > remaining()) fail("amf.truncated");
     const bool aliased =
         !traits_[traitsIndex].className.empty() && Amf3Aliases::isRegistered(traits_[traitsIndex].className);
-    const std::uint64_t before = nodes_;
+    const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
     Value result = arena_.objectWithRoom(std::max<std::uint32_t>(traits_[traitsIndex].room, aliased));
     Object& obj = result.asObject();
@@ -558,7 +560,7 @@ Value Amf3Reader::readObject() {
         new (obj.data_) Value(traits_[traitsIndex].className);
         obj.size_ = 1;
     }
-    const std::size_t index = opened(result);  // still open: no reference may reach it
+    const Opened entry = opened(result);  // still open: no reference may reach it
     // The first key, when it is one remembered, gives the object its list and its first member.
     const Key* key = nullptr;  // the next dynamic one
     std::size_t i = 0;
@@ -575,15 +577,15 @@ Value Amf3Reader::readObject() {
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
     if (obj.keys_ != shape) remember(obj);
-    closed(index, before, height);
+    closed(entry, before, height);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;
         if (const auto* make = Amf3Aliases::factoryOf(alias)) {
             result = (*make)(alias, result);
-            Ref r = ref(index);
+            Ref r = ref(entry.index);
             r.node = result.node_;  // a scalar's bits, for a scalar
             r.bits = Ref::pack(r.nodes(), r.height(), result.kind_);
-            setRef(index, r);
+            setRef(entry.index, r);
         }
     }
     return result;
@@ -595,7 +597,7 @@ Value Amf3Reader::readBytes() {
     std::uint32_t len = readCount(h, 1);
     Value bytes = Value::bytes(Bytes(at_, at_ + len));
     at_ += len;
-    closed(opened(bytes), nodes_, 0);
+    closed(opened(bytes), nodesLeft_, 0);
     return bytes;
 }
 
@@ -608,14 +610,14 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     Value result = arena_.array();
     Array& items = result.asArray();
     items.reserve(count);
-    const std::uint64_t before = nodes_;
+    const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
-    const std::size_t index = opened(result);
+    const Opened entry = opened(result);
     if (marker == kVectorObject) {
         readString();  // element type name
         if (count > remaining()) fail("amf.truncated");
         for (std::uint32_t i = 0; i < count; ++i) items.push_back(memberValue(height));
-        closed(index, before, height);
+        closed(entry, before, height);
         return result;
     }
     countNodes(count);
@@ -633,7 +635,7 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
         else
             items.push_back(static_cast<double>(v));
     }
-    closed(index, before, height);
+    closed(entry, before, height);
     return result;
 }
 
@@ -644,16 +646,16 @@ Value Amf3Reader::readDictionary() {
     byte();  // weak-keys flag
     Value result = arena_.objectWithRoom(0);
     Object& obj = result.asObject();
-    const std::uint64_t before = nodes_;
+    const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
-    const std::size_t index = opened(result);
+    const Opened entry = opened(result);
     for (std::uint32_t i = 0; i < count; ++i) {
         Value key = memberValue(height);
         Value v = memberValue(height);
         setMember(obj, keyText(key), std::move(v));
         keep(std::move(key));  // a container key is dropped for its text, but may be referenced
     }
-    closed(index, before, height);
+    closed(entry, before, height);
     return result;
 }
 

@@ -90,29 +90,38 @@ private:
     public:
         std::size_t size() const { return size_; }
         T& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
-        // Room for one more entry, which the caller fills in.
+        // Room for one more entry, which the caller fills in; it stays in place.
         [[gnu::always_inline]] T& add() {
-            if ((size_ & kMask) == 0 && size_ >> kShift == blocks_.size()) [[unlikely]]
-                addBlock();
-            return (*this)[size_++];
+            if (next_ == end_) [[unlikely]]
+                nextBlock();
+            ++size_;
+            return *next_++;
         }
         // Keeps the first block for the next use.
         void clear() {
             size_ = 0;
             if (blocks_.size() > 1) blocks_.resize(1);
+            next_ = end_ = nullptr;
         }
 
     private:
-        void addBlock() { blocks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1)); }
+        void nextBlock() {
+            if (size_ >> kShift == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1));
+            next_ = blocks_[size_ >> kShift].get();
+            end_ = next_ + kMask + 1;
+        }
         static constexpr std::size_t kShift = 8;
         static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
         std::vector<std::unique_ptr<T[]>> blocks_;
         std::size_t size_ = 0;
+        T* next_ = nullptr;  // the room of the next entry, in the block that ends at end_
+        T* end_ = nullptr;
     };
 
     const std::uint8_t* data_;
     const std::uint8_t* at_;  // the next byte to read
     const std::uint8_t* end_;
+    std::uintptr_t last4_;  // at_ is below it while 4 bytes or more remain
     std::string error_;
     NodeArena arena_;             // the nodes of the tree being read
     // Each text once, shared by the values and keys that repeat it.
@@ -145,8 +154,7 @@ private:
     const Key classKey_{Amf3Aliases::CLASS_KEY};
     std::size_t stringBudget_ = 0;
     int depth_ = 0;
-    std::uint64_t nodes_ = 0;       // tree nodes spelled out so far
-    std::uint64_t nodeBudget_ = 0;
+    std::uint64_t nodesLeft_ = 0;   // tree nodes the input may still spell out
     std::uint32_t height_ = 0;      // of the value read last
 
     std::optional<Value> readOne(bool whole);
@@ -186,8 +194,13 @@ private:
     void widen(Object& obj);
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
-    // Registers a container in the reference table, open; gives its index.
-    std::size_t opened(const Value& v);
+    // A container's place in the reference table.
+    struct Opened {
+        std::size_t index;
+        std::uint64_t* entry;
+    };
+    // Registers a container in the reference table, open.
+    Opened opened(const Value& v);
     // Sets a member, keeping what it replaces for the reference table.
     void setMember(Object& o, Key key, Value v);
     void keep(Value v);
@@ -195,7 +208,7 @@ private:
     // meanwhile, raising the container's height to fit it. Scalars are written in place.
     void member(Value& out, std::uint32_t& height);
     Value memberValue(std::uint32_t& height);
-    void closed(std::size_t index, std::uint64_t nodesBefore, std::uint32_t height);
+    void closed(const Opened& at, std::uint64_t nodesLeftBefore, std::uint32_t height);
     Value readDate();
     Value readArray();
     Value readObject();
