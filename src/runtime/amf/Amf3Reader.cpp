@@ -249,6 +249,11 @@ void Amf3Reader::keep(Value v) {
 
 void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::move(key), std::move(v))); }
 
+[[gnu::always_inline]] inline void Amf3Reader::take(Value& out, Value v) {
+    out.kind_ = std::exchange(v.kind_, Value::Kind::Undefined);
+    out.number_ = v.number_;
+}
+
 [[gnu::always_inline]] inline void Amf3Reader::member(Value& out, std::uint32_t& height) {
     const std::uint8_t marker = byte();
     countNodes(1);  // a reference adds what lies below the container it names
@@ -288,18 +293,17 @@ void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::mov
         case kArray: {
             if (++depth_ > kMaxDepth) [[unlikely]]
                 fail("amf.tooDeep");
-            Value v = marker == kObject ? readObject() : readArray();
+            if (marker == kObject)
+                readObject(out);
+            else
+                take(out, readArray());
             --depth_;
             height = std::max(height, height_ + 1);
-            out.kind_ = std::exchange(v.kind_, Value::Kind::Undefined);
-            out.number_ = v.number_;
             return;
         }
         default: {
-            Value v = container(marker);
+            take(out, container(marker));
             height = std::max(height, height_ + 1);
-            out.kind_ = std::exchange(v.kind_, Value::Kind::Undefined);
-            out.number_ = v.number_;
             return;
         }
     }
@@ -335,12 +339,12 @@ Value Amf3Reader::value() {
     return memberValue(height);
 }
 
-// Whatever the inline members do not read: dates, containers and the unsupported.
+// Whatever the inline members do not read: dates, the other containers and the unsupported.
 Value Amf3Reader::container(std::uint8_t marker) {
     if (marker == kDate) return readDate();
     if (marker == kXmlDocument || marker == kXml) fail("amf.unsupported.xml");
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
-    Value v = marker == kObject ? readObject() : marker == kArray ? readArray() : otherContainer(marker);
+    Value v = otherContainer(marker);
     --depth_;
     return v;
 }
@@ -507,9 +511,9 @@ void Amf3Reader::widen(Object& obj) {
         obj.growValues();
 }
 
-Value Amf3Reader::readObject() {
+void Amf3Reader::readObject(Value& out) {
     std::uint32_t h = u29();
-    if (!(h & 1)) return objectRef(h);
+    if (!(h & 1)) return take(out, objectRef(h));
     std::size_t traitsIndex;
     if (!(h & 2)) {
         traitsIndex = h >> 2;
@@ -518,18 +522,19 @@ Value Amf3Reader::readObject() {
         traitsIndex = newTraits(h);
     }
     if (traits_[traitsIndex].plain) [[likely]]
-        return readPlain(traitsIndex);
-    return readObject(traitsIndex);
+        return readPlain(traitsIndex, out);
+    take(out, readObject(traitsIndex));
 }
 
 // An object of anonymous dynamic traits without sealed members: what the writer makes of every
-// plain object. The same steps as the general path below, without those it does not need.
-[[gnu::always_inline]] inline Value Amf3Reader::readPlain(std::size_t traitsIndex) {
+// plain object. The same steps as the general path below, without those it does not need. The
+// object is `out` from the start, so a failure frees what was read of it with its container.
+[[gnu::always_inline]] inline void Amf3Reader::readPlain(std::size_t traitsIndex, Value& out) {
     const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
-    Value result = arena_.objectWithRoom(traits_[traitsIndex].room);
-    Object& obj = static_cast<detail::ObjectNode*>(result.node_)->members;
-    const Opened entry = opened(result);  // still open: no reference may reach it
+    take(out, arena_.objectWithRoom(traits_[traitsIndex].room));
+    Object& obj = static_cast<detail::ObjectNode*>(out.node_)->members;
+    const Opened entry = opened(out);  // still open: no reference may reach it
     if (const Text* key = memberKey()) {
         // The first key, when it is one remembered, gives the object its list and its first member.
         if (startShape(obj, *key)) placeNext(obj, height), key = memberKey();
@@ -541,7 +546,6 @@ Value Amf3Reader::readObject() {
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
     closed(entry, before, height);
-    return result;
 }
 
 [[gnu::noinline]] Value Amf3Reader::readObject(std::size_t traitsIndex) {

@@ -208,11 +208,14 @@ private:
     // meanwhile, raising the container's height to fit it. Scalars are written in place.
     void member(Value& out, std::uint32_t& height);
     Value memberValue(std::uint32_t& height);
+    // Moves `v` into `out`, an undefined value.
+    static void take(Value& out, Value v);
     void closed(const Opened& at, std::uint64_t nodesLeftBefore, std::uint32_t height);
     Value readDate();
     Value readArray();
-    Value readObject();
-    Value readPlain(std::size_t traitsIndex);
+    // Reads into `out`, an undefined value (see member).
+    void readObject(Value& out);
+    void readPlain(std::size_t traitsIndex, Value& out);
     Value readObject(std::size_t traitsIndex);
     Value readBytes();
     Value readVector(std::uint8_t marker);
