@@ -317,11 +317,9 @@ Value Amf3Reader::memberValue(std::uint32_t& height) {
 
 [[gnu::always_inline]] inline void Amf3Reader::closed(const Opened& at, std::uint64_t nodesLeftBefore,
                                                       std::uint32_t height) {
-    if (height > static_cast<std::uint32_t>(kMaxDepth)) [[unlikely]]
-        fail("amf.tooDeep");
     std::uint64_t& e = *at.entry;
     const std::uint64_t nodes = nodesLeftBefore - nodesLeft_;
-    if ((e & 6) && nodes < 0x1000 && height < 0x10) [[likely]]
+    if (height < 0x10 && (e & 6) && nodes < 0x1000) [[likely]]
         e = (e & (kAddressBits | 6)) | nodes << 48 | std::uint64_t(height) << 60;
     else
         closedWide(at.index, nodes, height);
@@ -329,6 +327,7 @@ Value Amf3Reader::memberValue(std::uint32_t& height) {
 }
 
 void Amf3Reader::closedWide(std::size_t index, std::uint64_t nodes, std::uint32_t height) {
+    if (height > static_cast<std::uint32_t>(kMaxDepth)) fail("amf.tooDeep");
     Ref r = ref(index);
     r.bits = Ref::pack(nodes, height, r.kind());
     setRef(index, r);
