@@ -434,6 +434,31 @@ TEST(Amf3Reading, ReadsValuesInSequence) {
     EXPECT_FALSE(reader.read());
 }
 
+TEST(Amf3Reading, ReferencesOfManyContainersInValuesReadInSequence) {
+    // Over a thousand containers before the references, some to the first ones, some to the last,
+    // in two values read one after the other by one reader, each with tables of its own.
+    const auto make = [](int n) {
+        Value doc = Value::array({});
+        for (int i = 0; i < n; ++i) doc.push(i % 2 ? Value::object({{"i", i}}) : Value::array({i}));
+        for (int i : {0, 1, 255, 256, 257, n / 2, n - 1}) doc.push(doc[i]);
+        return doc;
+    };
+    const Value first = make(1100), second = make(700);
+    const Bytes bytes = cat({encode(first), encode(second)});
+    Amf3Reader reader(bytes);
+    for (const Value* sent : {&first, &second}) {
+        const auto back = reader.read();
+        ASSERT_TRUE(back) << reader.error();
+        EXPECT_TRUE(back->deepEquals(*sent));
+        const std::size_t n = sent->size() - 7;
+        std::size_t k = n;
+        for (std::size_t i : {std::size_t(0), std::size_t(1), std::size_t(255), std::size_t(256), std::size_t(257),
+                              n / 2, n - 1})
+            EXPECT_EQ((*back)[k++].identity(), (*back)[i].identity()) << i;
+    }
+    EXPECT_TRUE(reader.atEnd());
+}
+
 TEST(Amf3Writing, RefusesWhatItCannotWrite) {
     std::string error;
     EXPECT_FALSE(Amf3Writer::encode(Value::object({{"", 1}}), &error));
