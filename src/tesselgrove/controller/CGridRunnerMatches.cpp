@@ -241,8 +241,7 @@ std::uint32_t CGridRunner::getGemRemovalScore(const GemPtr& gem, const Game& gam
     const LevelData& data = *game.level->levelData;
     if (const rt::Value* goal = data.picks.isObject() ? data.picks.asObject().find(gem->type) : nullptr) {
         const std::int64_t target = whole(*goal);
-        auto picked = game.pickedByType.find(gem->type);
-        const std::int64_t done = picked == game.pickedByType.end() ? 0 : picked->second;
+        const std::int64_t done = game.pickedByType.countOf(*gem);
         if (target == -1) score += 50;
         if (target > 0 && done < target) score += 15;
     }

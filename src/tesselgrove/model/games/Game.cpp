@@ -121,12 +121,12 @@ std::int32_t Game::movesLeft() const {
 
 void Game::pickGem(const Gem& gem) {
     ++pickedTotal;
-    ++pickedByType[gem.type];
+    ++pickedByType.of(gem);
 }
 
 void Game::dropGem(const Gem& gem) {
     ++droppedTotal;
-    ++droppedByType[gem.type];
+    ++droppedByType.of(gem);
 }
 
 void Game::removeIce(const GridCell&) { ++iceTotal; }
@@ -143,11 +143,11 @@ bool Game::isObjectiveGem(const Gem& gem) const {
     };
     if (const rt::Value* picks = goal(data().picks)) {
         auto n = count(*picks);
-        if (n == -1 || n > counted(pickedByType, gem.type)) return true;
+        if (n == -1 || n > pickedByType.countOf(gem)) return true;
     }
     if (const rt::Value* drops = goal(data().drops)) {
         auto n = count(*drops);
-        if (n != 0 && n > counted(droppedByType, gem.type)) return true;
+        if (n != 0 && n > droppedByType.countOf(gem)) return true;
     }
     return false;
 }

@@ -24,6 +24,7 @@
 #include "tesselgrove/model/Grid.h"
 #include "tesselgrove/model/games/GemRules.h"
 #include "tesselgrove/model/games/Multiplier.h"
+#include "tesselgrove/model/games/TypeCounts.h"
 
 namespace lib {
 class Log;
@@ -46,7 +47,7 @@ class TimeSet;
 class Game : public GemRules, public rt::Instance {
 public:
     using GemPtr = std::shared_ptr<Gem>;
-    using Counts = std::map<std::string, std::uint32_t, std::less<>>;
+    using Counts = TypeCounts;
 
     // `pseudoRandom` is the seeded gameplay source (a private one at seed 0 when none is given);
     // `config` is the remote configuration tree, read for `boosterSuggestObjectives`.
