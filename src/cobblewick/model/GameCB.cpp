@@ -103,12 +103,14 @@ void GameCB::applyGemEffect(const GemPtr& gem) {
     const std::int32_t x = gem->gridX, y = gem->gridY;
     // The effect by the power's number; a text outside the powers (POWER_OTHER) has none.
     const std::uint32_t power = gem->powerKind();
-    if (power == 0 && gem->type == V::GEM_TYPE_BOMB) {
+    if (power == 0 && gem->kind() == Gem::fixedKind(V::GEM_TYPE_BOMB)) {
         if (GemPtr target = bombTarget(*gem)) {
             gem->comboPower = target->power;
             gem->comboType = target->type;
+            // The gems of the partner's type, by its number (equal numbers are equal texts).
+            const std::uint32_t kind = target->kind();
             for (const auto& g : grid->gems)
-                if (g->type == *gem->comboType) mark(*g, gem);
+                if (g->kind() == kind) mark(*g, gem);
             if (gem->comboPower) {
                 target->setPower(std::nullopt);
                 target->signalTypeTransformed.dispatch(nullptr);

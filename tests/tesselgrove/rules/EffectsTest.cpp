@@ -221,6 +221,24 @@ TEST(Effects, PointsByPowerAndKindTimesEveryMultiplier) {
     }
 }
 
+// A power decides the points before the kind; a power text outside the powers gives the base.
+TEST(Effects, PointsOfAPowerOnABombOrOfAnUnknownPower) {
+    auto game = makeGame(levelRecord(redBoard()));
+    struct Case {
+        const char* type;
+        const char* power;
+        double points;
+    };
+    const Case cases[] = {{"bomb", "zone", 200}, {"bomb", "row", 100}, {"bomb", "sparkle", 20},
+                          {"red", "sparkle", 20}, {"red", "Row", 20},   {"bombs", "", 20}};
+    for (const auto& c : cases) {
+        Gem gem;
+        gem.setType(c.type);
+        if (*c.power) gem.setPower(c.power);
+        EXPECT_EQ(game->getGemPoints(gem), c.points) << c.type << " " << c.power;
+    }
+}
+
 // ---- Colour bombs ------------------------------------------------------------------------------
 
 TEST(Effects, EngineBombWithAPoweredPartnerGivesEveryGemOfItsKindALineDrawnPerGem) {

@@ -27,6 +27,10 @@ constexpr std::int32_t LAST = Grid::CELLS - 1;
 constexpr int PROBES = 500;
 
 bool isLine(std::string_view power) { return power == V::POWER_COL || power == V::POWER_ROW; }
+constexpr bool isLinePower(std::uint32_t power) {
+    return power == Gem::powerNumber(V::POWER_COL) || power == Gem::powerNumber(V::POWER_ROW);
+}
+constexpr std::uint32_t BOMB = Gem::fixedKind(V::GEM_TYPE_BOMB);
 
 std::string at(std::int32_t x, std::int32_t y) { return std::to_string(x) + "_" + std::to_string(y); }
 
@@ -457,24 +461,27 @@ void Game::applySpecialCombo(const GemPtr& target, const GemPtr& swapped) {
     if (target->power && swapped->power) {
         target->triggeredSpecial = true;
         swapped->triggeredSpecial = true;
-        const std::string tp = *target->power, sp = *swapped->power;
-        if (isLine(tp) && isLine(sp)) {
+        // By the powers' numbers (equal numbers are equal texts).
+        const std::uint32_t tp = target->powerKind(), sp = swapped->powerKind();
+        constexpr std::uint32_t zone = Gem::powerNumber(V::POWER_ZONE);
+        if (isLinePower(tp) && isLinePower(sp)) {
             bool sideways = target->gridX != swapped->gridX;
             target->setPower(std::string(sideways ? V::POWER_COL : V::POWER_ROW));
             swapped->setPower(std::string(sideways ? V::POWER_ROW : V::POWER_COL));
-        } else if (tp == V::POWER_ZONE && sp == V::POWER_ZONE) {
+        } else if (tp == zone && sp == zone) {
             applySpecialComboDoubleZones(target, swapped);
             return;
-        } else if ((isLine(tp) && sp == V::POWER_ZONE) || (tp == V::POWER_ZONE && isLine(sp))) {
-            const std::string& line = isLine(tp) ? tp : sp;
-            target->setPower(std::string(line == V::POWER_COL ? V::POWER_ZONE_COL : V::POWER_ZONE_ROW));
+        } else if ((isLinePower(tp) && sp == zone) || (tp == zone && isLinePower(sp))) {
+            const std::uint32_t line = isLinePower(tp) ? tp : sp;
+            target->setPower(
+                std::string(line == Gem::powerNumber(V::POWER_COL) ? V::POWER_ZONE_COL : V::POWER_ZONE_ROW));
             swapped->setPower(std::nullopt);
         } else {
             return;
         }
         target->signalTypeChanged.dispatch();
         swapped->signalTypeChanged.dispatch();
-    } else if (target->type == V::GEM_TYPE_BOMB && swapped->type == V::GEM_TYPE_BOMB) {
+    } else if (target->kind() == BOMB && swapped->kind() == BOMB) {
         for (const auto& g : grid->gems)
             if (!isDroppableGem(*g)) mark(*g, target);
     }
@@ -488,10 +495,9 @@ void Game::applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swap
 }
 
 bool Game::partnerIsBomb(const Gem& gem) {
-    static const std::uint32_t bomb = Gem::kindOf(V::GEM_TYPE_BOMB);
     if (gem.swapped.expired()) return false;
     auto partner = gem.swapped.lock();
-    return partner && partner->kind() == bomb;
+    return partner && partner->kind() == BOMB;
 }
 
 bool Game::rowBombRule(const Gem& gem, bool playerMove) {
@@ -622,7 +628,15 @@ void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int3
 }
 
 void Game::hitSideNeighbours(const Gem& gem) {
-    if (!gem.triggeredByLineUp() || isTriggeredByNeighours(gem)) return;
+    if (!gem.triggeredByLineUp()) return;
+    // isTriggeredByNeighours, with the kinds' traits read inline (a kind not learnt yet is learnt
+    // as traits() learns it).
+    const auto byNeighbours = [this](const Gem& n) __attribute__((always_inline)) {
+        const std::uint32_t kind = n.kind();
+        const std::uint32_t t = kind < _kindTraits.size() ? _kindTraits[kind] : 0;
+        return ((t != 0 ? t : learnKind(n)) & KIND_TRIGGERED_BY_NEIGHBOURS) != 0;
+    };
+    if (byNeighbours(gem)) return;
     // A place off the board holds a gem only while the grid counts one there; without, the search
     // of its list is skipped (a debug build checks that it would find nothing).
     const Grid& g = *grid;
@@ -632,8 +646,7 @@ void Game::hitSideNeighbours(const Gem& gem) {
             assert(!g.gemAt(x, y));
             return;
         }
-        if (Gem* n = g.gemAt(x, y); n && !n->effectProcessed && isTriggeredByNeighours(*n))
-            n->triggeredSpecial = true;
+        if (Gem* n = g.gemAt(x, y); n && !n->effectProcessed && byNeighbours(*n)) n->triggeredSpecial = true;
     };
     const std::int32_t x = gem.gridX, y = gem.gridY;
     hit(x - 1, y);  // W, N, S, E
@@ -652,12 +665,12 @@ void Game::applyGemEffect(const GemPtr& gem) {
     const std::int32_t x = gem->gridX, y = gem->gridY;
     // The effect by the power's number; a text outside the powers (POWER_OTHER) has none.
     const std::uint32_t power = gem->powerKind();
-    if (power == 0 && gem->type == V::GEM_TYPE_BOMB) {
+    if (power == 0 && gem->kind() == BOMB) {
         if (GemPtr target = bombTarget(*gem)) {
-            const std::string kind = target->type;
+            const std::uint32_t kind = target->kind();
             const std::optional<std::string> given = target->power;
             for (const auto& g : grid->gems) {
-                if (g->type != kind) continue;
+                if (g->kind() != kind) continue;
                 if (given) {
                     if (isLine(*given))
                         g->setPower(std::string(pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW));
@@ -690,17 +703,17 @@ void Game::applyKnifeEffect(std::int32_t x, std::int32_t y, std::string_view pow
 
 double Game::getGemPoints(const Gem& gem) const {
     double base = 20;
-    if (gem.power) {
-        const std::string& p = *gem.power;
-        if (p == V::POWER_ZONE)
+    // By the power's number; a text outside the powers (POWER_OTHER) keeps the base.
+    if (const std::uint32_t p = gem.powerKind(); p != 0) {
+        if (p == Gem::powerNumber(V::POWER_ZONE))
             base = 200;
-        else if (p == V::POWER_ZONE_BIG)
+        else if (p == Gem::powerNumber(V::POWER_ZONE_BIG))
             base = 300;
-        else if (isLine(p))
+        else if (isLinePower(p))
             base = 100;
-        else if (p == V::POWER_ZONE_COL || p == V::POWER_ZONE_ROW)
+        else if (p == Gem::powerNumber(V::POWER_ZONE_COL) || p == Gem::powerNumber(V::POWER_ZONE_ROW))
             base = 400;
-    } else if (gem.type == V::GEM_TYPE_BOMB) {
+    } else if (gem.kind() == BOMB) {
         base = partnerIsBomb(gem) ? 2000 : 500;
     }
     for (const auto& m : multipliers) base *= m->multiplier;
