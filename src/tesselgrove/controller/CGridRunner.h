@@ -46,6 +46,7 @@ class MoveSlide;
 class MoveTap;
 class Multiplier;
 class PotentialMove;
+class TimeSet;
 
 class CGridRunner : public std::enable_shared_from_this<CGridRunner> {
     struct Key {
@@ -432,6 +433,14 @@ protected:
 
 private:
     std::shared_ptr<CGridRunnerHost> host() const;
+    // The waits of a kill step (gameDie) and of its effect step (gameDieProcess), by the kind of the
+    // step: default, bomb, zone (DIE_STEPS). Read from the game's time set once while it stays the
+    // same table (a time set is immutable once built; a debug build checks it at every use).
+    static constexpr std::size_t DIE_STEPS = 3;
+    using DieWaits = std::array<double, 2 * DIE_STEPS>;
+    const DieWaits& dieWaits();
+    std::shared_ptr<const TimeSet> _dieTimes;  // the table the waits were read from
+    DieWaits _dieWaits{};
     // The first index from i on whose gem `skip` does not hold for, walking the list as it stands:
     // `skip` must change nothing.
     template <class Skip>

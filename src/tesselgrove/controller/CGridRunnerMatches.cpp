@@ -1,6 +1,9 @@
 // Match search, the kill pass and the removal value of a gem.
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cmath>
+#include <string_view>
 #include <type_traits>
 
 #include "lib/utils/MathUtils.h"
@@ -26,6 +29,16 @@ bool isZonePower(const Gem& gem) {
 }
 
 std::int64_t whole(const rt::Value& v) { return v.isNumber() ? static_cast<std::int64_t>(v.asNumber()) : 0; }
+
+// The kinds of a kill step, in the order of CGridRunner::DieWaits.
+constexpr std::size_t DIE_DEFAULT = 0, DIE_BOMB = 1, DIE_ZONE = 2;
+constexpr std::array<std::string_view, 3> DIE_TYPES = {TimeSet::DIE_TYPE_DEFAULT, TimeSet::DIE_TYPE_BOMB,
+                                                       TimeSet::DIE_TYPE_ZONE};
+
+double waitOf(const TimeSet::DieTimes& table, std::string_view type) {
+    auto it = table.find(type);
+    return it == table.end() ? 0.0 : it->second;
+}
 
 }  // namespace
 
@@ -122,6 +135,27 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     return count;
 }
 
+const CGridRunner::DieWaits& CGridRunner::dieWaits() {
+    static_assert(DIE_TYPES.size() == DIE_STEPS);
+    const std::shared_ptr<TimeSet>& times = _game->timeSet;
+    // The table read last is held, so that another one is never at its address.
+    if (_dieTimes != times) [[unlikely]] {
+        _dieTimes = times;
+        for (std::size_t i = 0; i < DIE_STEPS; ++i) {
+            _dieWaits[i] = waitOf(times->gameDie, DIE_TYPES[i]);
+            _dieWaits[DIE_STEPS + i] = waitOf(times->gameDieProcess, DIE_TYPES[i]);
+        }
+    }
+#ifndef NDEBUG
+    for (std::size_t i = 0; i < DIE_STEPS; ++i) {
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        assert(same(_dieWaits[i], waitOf(times->gameDie, DIE_TYPES[i])));
+        assert(same(_dieWaits[DIE_STEPS + i], waitOf(times->gameDieProcess, DIE_TYPES[i])));
+    }
+#endif
+    return _dieWaits;
+}
+
 void CGridRunner::killTriggeredGems(double dieTime) {
     const bool playerMove = _slide != nullptr;
     auto h = host();
@@ -196,24 +230,21 @@ void CGridRunner::killTriggeredGems(double dieTime) {
     const TimeSet& times = *_game->timeSet;
     double killWait = dieTime, effectWait = dieTime;
     if (dieTime == 0) {
-        std::string_view type = TimeSet::DIE_TYPE_DEFAULT;
+        std::size_t step = DIE_DEFAULT;
         for (const auto& gem : _killedGems) {
             auto by = gem->triggeredBy.lock();
             if (by && by->kind() == fixedKind(V::GEM_TYPE_BOMB)) {
-                type = TimeSet::DIE_TYPE_BOMB;
+                step = DIE_BOMB;
                 break;
             }
             if (isZonePower(*gem)) {
-                type = TimeSet::DIE_TYPE_ZONE;
+                step = DIE_ZONE;
                 break;
             }
         }
-        auto wait = [type](const TimeSet::DieTimes& table) {
-            auto it = table.find(type);
-            return it == table.end() ? 0.0 : it->second;
-        };
-        killWait = wait(times.gameDie);
-        if (pending > 0) effectWait = wait(times.gameDieProcess);
+        const DieWaits& waits = dieWaits();
+        killWait = waits[step];
+        if (pending > 0) effectWait = waits[DIE_STEPS + step];
     }
 
     _grid->signalKillComplete.dispatch(_killedGems, _killedCells, killWait, times.gamePoints);

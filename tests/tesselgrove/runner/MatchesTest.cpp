@@ -8,6 +8,7 @@
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/ModelFixtures.h"
 #include "tesselgrove/model/GridCell.h"
+#include "tesselgrove/model/TimeSet.h"
 #include "tesselgrove/model/moves/MoveSlide.h"
 
 namespace {
@@ -304,6 +305,28 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"Bomb", {{4, 4, '*'}, {5, 4, 'r'}, {1, 1, 'r'}, {7, 7, 'r'}}, Slide{4, 4, 0, 1},
                  {{0, "0.3"}, {41, "1.4"}, {1302, "0.3"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The waits of a kill pass come from the time set the game holds when the pass runs.
+TEST_F(RunnerFixture, AKillPassWaitsAsTheTimeSetTheGameHoldsThen) {
+    build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}})});
+    play();
+    std::vector<double> dies;
+    grid().signalKillComplete.add(
+        [&dies](const tesselgrove::Grid::GemList&, const auto&, double die, double) { dies.push_back(die); });
+    std::vector<double> firsts;
+    for (double ratio : {2.0, 0.5, 2.0}) {
+        game->timeSet = std::make_shared<tesselgrove::TimeSet>(ratio);
+        dies.clear();
+        grunner().resetGrid();
+        ASSERT_FALSE(grid().gems.empty());
+        grid().gems.front()->triggeredSpecial = true;
+        grunner().killTriggeredGems();
+        settle();
+        ASSERT_FALSE(dies.empty());
+        firsts.push_back(dies.front());
+    }
+    EXPECT_EQ(firsts, (std::vector<double>{0.8, 0.2, 0.8}));
+}
 
 // ---- One hit per step -----------------------------------------------------------------------------
 
