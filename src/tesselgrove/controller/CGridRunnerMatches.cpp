@@ -183,30 +183,35 @@ void CGridRunner::killTriggeredGems(double dieTime) {
         i = skipRun(gems, i, untouched);
         if (i >= gems.size()) break;
         const GemPtr gem = gems[i];
-        if (gem->triggered() && !is.dead(*gem)) {
+        // Whether the game rules the gem, read again after each signal and each hook of the host or
+        // the rule book (the rest of the game's calls leave gems' rule books alone).
+        bool own = is.ruled(*gem);
+        if (gem->triggered() && !is.dead(*gem, own)) {
             gem->deathMarked = true;
-            if (!is.invincible(*gem) && gem->wrappers <= 0) {
-                gem->lives = is.ticking(*gem) ? 0 : gem->lives - 1;
+            if (!is.invincible(*gem, own) && gem->wrappers <= 0) {
+                gem->lives = is.ticking(*gem, own) ? 0 : gem->lives - 1;
                 if (gem->kind() == fixedKind(V::GEM_TYPE_BUSH))
                     gem->signalTypeTransformed.dispatch(nullptr);
                 else
                     gem->signalLivesChanged.dispatch();
+                own = is.ruled(*gem);
             }
-            if (is.dead(*gem)) {
+            if (is.dead(*gem, own)) {
                 if (_game->isObjectiveGem(*gem)) _objectiveGems.push_back(gem);
                 _game->pickGem(*gem);
-                if (is.droppable(*gem)) _game->dropGem(*gem);
-                if (is.flaming(*gem)) _game->extinguishGem(*gem);
-                if (is.floating(*gem)) _game->popGem(*gem);
+                if (is.droppable(*gem, own)) _game->dropGem(*gem);
+                if (is.flaming(*gem, own)) _game->extinguishGem(*gem);
+                if (is.floating(*gem, own)) _game->popGem(*gem);
                 gem->points = static_cast<std::uint32_t>(std::max(0.0, h->addGemToScore(gem)));
                 if (const CellPtr& cell = cellAt(gem->gridX, gem->gridY)) {
-                    if (cell->ice > 0 && is.canRemoveIce(*gem)) {
+                    own = is.ruled(*gem);
+                    if (cell->ice > 0 && is.canRemoveIce(*gem, own)) {
                         --cell->ice;
                         _game->removeIce(*cell);
                         _killedCells.push_back(cell);
                         _objectiveCells.push_back(cell);
                     }
-                    if (cell->ice == 0 && is.canAddIce(*gem)) {
+                    if (cell->ice == 0 && is.canAddIce(*gem, own)) {
                         ++cell->ice;
                         if (std::find(_killedCells.begin(), _killedCells.end(), cell) == _killedCells.end())
                             _killedCells.push_back(cell);
@@ -217,7 +222,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
                 transform(gem, playerMove);
             else if (is.dead(*gem))
                 _killedGems.push_back(gem);
-        } else if (!is.dead(*gem) && !gem->triggered() && gem->transformPower) {
+        } else if (!is.dead(*gem, own) && !gem->triggered() && gem->transformPower) {
             transform(gem, playerMove);
             gem->transformPower.reset();
         }

@@ -474,6 +474,25 @@ TEST_F(ForeignRulesTest, TheKillPassTakesALifeAsAGemOfAnotherRuleBookAnswers) {
     }
 }
 
+// A listener of the lost life hands the gem to another rule book: the rest of the pass asks that
+// book, which takes it for dead although the game would not.
+TEST_F(ForeignRulesTest, ARuleBookGivenDuringThePassAnswersTheRestOfIt) {
+    build({background()});
+    play();
+    settle();
+    auto rules = std::make_shared<modeltest::ScriptedRules>();
+    rules->answers = {{"isDeadGem", true}};
+    const auto gem = grid().getGem(4, 4);
+    gem->lives = 3;
+    gem->triggeredSpecial = true;
+    gem->signalLivesChanged.addOnce([g = gem.get(), rules] { g->setGame(rules); });
+    const std::uint32_t picked = game->pickedTotal;
+    grunner().killTriggeredGems();
+    EXPECT_EQ(gem->lives, 2);
+    EXPECT_EQ(game->pickedTotal, picked + 1) << "counted as destroyed";
+    EXPECT_NE(std::find(rules->asked.begin(), rules->asked.end(), "isDeadGem"), rules->asked.end());
+}
+
 TEST(RemovalScore, NoGemIsWorthNothing) {
     rt::VirtualLoop loop;
     auto game = makeGame({background()});

@@ -201,23 +201,41 @@ public:
     // The classifications the kill, effect and gravity passes and the removal value ask of every
     // gem they touch: of this game directly when it is the gem's rule book (its answers are final),
     // else as the gem asks them.
+    // Each question also comes with `own`, whether the game rules the gem (ruled(gem)), read by the
+    // caller once for several questions with nothing between them that may change the gem's rule
+    // book.
     class Classifier {
     public:
         explicit Classifier(const Game& game) : _game(game) {}
-        bool dead(const Gem& gem) const { return ruled(gem) ? _game.isDeadGem(gem) : gem.dead(); }
-        bool special(const Gem& gem) const { return ruled(gem) ? _game.isSpecialGem(gem) : gem.isSpecial(); }
-        bool locked(const Gem& gem) const { return ruled(gem) ? _game.isLockedGem(gem) : gem.isLocked(); }
-        bool chainable(const Gem& gem) const { return ruled(gem) ? _game.isChainableGem(gem) : gem.isChainable(); }
-        bool invincible(const Gem& gem) const { return ruled(gem) ? _game.isInvincibleGem(gem) : gem.isInvincible(); }
-        bool ticking(const Gem& gem) const { return ruled(gem) ? _game.isTickingGem(gem) : gem.isTicking(); }
-        bool droppable(const Gem& gem) const { return ruled(gem) ? _game.isDroppableGem(gem) : gem.isDroppable(); }
-        bool flaming(const Gem& gem) const { return ruled(gem) ? _game.isFlamingGem(gem) : gem.isFlaming(); }
-        bool floating(const Gem& gem) const { return ruled(gem) ? _game.isFloatingGem(gem) : gem.isFloating(); }
-        bool canRemoveIce(const Gem& gem) const { return ruled(gem) ? _game.gemCanRemoveIce(gem) : gem.canRemoveIce(); }
-        bool canAddIce(const Gem& gem) const { return ruled(gem) ? _game.gemCanAddIce(gem) : gem.canAddIce(); }
+        bool ruled(const Gem& gem) const { return gem.rules() == &_game; }
+        bool dead(const Gem& gem, bool own) const { return own ? _game.isDeadGem(gem) : gem.dead(); }
+        bool special(const Gem& gem, bool own) const { return own ? _game.isSpecialGem(gem) : gem.isSpecial(); }
+        bool locked(const Gem& gem, bool own) const { return own ? _game.isLockedGem(gem) : gem.isLocked(); }
+        bool chainable(const Gem& gem, bool own) const { return own ? _game.isChainableGem(gem) : gem.isChainable(); }
+        bool invincible(const Gem& gem, bool own) const {
+            return own ? _game.isInvincibleGem(gem) : gem.isInvincible();
+        }
+        bool ticking(const Gem& gem, bool own) const { return own ? _game.isTickingGem(gem) : gem.isTicking(); }
+        bool droppable(const Gem& gem, bool own) const { return own ? _game.isDroppableGem(gem) : gem.isDroppable(); }
+        bool flaming(const Gem& gem, bool own) const { return own ? _game.isFlamingGem(gem) : gem.isFlaming(); }
+        bool floating(const Gem& gem, bool own) const { return own ? _game.isFloatingGem(gem) : gem.isFloating(); }
+        bool canRemoveIce(const Gem& gem, bool own) const {
+            return own ? _game.gemCanRemoveIce(gem) : gem.canRemoveIce();
+        }
+        bool canAddIce(const Gem& gem, bool own) const { return own ? _game.gemCanAddIce(gem) : gem.canAddIce(); }
+        bool dead(const Gem& gem) const { return dead(gem, ruled(gem)); }
+        bool special(const Gem& gem) const { return special(gem, ruled(gem)); }
+        bool locked(const Gem& gem) const { return locked(gem, ruled(gem)); }
+        bool chainable(const Gem& gem) const { return chainable(gem, ruled(gem)); }
+        bool invincible(const Gem& gem) const { return invincible(gem, ruled(gem)); }
+        bool ticking(const Gem& gem) const { return ticking(gem, ruled(gem)); }
+        bool droppable(const Gem& gem) const { return droppable(gem, ruled(gem)); }
+        bool flaming(const Gem& gem) const { return flaming(gem, ruled(gem)); }
+        bool floating(const Gem& gem) const { return floating(gem, ruled(gem)); }
+        bool canRemoveIce(const Gem& gem) const { return canRemoveIce(gem, ruled(gem)); }
+        bool canAddIce(const Gem& gem) const { return canAddIce(gem, ruled(gem)); }
 
     private:
-        bool ruled(const Gem& gem) const { return gem.rules() == &_game; }
         const Game& _game;
     };
     bool isFloatingGem(const Gem& gem) const final;
