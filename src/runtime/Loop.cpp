@@ -88,11 +88,15 @@ void Loop::setCurrent(Loop* loop) {
 }
 
 namespace {
-// The heap's order: the earliest due time first, ties by creation.
-template <class Due>
-bool laterThan(const Due& a, const Due& b) {
-    return a.time != b.time ? a.time > b.time : a.seq > b.seq;
-}
+// The heap's order: the earliest due time first, ties by creation. A function object, so that the
+// heap's steps inline it.
+struct LaterThan {
+    template <class Due>
+    bool operator()(const Due& a, const Due& b) const {
+        return a.time != b.time ? a.time > b.time : a.seq > b.seq;
+    }
+};
+constexpr LaterThan laterThan;
 }  // namespace
 
 Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double due) {
@@ -100,12 +104,12 @@ Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double
     if (freeSlots_.empty()) {
         if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
         slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slots_.push_back(std::make_unique<Timer>());
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     }
-    Timer& timer = slots_[slot];
+    Timer& timer = timerAt(slot);
     timer.fn = std::move(fn);
     timer.interval = interval;
     timer.id = (nextSerial_++ << SLOT_BITS) | slot;
@@ -115,19 +119,19 @@ Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double
 
 Loop::Timer* Loop::find(TimerId id) {
     const std::uint32_t slot = slotOf(id);
-    return id != 0 && slot < slots_.size() && slots_[slot].id == id ? &slots_[slot] : nullptr;
+    return id != 0 && slot < slots_.size() && timerAt(slot).id == id ? &timerAt(slot) : nullptr;
 }
 
 const Loop::Timer* Loop::find(TimerId id) const { return const_cast<Loop*>(this)->find(id); }
 
 void Loop::schedule(double due, std::uint32_t slot) {
-    slots_[slot].seq = seq_;
+    timerAt(slot).seq = seq_;
     queue_.push_back(Due{due, seq_++, slot});
-    std::push_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+    std::push_heap(queue_.begin(), queue_.end(), laterThan);
 }
 
 [[gnu::always_inline]] inline void Loop::freeSlot(std::uint32_t slot) {
-    Timer& timer = slots_[slot];
+    Timer& timer = timerAt(slot);
     timer.fn = nullptr;  // what the callback holds goes now
     timer.id = 0;
     timer.running = false;
@@ -135,7 +139,7 @@ void Loop::schedule(double due, std::uint32_t slot) {
 }
 
 inline void Loop::popFront() {
-    std::pop_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+    std::pop_heap(queue_.begin(), queue_.end(), laterThan);
     queue_.pop_back();
     // Only when dropStale has something to do.
     if ((!queue_.empty() && isStale(queue_.front())) || (staleDue_ > 64 && staleDue_ * 2 > queue_.size()))
@@ -144,14 +148,14 @@ inline void Loop::popFront() {
 
 void Loop::dropStale() {
     while (!queue_.empty() && isStale(queue_.front())) {
-        std::pop_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+        std::pop_heap(queue_.begin(), queue_.end(), laterThan);
         queue_.pop_back();
         --staleDue_;
     }
     // Many cleared timers far ahead: the heap is rebuilt without them.
     if (staleDue_ > 64 && staleDue_ * 2 > queue_.size()) {
         std::erase_if(queue_, [this](const Due& due) { return isStale(due); });
-        std::make_heap(queue_.begin(), queue_.end(), laterThan<Due>);
+        std::make_heap(queue_.begin(), queue_.end(), laterThan);
         staleDue_ = 0;
     }
 }
@@ -240,7 +244,7 @@ bool Loop::runTimersUntil(double time, std::size_t limit) {
     for (; runs < limit && !queue_.empty() && queue_.front().time <= time; ++runs) {
         const std::uint32_t slot = queue_.front().slot;
         popFront();
-        Timer& timer = slots_[slot];
+        Timer& timer = timerAt(slot);
         if (timer.interval >= 0) {
             schedule(now() + std::max(timer.interval, 0.001), slot);
             runInterval(slot);
@@ -255,7 +259,7 @@ bool Loop::runTimersUntil(double time, std::size_t limit) {
 }
 
 void Loop::runInterval(std::uint32_t slot) {
-    Timer& timer = slots_[slot];
+    Timer& timer = timerAt(slot);
     if (timer.running) {
         // Due again in a turn that its own callback runs: a copy runs, the callback stays as it is.
         const std::function<void()> fn = timer.fn;
@@ -289,6 +293,11 @@ double Loop::frameTime() const {
 }
 
 void Loop::runFrame(double time) {
+    passFrame(time);
+    runTicks();
+}
+
+[[gnu::always_inline]] inline void Loop::passFrame(double time) {
     const double elapsed = std::max(0.0, time - lastFrame_);
     const double lost = unpassed(elapsed);
     frameLag_ += lost;
@@ -299,7 +308,6 @@ void Loop::runFrame(double time) {
     } catch (...) {
         reportUncaught(valueOfException(std::current_exception()));
     }
-    runTicks();
 }
 
 // ---- VirtualLoop ----------------------------------------------------------
@@ -332,7 +340,7 @@ void VirtualLoop::advance(double ms) {
         now_ = std::max(now_, next);
         if (frame <= due) {
             nextFrame_ = frame + frameInterval_;
-            runFrame(now_);
+            passFrame(now_);  // its ticks run first thing in what is due now
         }
         runUntilIdle();
     }

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,8 +110,10 @@ protected:
     // `limit` of them. Ticks queued by a timer run before the next timer. Returns whether
     // anything ran.
     bool runTimersUntil(double time, std::size_t limit = static_cast<std::size_t>(-1));
-    // Calls the frame listeners for a frame at `time` (now()).
+    // Calls the frame listeners for a frame at `time` (now()), then runs the ticks they queued.
     void runFrame(double time);
+    // runFrame without the ticks, for a caller that runs them next.
+    void passFrame(double time);
     // The time of the previous frame (0 before the first).
     double lastFrame() const { return lastFrame_; }
 
@@ -144,7 +145,9 @@ private:
     // cleared timers are left in it; the front is never one of them.
     std::vector<Due> queue_;
     std::size_t staleDue_ = 0;
-    std::deque<Timer> slots_;
+    std::vector<std::unique_ptr<Timer>> slots_;  // each timer on its own, so that none moves
+    Timer& timerAt(std::uint32_t slot) { return *slots_[slot]; }
+    const Timer& timerAt(std::uint32_t slot) const { return *slots_[slot]; }
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::function<void()>> ticks_;
     std::vector<std::function<void()>> posted_;  // guarded by the mutex of post()
@@ -163,7 +166,10 @@ private:
     const Timer* find(TimerId id) const;
     void schedule(double due, std::uint32_t slot);
     void freeSlot(std::uint32_t slot);
-    bool isStale(const Due& due) const { return slots_[due.slot].seq != due.seq || slots_[due.slot].id == 0; }
+    bool isStale(const Due& due) const {
+        const Timer& timer = timerAt(due.slot);
+        return timer.seq != due.seq || timer.id == 0;
+    }
     void popFront();
     void dropStale();
     void runInterval(std::uint32_t slot);

@@ -323,8 +323,7 @@ void CGridRunner::process() {
         else if (chain == 3)
             host()->showMessage("tasty");
     }
-    const bool droppers =
-        std::any_of(_grid->cells.begin(), _grid->cells.end(), [](const CellPtr& cell) { return cell && cell->drop; });
+    const bool droppers = hasDroppers();
     for (const auto& gem : _grid->gems) {
         if (gem->triggerNext) {
             gem->triggeredSpecial = true;
@@ -336,6 +335,16 @@ void CGridRunner::process() {
         killTriggeredGems();
     else
         endMove();
+}
+
+bool CGridRunner::hasDroppers() {
+    const auto scan = [this] {
+        return std::any_of(_grid->cells.begin(), _grid->cells.end(),
+                           [](const CellPtr& cell) { return cell && cell->drop; });
+    };
+    if (_droppers < 0) _droppers = scan();
+    assert(static_cast<bool>(_droppers) == scan());
+    return _droppers != 0;
 }
 
 void CGridRunner::processEffects() {

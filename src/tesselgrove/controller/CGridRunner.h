@@ -401,6 +401,10 @@ protected:
     // or when a bubble rises into it: false while the board had none of these and every gem was the
     // game's, so that none floats.
     bool _floatingPossible = true;
+    // Whether a cell of the board drops gems out (asked once: cells do not change after the grid is
+    // built); -1 until asked.
+    std::int8_t _droppers = -1;
+    bool hasDroppers();
     // The booster being applied came inside a running resolution (a continue offer).
     bool _boosterInResolution = false;
     // Booster handlers: the data of the use in, the data of the booster-use signal out.

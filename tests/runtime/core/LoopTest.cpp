@@ -380,6 +380,25 @@ TEST(VirtualLoop, TicksAndTimersAFrameQueuesRunAtTheFramesTime) {
     EXPECT_EQ(log, (std::vector<std::string>{"f10", "k10", "t10", "f20"}));
 }
 
+TEST(VirtualLoop, WhatAFrameQueuesRunsBeforeTheTimersDueAtItsTimeAndTheNextFrame) {
+    rt::VirtualLoop loop;
+    loop.setFrameInterval(10);
+    std::vector<std::string> log;
+    auto at = [&](const char* what) { log.push_back(what + std::to_string(static_cast<int>(loop.now()))); };
+    loop.setTimeout(10, [&] { at("t"); });  // set before the frame, due at its time
+    loop.addFrameListener([&](double) {
+        at("f");
+        if (log.size() > 1) return;
+        loop.nextTick([&] {
+            at("k");
+            loop.nextTick([&] { at("kk"); });
+        });
+        loop.setTimeout(5, [&] { at("u"); });  // between this frame and the next
+    });
+    loop.advance(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"f10", "k10", "kk10", "t10", "u15", "f20"}));
+}
+
 TEST(Random, RestoringTheDeviceSeededSourceGivesBackTheSameOne) {
     rt::setRandom(nullptr);
     rt::Random* const own = &rt::random();

@@ -1,5 +1,8 @@
 #include "support/headless/HeadlessGameRunner.h"
 
+#include <cassert>
+#include <limits>
+
 #include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Loop.h"
 #include "tesselgrove/model/Booster.h"
@@ -7,6 +10,8 @@
 #include "tesselgrove/model/Gem.h"
 #include "tesselgrove/model/TimeSet.h"
 #include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/levels/Level.h"
+#include "tesselgrove/model/levels/LevelData.h"
 #include "tesselgrove/model/moves/MoveSlide.h"
 #include "tesselgrove/model/moves/MoveTap.h"
 #include "tesselgrove/model/moves/PotentialMove.h"
@@ -54,6 +59,10 @@ void HeadlessGameRunner::showMessage(const std::string& name) {
 
 void HeadlessGameRunner::begin() {
     _running = true;
+    // The level's own limit stays as read during play (a debug build checks it at every frame); the
+    // time added to it is read at each frame.
+    const double limit = _game->level->levelData->time;
+    _timeLimit = limit != -1 ? limit : std::numeric_limits<double>::infinity();
     // The level clock takes no reference at each frame: frame() takes one only to end the level.
     std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
     _clock = rt::Loop::current().addFrameListener([weak, this](double seconds) {
@@ -66,7 +75,11 @@ void HeadlessGameRunner::begin() {
 void HeadlessGameRunner::frame(double elapsedSeconds) {
     if (!_running) return;
     _game->timePassed += elapsedSeconds;
-    if (!_timeOver && _game->isTimeOver()) frameOverTime();
+    if (_timeOver) return;
+    // As Game::isTimeOver, without asking the level's data at every frame.
+    const bool over = _game->timePassed >= _timeLimit + _game->timeAdded;
+    assert(over == _game->isTimeOver());
+    if (over) frameOverTime();
 }
 
 void HeadlessGameRunner::frameOverTime() {

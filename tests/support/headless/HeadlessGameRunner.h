@@ -125,6 +125,7 @@ private:
     bool _ended = false;
     bool _firstBonus = true;
     bool _timeOver = false;
+    double _timeLimit = 0;  // the level's limit in seconds, +infinity without one
     std::uint32_t _handBacks = 0;
     std::uint32_t _reshuffles = 0;
     PotentialMoves _potentialMoves;

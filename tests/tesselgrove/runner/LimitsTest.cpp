@@ -75,6 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "time"}),
     [](const ::testing::TestParamInfo<TimedCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LimitsTest, TimeAddedInPlayPutsOffTheEndAndALevelWithoutALimitNeverEndsOnTime) {
+    struct Case {
+        rt::Value limit;  // the level's "time", null for none
+        double added;     // seconds added after 4 s of play
+        double endsAfter;  // -1: never
+    };
+    for (const Case& c : {Case{5, 2, 7}, Case{5, 0, 5}, Case{rt::Value::null(), 2, -1}}) {
+        SCOPED_TRACE(c.limit.toString() + " + " + std::to_string(c.added));
+        TestBoard board{background()};
+        board.extra = rt::Value::object({{"picks", rt::Value::object({{"red", 500}})}});
+        if (!c.limit.isNull()) board.extra.set("time", c.limit);
+        build(board);
+        withFrames();
+        play();
+        loop.advance(4000);
+        ASSERT_FALSE(runner->ended());
+        game->timeAdded += c.added;  // as a booster that adds time does
+        const double end = c.endsAfter < 0 ? 20 : c.endsAfter;
+        loop.advance(1000 * (end - game->timePassed) - 50);
+        EXPECT_FALSE(runner->ended()) << "at " << game->timePassed << " s";
+        loop.advance(100);
+        EXPECT_EQ(runner->ended(), c.endsAfter >= 0) << "at " << game->timePassed << " s";
+        if (c.endsAfter < 0) continue;
+        EXPECT_EQ(game->failureReason.value_or("null"), "time");
+        EXPECT_GE(game->timePassed, c.endsAfter);
+        EXPECT_LT(game->timePassed, c.endsAfter + 0.02) << "the level ends at the first frame past its time";
+    }
+}
+
 TEST_F(LimitsTest, TheTimeRunningOutDuringTheEndBonusNeverStartsItAgain) {
     TestBoard board{background()};
     board.extra = rt::Value::object({{"picks", rt::Value::object({{"orange", 3}})}, {"moves", 10}, {"time", 2}});
