@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/log/Log.h"
+#include "lib/utils/JSONUtils.h"
 #include "support/bot/Bot.h"
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/GameVocabulary.h"
@@ -32,6 +33,15 @@ TEST_P(BoardCheckTest, ReportsEachFaultOnce) {
     ASSERT_EQ(bot::checkBoard(grid()), std::vector<std::string>{}) << headless::pictureText(grid());
     const std::vector<std::string> expected = GetParam().make(grid());
     EXPECT_EQ(bot::checkBoard(grid()), expected);
+}
+
+// The check that asks the rule book itself finds the same.
+TEST_P(BoardCheckTest, ReportsEachFaultOnceAskingTheRuleBook) {
+    build(TestBoard{headless::background()});
+    play();
+    ASSERT_EQ(bot::checkBoard(grid(), *game), std::vector<std::string>{}) << headless::pictureText(grid());
+    const std::vector<std::string> expected = GetParam().make(grid());
+    EXPECT_EQ(bot::checkBoard(grid(), *game), expected);
 }
 
 using Grid = tesselgrove::Grid;
@@ -208,6 +218,93 @@ TEST(ReadLevelTest, AttemptsOnOneReadPlayAsOnTheirOwnRead) {
     }
 }
 
+// Every attempt on one read starts from a definition equal, field by field, to a fresh read of the
+// record, whatever the attempts before it did with theirs.
+TEST(ReadLevelTest, EachAttemptStartsFromADefinitionEqualToAFreshRead) {
+    lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN;
+    const std::vector<bot::PackLevel> pack = bot::loadPack(LEVELS_PACKAGE_DIR);
+    ASSERT_FALSE(pack.empty());
+    auto reflected = [](const std::shared_ptr<tesselgrove::LevelData>& data) {
+        return lib::JSONUtils::toJSON(rt::Value(data)).toJSON();
+    };
+    for (const auto& level : pack) {
+        auto fresh = std::make_shared<tesselgrove::LevelData>();
+        ASSERT_FALSE(fresh->read(level.record, level.id)) << level.id;
+        const std::vector<std::string> fields = bot::definitionFields(*fresh);
+        const bot::ReadLevel read = bot::readLevel(level.record, level.id);
+        ASSERT_TRUE(read.data) << level.id << ": " << read.error;
+        for (std::uint32_t seed = 0; seed < 3; ++seed) {
+            const auto mine = bot::attemptLevel(read, level.id);
+            EXPECT_EQ(bot::definitionFields(*mine->levelData), fields) << "level " << level.id << " seed " << seed;
+            EXPECT_EQ(reflected(mine->levelData), reflected(fresh)) << "level " << level.id << " seed " << seed;
+            // What an attempt does with its definition's own lists stays with it.
+            mine->levelData->gemsAvailable.push_back("indigo");
+            mine->levelData->scores.clear();
+            mine->levelData->moves = 1;
+            bot::PlayOptions options;
+            options.seed = seed;
+            options.boosters = 2;
+            options.boosterRate = 0.3;
+            options.fails = 5 * seed;
+            options.continues = 1;
+            options.record = seed == 1;
+            bot::playLevel(read, level.id, options);
+        }
+        EXPECT_EQ(bot::definitionFields(*read.data), fields) << "level " << level.id;
+    }
+}
+
+// The field list tells apart definitions that differ in any one field.
+TEST(ReadLevelTest, TheFieldListTellsEachFieldApart) {
+    const rt::Value record = headless::levelRecord(TestBoard{headless::background()});
+    const auto base = std::make_shared<tesselgrove::LevelData>();
+    ASSERT_FALSE(base->read(record, 7));
+    using Change = void (*)(tesselgrove::LevelData&);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"mission", [](tesselgrove::LevelData& d) { d.mission += "x"; }},
+        {"gemsAvailable", [](tesselgrove::LevelData& d) { d.gemsAvailable.push_back("indigo"); }},
+        {"gemsPlates", [](tesselgrove::LevelData& d) { d.gemsPlates += 1e-9; }},
+        {"gemsGenerated", [](tesselgrove::LevelData& d) { d.gemsGenerated.push_back("indigo"); }},
+        {"scores", [](tesselgrove::LevelData& d) { d.scores.push_back(1); }},
+        {"picks", [](tesselgrove::LevelData& d) { d.picks = rt::Value::object({{"red", 3}}); }},
+        {"drops", [](tesselgrove::LevelData& d) { d.drops = rt::Value::object({{"red", 3}}); }},
+        {"dropsMinGems", [](tesselgrove::LevelData& d) { ++d.dropsMinGems; }},
+        {"dropsSameGems", [](tesselgrove::LevelData& d) { ++d.dropsSameGems; }},
+        {"flames", [](tesselgrove::LevelData& d) { ++d.flames; }},
+        {"flamesRate", [](tesselgrove::LevelData& d) { d.flamesRate += 1e-9; }},
+        {"bubbles", [](tesselgrove::LevelData& d) { ++d.bubbles; }},
+        {"iceCubes", [](tesselgrove::LevelData& d) { ++d.iceCubes; }},
+        {"moves", [](tesselgrove::LevelData& d) { ++d.moves; }},
+        {"time", [](tesselgrove::LevelData& d) { d.time += 1e-9; }},
+        {"difficulty", [](tesselgrove::LevelData& d) { d.difficulty += 1e-9; }},
+        {"hole", [](tesselgrove::LevelData& d) { d.gridCells[40] = nullptr; }},
+        {"cell place", [](tesselgrove::LevelData& d) { ++d.gridCells[40]->gridX; }},
+        {"cell drop", [](tesselgrove::LevelData& d) { d.gridCells[40]->drop = !d.gridCells[40]->drop; }},
+        {"cell generator", [](tesselgrove::LevelData& d) { ++d.gridCells[40]->generator; }},
+        {"cell convey", [](tesselgrove::LevelData& d) { ++d.gridCells[40]->convey; }},
+        {"cell bubbles", [](tesselgrove::LevelData& d) { ++d.gridCells[40]->bubbles; }},
+        {"cell ice", [](tesselgrove::LevelData& d) { ++d.gridCells[40]->ice; }},
+        {"cell portal", [](tesselgrove::LevelData& d) { ++d.gridCells[40]->pY; }},
+        {"gem place", [](tesselgrove::LevelData& d) { ++d.gems[3]->gridY; }},
+        {"gem type", [](tesselgrove::LevelData& d) { d.gems[3]->setType("indigo"); }},
+        {"gem power", [](tesselgrove::LevelData& d) { d.gems[3]->setPower(std::string("indigo")); }},
+        {"gem lives", [](tesselgrove::LevelData& d) { ++d.gems[3]->lives; }},
+        {"gem wrappers", [](tesselgrove::LevelData& d) { ++d.gems[3]->wrappers; }},
+        {"gem flames", [](tesselgrove::LevelData& d) { ++d.gems[3]->flames; }},
+        {"gem ticks", [](tesselgrove::LevelData& d) { ++d.gems[3]->ticks; }},
+        {"gem gravity", [](tesselgrove::LevelData& d) { --d.gems[3]->gravity; }},
+        {"gem bush", [](tesselgrove::LevelData& d) { d.gems[3]->bushType = "indigo"; }},
+        {"gem gone", [](tesselgrove::LevelData& d) { d.gems.pop_back(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const auto copy = std::make_shared<tesselgrove::LevelData>();
+        ASSERT_FALSE(copy->read(record, 7));
+        ASSERT_EQ(bot::definitionFields(*copy), bot::definitionFields(*base));
+        change(*copy);
+        EXPECT_NE(bot::definitionFields(*copy), bot::definitionFields(*base)) << name;
+    }
+}
+
 // Gems of two kinds on cells that holes keep apart: no exchange ever makes a line, so every
 // hand-back reshuffles until the runner gives the turn back.
 TestBoard isolatedTwoColours() {
@@ -272,6 +369,25 @@ TEST(PlayLevelTest, AnAttemptPlaysAsItsRecordedTwin) {
         }
     }
     EXPECT_GT(reshuffles, 0u) << "no attempt reshuffled: the count goes unchecked";
+}
+
+// Without its end board an attempt plays and ends as with it.
+TEST(PlayLevelTest, AnAttemptWithoutItsEndBoardPlaysAsWithIt) {
+    lib::Log::globalLogLevel = lib::Log::LOG_LEVEL_WARN;
+    const std::vector<bot::PackLevel> pack = bot::loadPack(LEVELS_PACKAGE_DIR);
+    ASSERT_FALSE(pack.empty());
+    const auto& level = pack.front();
+    const bot::ReadLevel read = bot::readLevel(level.record, level.id);
+    ASSERT_TRUE(read.data) << read.error;
+    bot::PlayOptions options;
+    options.record = true;
+    const bot::PlayResult drawn = bot::playLevel(read, level.id, options);
+    options.board = false;
+    const bot::PlayResult blind = bot::playLevel(read, level.id, options);
+    EXPECT_FALSE(drawn.board.empty());
+    EXPECT_TRUE(blind.board.empty());
+    EXPECT_EQ(blind.toValue().toJSON(), drawn.toValue().toJSON());
+    EXPECT_EQ(blind.recordHash, drawn.recordHash);
 }
 
 TEST(ReadLevelTest, AnInvalidRecordIsNotPlayed) {

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
             options.continues = static_cast<std::uint32_t>(continues);
             options.fails = static_cast<std::uint32_t>(fails);
             options.record = record > 0;
+            options.board = false;  // not printed
             const bot::PlayResult r = bot::playLevel(read, level.id, options);
             rt::Value line = rt::Value::object({{"level", level.id}, {"seed", options.seed}});
             const rt::Value fields = r.toValue();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,6 +26,7 @@
 #include "tesselgrove/model/BoosterSet.h"
 #include "tesselgrove/model/Gem.h"
 #include "tesselgrove/model/Grid.h"
+#include "tesselgrove/model/games/Game.h"
 #include "tesselgrove/model/LevelFiles.h"
 #include "tesselgrove/model/levels/Level.h"
 #include "tesselgrove/model/levels/LevelData.h"
@@ -211,7 +214,8 @@ namespace {
 // board's count of every kind below `counts.size()` (the fixed kinds and those on the board among
 // them) is what the gems make, and no listed kind off the board is counted. A false answer may be
 // wrong, never a true one. `counts` is left with the count of each kind on the board.
-bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts) {
+template <class Dead>
+bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts, const Dead& dead) {
     counts.assign(std::max(counts.size(), tesselgrove::GameVocabulary::FIXED_KINDS.size()), 0);
     std::uint64_t seen[2] = {0, 0};
     for (const auto& entry : grid.gems) {
@@ -223,7 +227,7 @@ bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts) {
         if (!Grid::inBounds(x, y)) return false;
         const auto cell = static_cast<std::size_t>(y * Grid::CELLS + x);
         const std::uint64_t bit = std::uint64_t{1} << (cell & 63);
-        if ((seen[cell >> 6] & bit) || !grid.cells[cell] || gem.dead() || grid.gemAt(x, y) != &gem) return false;
+        if ((seen[cell >> 6] & bit) || !grid.cells[cell] || dead(gem) || grid.gemAt(x, y) != &gem) return false;
         seen[cell >> 6] |= bit;
     }
     for (std::size_t kind = 0; kind < counts.size(); ++kind)
@@ -245,12 +249,8 @@ bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts) {
     return true;
 }
 
-}  // namespace
-
-std::vector<std::string> checkBoard(const Grid& grid) {
-    // Most boards stand well: their faults are looked for (and the texts built) only otherwise.
-    thread_local std::vector<std::uint32_t> standing;
-    if (standsWell(grid, standing)) return {};
+// checkBoard's faults, looked for one by one.
+std::vector<std::string> boardFaults(const Grid& grid) {
     std::vector<std::string> faults;
     auto at = [](const Gem& gem) {
         return gem.type + "@" + std::to_string(gem.gridX) + "," + std::to_string(gem.gridY);
@@ -314,6 +314,22 @@ std::vector<std::string> checkBoard(const Grid& grid) {
     return faults;
 }
 
+}  // namespace
+
+std::vector<std::string> checkBoard(const Grid& grid, const tesselgrove::Game& rules) {
+    // Most boards stand well: their faults are looked for (and the texts built) only otherwise.
+    thread_local std::vector<std::uint32_t> standing;
+    const tesselgrove::Game::Classifier is(rules);
+    if (standsWell(grid, standing, [&is](const Gem& gem) { return is.dead(gem); })) return {};
+    return boardFaults(grid);
+}
+
+std::vector<std::string> checkBoard(const Grid& grid) {
+    thread_local std::vector<std::uint32_t> standing;
+    if (standsWell(grid, standing, [](const Gem& gem) { return gem.dead(); })) return {};
+    return boardFaults(grid);
+}
+
 rt::Value PlayResult::toValue() const {
     rt::Value faultList = rt::Value::array();
     for (const auto& f : faults) faultList.push(f);
@@ -335,6 +351,75 @@ ReadLevel readLevel(const rt::Value& record, std::uint32_t levelId) {
     auto data = std::make_shared<tesselgrove::LevelData>();
     if (auto err = data->read(record, levelId)) return {nullptr, "invalid level: " + err->toString()};
     return {std::move(data), ""};
+}
+
+std::shared_ptr<tesselgrove::Level> attemptLevel(const ReadLevel& read, std::uint32_t levelId) {
+    auto level = std::make_shared<tesselgrove::Level>(levelId);
+    *level->levelData = *read.data;
+    return level;
+}
+
+namespace {
+
+std::string exact(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+std::string listed(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const auto& t : texts) out += (out.empty() ? "" : ",") + t;
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> definitionFields(const tesselgrove::LevelData& data) {
+    std::vector<std::string> out;
+    auto add = [&out](std::string name, const std::string& value) { out.push_back(std::move(name) + "=" + value); };
+    add("mission", data.mission);
+    add("gemsAvailable", listed(data.gemsAvailable));
+    add("gemsPlates", exact(data.gemsPlates));
+    add("gemsGenerated", listed(data.gemsGenerated));
+    std::string scores;
+    for (const auto s : data.scores) scores += (scores.empty() ? "" : ",") + std::to_string(s);
+    add("scores", scores);
+    add("picks", data.picks.toJSON());
+    add("drops", data.drops.toJSON());
+    add("dropsMinGems", std::to_string(data.dropsMinGems));
+    add("dropsSameGems", std::to_string(data.dropsSameGems));
+    add("flames", std::to_string(data.flames));
+    add("flamesRate", exact(data.flamesRate));
+    add("bubbles", std::to_string(data.bubbles));
+    add("iceCubes", std::to_string(data.iceCubes));
+    add("moves", std::to_string(data.moves));
+    add("time", exact(data.time));
+    add("difficulty", exact(data.difficulty));
+    add("ice", std::to_string(data.ice()));
+    add("gridCells", std::to_string(data.gridCells.size()));
+    for (std::size_t i = 0; i < data.gridCells.size(); ++i) {
+        const auto& c = data.gridCells[i];
+        add("cell " + std::to_string(i),
+            !c ? "hole"
+               : std::to_string(c->gridX) + " " + std::to_string(c->gridY) + " drop " + std::to_string(c->drop) +
+                     " generator " + std::to_string(c->generator) + " convey " + std::to_string(c->convey) +
+                     " bubbles " + std::to_string(c->bubbles) + " ice " + std::to_string(c->ice) + " portal " +
+                     std::to_string(c->pX) + " " + std::to_string(c->pY));
+    }
+    add("gems", std::to_string(data.gems.size()));
+    for (std::size_t i = 0; i < data.gems.size(); ++i) {
+        const auto& g = data.gems[i];
+        add("gem " + std::to_string(i),
+            !g ? "none"
+               : std::to_string(g->gridX) + " " + std::to_string(g->gridY) + " " + g->type + " kind " +
+                     std::to_string(g->kind()) + " power " + g->power.value_or("-") + " " +
+                     std::to_string(g->powerKind()) + " lives " + std::to_string(g->lives) + " wrappers " +
+                     std::to_string(g->wrappers) + " flames " + std::to_string(g->flames) + " ticks " +
+                     std::to_string(g->ticks) + " gravity " + std::to_string(g->gravity) + " bush " +
+                     g->bushType.value_or("-"));
+    }
+    return out;
 }
 
 std::shared_ptr<tesselgrove::BoosterSet> boostersFor(const PlayOptions& options) {
@@ -369,10 +454,11 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     loop.setFrameInterval(1000 * headless::HeadlessGameRunner::FRAME_SECONDS);
     rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
 
-    auto level = std::make_shared<tesselgrove::Level>(levelId);
-    // A copy of its own, sharing the read gems and cells: play only reads them, the board is built
-    // from clones of them.
-    *level->levelData = *read.data;
+    auto level = attemptLevel(read, levelId);
+#ifndef NDEBUG
+    // The attempt plays on the read's gems and cells: it must leave the definition as it found it.
+    const std::vector<std::string> definition = definitionFields(*read.data);
+#endif
     Bot bot(options.seed, options.boosterRate);
     auto game = makeGame(level, options);
     auto runner = headless::HeadlessGameRunner::create(game);
@@ -381,7 +467,7 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     // The runner builds its lines only for the recorder.
     if (recorder) runner->note = [&](const std::string& line) { recorder->note(line); };
     runner->handedBack = [&] {
-        for (auto& fault : checkBoard(*game->grid))
+        for (auto& fault : checkBoard(*game->grid, *game))
             result.faults.push_back("hand-back " + std::to_string(runner->handBacks()) + ": " + fault);
     };
     runner->continueAnswers.assign(options.continues, true);
@@ -419,7 +505,7 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     result.handBacks = runner->handBacks();
     result.reshuffles = runner->reshuffles();
     result.virtualMs = loop.now();
-    result.board = headless::pictureText(*game->grid);
+    if (options.board) result.board = headless::pictureText(*game->grid);
     if (recorder) result.recordHash = fnv1a(recorder->lines());
 
     recorder.reset();
@@ -428,6 +514,7 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     runner.reset();
     game.reset();
     rt::setRandom(nullptr);
+    assert(definitionFields(*read.data) == definition && "an attempt changed the level it was read from");
     return result;
 }
 

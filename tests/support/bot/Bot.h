@@ -87,6 +87,8 @@ private:
 // a hole, a dead gem still on the board, a gem the board's index of positions does not find where
 // it stands, a type count of the grid that differs from a scan.
 std::vector<std::string> checkBoard(const tesselgrove::Grid& grid);
+// The same, asking `rules` itself what it answers for the gems it rules.
+std::vector<std::string> checkBoard(const tesselgrove::Grid& grid, const tesselgrove::Game& rules);
 
 struct PlayOptions {
     std::uint32_t seed = 0;
@@ -100,6 +102,8 @@ struct PlayOptions {
     std::uint32_t fails = 0;
     // Record every signal and hash the record.
     bool record = false;
+    // Draw the board at the end into PlayResult::board.
+    bool board = true;
     // Bounds of one attempt: virtual time and the player's turns.
     double virtualTimeMaxMs = 4 * 3600 * 1000.0;
     std::uint32_t turnsMax = 1000;
@@ -122,7 +126,8 @@ struct PlayResult {
     // Board faults found at hand-backs, and why play stopped early ("", "turns", "time", "stalled").
     std::vector<std::string> faults;
     std::string stopped;
-    // The board at the end, in the legend of the headless runner's drawn boards.
+    // The board at the end, in the legend of the headless runner's drawn boards (with
+    // PlayOptions::board, else empty).
     std::string board;
 
     rt::Value toValue() const;
@@ -134,6 +139,13 @@ struct ReadLevel {
     std::string error;
 };
 ReadLevel readLevel(const rt::Value& record, std::uint32_t levelId);
+// The level an attempt on a read plays: a definition of its own, copied from the read one, whose
+// lists are its own and whose gems and cells are the read's (play only reads them: the board is
+// built from clones of them).
+std::shared_ptr<tesselgrove::Level> attemptLevel(const ReadLevel& level, std::uint32_t levelId);
+// Every field of a level definition, its cells' and gems' included, one text each: equal lists for
+// equal definitions.
+std::vector<std::string> definitionFields(const tesselgrove::LevelData& data);
 
 // The player's boosters for a play: none without `options.boosters`, else that many of each type,
 // with one of the two pre-level boosters chosen on two attempts in three, by the seed.
