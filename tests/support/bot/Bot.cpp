@@ -46,7 +46,8 @@ constexpr std::int32_t sign(std::int32_t v) {
 }
 
 // The cells next to a line's first gem, in the order they are tried.
-constexpr std::int32_t steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+constexpr std::int32_t steps[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // north, east, south, west
+static_assert(steps[0][1] == -1 && steps[1][0] == 1 && steps[2][1] == 1 && steps[3][0] == -1);
 // Whether a gem of the line at (ex, ey) from the cell the first gem moves into by `step` runs
 // straight away from that cell: one or two cells along a row or a column, not back towards the
 // first gem.
@@ -130,17 +131,22 @@ bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
     }
     // A line: the first gem moves into the cell next to it from which the others run straight
     // away (one or two cells, never back towards the first gem); the first such cell of `steps`.
-    std::uint32_t fitting = 0;  // bit s: the step s stays on the board
-    for (std::uint32_t s = 0; s < 4; ++s)
-        fitting |= std::uint32_t{Grid::inBounds(a.gridX + steps[s][0], a.gridY + steps[s][1])} << s;
+    const std::int32_t x = a.gridX, y = a.gridY;
+    // Bit s: the step s stays on the board.
+    std::uint32_t fitting = 0;
+    if (Grid::inBounds(x, y))
+        fitting = std::uint32_t{y > 0} | std::uint32_t{x < Grid::CELLS - 1} << 1 | std::uint32_t{y < Grid::CELLS - 1} << 2 |
+                  std::uint32_t{x > 0} << 3;
+    else
+        for (std::uint32_t s = 0; s < 4; ++s)
+            fitting |= std::uint32_t{Grid::inBounds(x + steps[s][0], y + steps[s][1])} << s;
     for (std::size_t i = 1; i < move.gems.size() && fitting; ++i) {
-        const std::int32_t dx = move.gems[i]->gridX - a.gridX, dy = move.gems[i]->gridY - a.gridY;
+        const std::int32_t dx = move.gems[i]->gridX - x, dy = move.gems[i]->gridY - y;
         fitting &= std::abs(dx) <= REACH && std::abs(dy) <= REACH ? stepsFor[dx + REACH][dy + REACH] : 0;
     }
     if (!fitting) return false;
     const auto& step = steps[std::countr_zero(fitting)];
-    slide = {a.gridX, a.gridY, step[0] != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL,
-             double(step[0] != 0 ? step[0] : step[1])};
+    slide = {x, y, step[0] != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL, double(step[0] != 0 ? step[0] : step[1])};
     return true;
 }
 
