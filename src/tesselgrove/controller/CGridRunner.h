@@ -168,6 +168,11 @@ public:
     // passes of gravity skip holes and cells that file one gem, which their checks would skip, and
     // the columns of `passed`.
     std::int32_t nextOpenCell(std::int32_t y, std::int32_t x, std::uint32_t passed = 0) const;
+    // Bit x: the cell (x, y) may hold no gem (it does not file exactly one). A pass skips a row
+    // without: it visits no cell there, so it changes none.
+    std::uint32_t openCells(std::int32_t y) const {
+        return _grid->cellRows[static_cast<std::size_t>(y)] & ~static_cast<std::uint32_t>(_grid->loneRow(y));
+    }
     // Bit x: the cell (x, y), with no generator and no portal, is under a cell without a gem, so
     // that nothing falls into it straight.
     std::uint32_t gapsBelow(std::int32_t y) const;

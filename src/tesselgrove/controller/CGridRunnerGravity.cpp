@@ -1,6 +1,7 @@
 // Respawn of killed gems as specials, and gravity in steps: conveyors, straight falls across
 // holes and through portals, alternating diagonal falls and generators.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -27,6 +28,15 @@ namespace {
         any = any || belt;
     }
     return any == grid.hasBelts;
+}
+
+// exp(-0.4 n), the shrink of the n-th step's time, each worked out once by the same call.
+double stepDecay(std::uint32_t drops) {
+    thread_local std::array<double, 64> known{};  // 0 until worked out (never a value)
+    if (drops >= known.size()) return std::exp(-0.4 * drops);
+    double& decay = known[drops];
+    if (decay == 0) decay = std::exp(-0.4 * drops);
+    return decay;
 }
 
 }  // namespace
@@ -74,7 +84,7 @@ void CGridRunner::respawnKilledGems() {
 inline void CGridRunner::moveGem(Gem& gem, std::int32_t x, std::int32_t y) {
     gem.gridOriginalX = gem.gridX;
     gem.gridOriginalY = gem.gridY;
-    _grid->place(gem, x, y);
+    _grid->placeFalling(gem, x, y);
     _stepMoved.push_back(&gem);
     std::uint32_t& mark = gem.dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
     if (mark > _dropPathMax)
@@ -159,6 +169,7 @@ void CGridRunner::dropGems() {
     const CellPtr* cells = _grid->cells.data();
     std::shared_ptr<CGridRunnerHost> generating;
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y) {
+        if (!openCells(y)) continue;
         // A row's moves fill only its own cells, so a gap above one of them stays through the
         // row, up to a generation (the host and the listeners may change the board then).
         std::uint32_t passed = gapsBelow(y);
@@ -180,7 +191,8 @@ void CGridRunner::dropGems() {
     }
 
     // Diagonal falls into cells that nothing can reach straight from above.
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        if (!openCells(y)) continue;
         for (std::int32_t x = nextOpenCell(y, -1); x < Grid::CELLS; x = nextOpenCell(y, x)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
             if (!cell || _grid->gemAt(x, y) || hasFreeGemAbove(x, y)) continue;
@@ -196,6 +208,7 @@ void CGridRunner::dropGems() {
                 break;
             }
         }
+    }
 
     if (belts) {
         // Generators on north belts fill themselves in place.
@@ -217,7 +230,7 @@ void CGridRunner::dropGems() {
     _stepPlacings = _grid->placings();
     const double drop = _game->timeSet->gameDrop;
     if (moved) {
-        const double f = 1 - 0.25 * (1 - std::exp(-0.4 * _drops));
+        const double f = 1 - 0.25 * (1 - stepDecay(_drops));
         const double time = drop * f;
         _grid->signalDropComplete.dispatch(time);
         delay(time * 0.95, [this] { dropGems(); });
@@ -271,8 +284,7 @@ bool CGridRunner::conveyGems() {
 }
 
 std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x, std::uint32_t passed) const {
-    const std::uint32_t open =
-        _grid->cellRows[static_cast<std::size_t>(y)] & ~_grid->loneRow(y) & ~passed & (~0u << (x + 1));
+    const std::uint32_t open = openCells(y) & ~passed & (~0u << (x + 1));
     const std::int32_t next = open ? std::countr_zero(open) : Grid::CELLS;
 #ifndef NDEBUG
     for (std::int32_t skipped = x + 1; skipped < next; ++skipped)

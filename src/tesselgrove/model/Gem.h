@@ -219,4 +219,29 @@ private:
     }
 };
 
+// The grid's falling move, here where a gem's fields are known.
+inline void Grid::placeFalling(Gem& gem, std::int32_t x, std::int32_t y) {
+    const std::int32_t from = gem.gridCell;
+    const std::int32_t to = CELLS * y + x;
+    if (from < 0 || !inBounds(x, y) || _slots[static_cast<std::size_t>(from)].gem != &gem ||
+        _slots[static_cast<std::size_t>(to)].count != 0) [[unlikely]] {
+        place(gem, x, y);
+        return;
+    }
+    ++_placings;
+    const auto f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
+    const auto left = static_cast<std::uint16_t>(~(1u << (from % CELLS)));
+    _loneRows[f / CELLS] &= left;
+    _filledRows[f / CELLS] &= left;
+    _slots[f] = Slot{};
+    gem.gridX = x;
+    gem.gridY = y;
+    _slots[t] = Slot{&gem, 1};
+    const auto come = static_cast<std::uint16_t>(1u << x);
+    _loneRows[static_cast<std::size_t>(y)] |= come;
+    _filledRows[static_cast<std::size_t>(y)] |= come;
+    _places[t] = _places[f];
+    gem.gridCell = to;
+}
+
 }  // namespace tesselgrove

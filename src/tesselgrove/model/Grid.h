@@ -111,6 +111,9 @@ public:
     // through here or swapPlaces, so that the index of positions stays true.
     void place(const GemPtr& gem, std::int32_t x, std::int32_t y) { place(*gem, x, y); }
     void place(Gem& gem, std::int32_t x, std::int32_t y);
+    // The same, inline for the gem filed alone in its cell that moves to an empty cell of the board
+    // (as gravity moves gems); defined with Gem (Gem.h), which a caller includes.
+    inline void placeFalling(Gem& gem, std::int32_t x, std::int32_t y);
     void swapPlaces(const GemPtr& a, const GemPtr& b);
     // Takes the gem out and uncounts its type; throws "Grid doesn't contain gem" for a stranger.
     void removeGem(const GemPtr& gem);

@@ -530,3 +530,38 @@ TEST(Grid, FilledRowsAndPlacingsFollowEveryChangeOfTheGems) {
             }
     }
 }
+
+// The falling move leaves the board as place does, whether it takes its quick way (the only gem of a
+// cell to an empty cell) or not: onto a filled cell, off the board, from off the board or from a
+// cell two gems share.
+TEST(Grid, AFallingMoveLeavesTheBoardAsAPlacingDoes) {
+    auto one = sampleGrid(fullBoard()), other = sampleGrid(fullBoard());
+    for (auto* grid : {one.get(), other.get()}) {
+        for (int i = 0; i < 12; ++i) grid->removeGem(grid->gems[static_cast<std::size_t>(5 * i)]);
+        auto above = std::make_shared<Gem>();
+        above->gridX = 3, above->gridY = -1;
+        grid->addGem(above);
+    }
+    std::mt19937 rng(5);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t which = pick(one->gems.size());
+        const int x = static_cast<int>(pick(9)), y = static_cast<int>(pick(10)) - 1;
+        const auto before = one->placings();
+        one->placeFalling(*one->gems[which], x, y);
+        other->place(other->gems[which], x, y);
+        ASSERT_GT(one->placings(), before) << "at step " << step;
+        ASSERT_EQ(positions(one->gems), positions(other->gems)) << "at step " << step;
+        ASSERT_EQ(one->offBoard(), other->offBoard()) << "at step " << step;
+        for (int cy = 0; cy < 9; ++cy) {
+            ASSERT_EQ(one->loneRow(cy), other->loneRow(cy)) << "row " << cy << " at step " << step;
+            ASSERT_EQ(one->filledRow(cy), other->filledRow(cy)) << "row " << cy << " at step " << step;
+            for (int cx = 0; cx < 9; ++cx) {
+                const auto& a = one->gemRef(cx, cy);
+                const auto& b = other->gemRef(cx, cy);
+                ASSERT_EQ(a ? &a - one->gems.data() : -1, b ? &b - other->gems.data() : -1)
+                    << "(" << cx << ", " << cy << ") at step " << step;
+            }
+        }
+    }
+}
