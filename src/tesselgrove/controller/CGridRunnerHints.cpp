@@ -26,6 +26,85 @@ constexpr std::size_t opposite(std::size_t d) {
     return (d + 2) % 4;
 }
 
+// A move of three gems from runs of these lengths around a cell, one of them next to it, where
+// `locked(d, i)` says whether place i of direction d's run is locked: for each of its gems the
+// direction (two bits) and the place in the run (a bit) it is taken from, three bits each, and
+// FOUND; 0 when the runs hold none.
+constexpr std::uint32_t FOUND = 1u << 15;
+template <class Locked>
+constexpr std::uint32_t moveShape(const std::array<std::uint32_t, 4>& length, Locked locked) {
+    // The place each gem of the move was taken from, and its direction.
+    std::array<std::uint32_t, 3> taken{};
+    std::array<std::size_t, 3> from{};
+    std::size_t size = 0;
+    const auto add = [&](std::size_t d, std::uint32_t i) {
+        taken[size] = static_cast<std::uint32_t>(d) | i << 2;
+        from[size] = d;
+        ++size;
+    };
+    const auto shape = [&] { return FOUND | taken[0] | taken[1] << 3 | taken[2] << 6; };
+    // The gems beside the mover make a line through the cell: both across the mover's axis, or
+    // both on the far side.
+    const auto makesLine = [&](std::size_t mover) {
+        const std::size_t a = from[1], b = from[2];
+        return (a % 2 != mover % 2 && b % 2 != mover % 2) || (a == opposite(mover) && b == opposite(mover));
+    };
+    // A line through the cell for the mover, when the runs hold one.
+    const auto assembleLine = [&](std::size_t mover) {
+        size = 1;
+        const std::size_t across = (mover + 1) % 4;
+        if (length[across] + length[opposite(across)] >= 2) {
+            for (std::size_t d = 0; d < 4 && size < 3; ++d)
+                if (d % 2 != mover % 2)
+                    for (std::uint32_t i = 0; i < length[d] && size < 3; ++i) add(d, i);
+        } else if (length[opposite(mover)] == 2) {
+            for (std::uint32_t i = 0; i < 2; ++i) add(opposite(mover), i);
+        }
+        return size == 3;
+    };
+    for (std::size_t d = 0; d < 4; ++d) {
+        // The run must start with a gem that could be swapped in.
+        if (length[d] == 0 || locked(d, 0)) continue;
+        size = 0;
+        add(d, 0);
+        for (std::size_t d2 = 0; d2 < 4 && size < 3; ++d2) {
+            if (d2 == d || length[d2] == 0) continue;
+            if (locked(d2, 0) && length[d2] < 2 && length[opposite(d2)] == 0) continue;
+            bool lockedAdded = false;
+            for (std::uint32_t i = 0; i < length[d2] && size < 3; ++i) {
+                add(d2, i);
+                lockedAdded = lockedAdded || locked(d2, i);
+            }
+            if (lockedAdded) ++d2;
+        }
+        // Three gems at right angles make no line: the mover's own line, if any, is listed.
+        if ((size == 3 && makesLine(d)) || assembleLine(d)) return shape();
+    }
+    return 0;
+}
+
+// A run's code: 0 for none; 1 + whether its place is locked for a run of one; 3 + whether its
+// first place is locked + 2 * whether its second is for a run of two.
+constexpr std::size_t RUN_CODES = 7;
+constexpr std::array<std::uint32_t, 3> RUN_CODE_BASE = {0, 1, 3};
+// moveShape for every shape of the runs, by the codes of the runs N, E, S, W (N lowest).
+constexpr std::array<std::uint16_t, RUN_CODES * RUN_CODES * RUN_CODES * RUN_CODES> SHAPES = [] {
+    std::array<std::uint16_t, RUN_CODES * RUN_CODES * RUN_CODES * RUN_CODES> shapes{};
+    for (std::size_t key = 0; key < shapes.size(); ++key) {
+        std::array<std::uint32_t, 4> length{};
+        std::array<std::array<bool, 2>, 4> locks{};
+        for (std::size_t d = 0, k = key; d < 4; ++d, k /= RUN_CODES) {
+            const auto code = static_cast<std::uint32_t>(k % RUN_CODES);
+            length[d] = code == 0 ? 0 : code < 3 ? 1 : 2;
+            const std::uint32_t bits = code - RUN_CODE_BASE[length[d]];
+            locks[d] = {(bits & 1) != 0, (bits & 2) != 0};
+        }
+        shapes[key] = static_cast<std::uint16_t>(
+            moveShape(length, [&locks](std::size_t d, std::uint32_t i) { return locks[d][i]; }));
+    }
+    return shapes;
+}();
+
 }  // namespace
 
 void CGridRunner::readBoard(bool all) {
@@ -167,52 +246,21 @@ struct CGridRunner::MoveRuns {
 
     // A move of three gems around the cell from the runs, one of them next to it: its places.
     bool find(std::array<const Place*, 3>& move) const {
-        // The direction each place of the move was taken from.
-        std::array<std::size_t, 3> from{};
-        std::size_t size = 0;
-        const auto add = [&](std::size_t d, std::uint32_t i) {
-            move[size] = at(d, i);
-            from[size] = d;
-            ++size;
-        };
-        // The gems beside the mover make a line through the cell: both across the mover's axis, or
-        // both on the far side.
-        const auto makesLine = [&](std::size_t mover) {
-            const std::size_t a = from[1], b = from[2];
-            return (a % 2 != mover % 2 && b % 2 != mover % 2) || (a == opposite(mover) && b == opposite(mover));
-        };
-        // A line through the cell for the mover, when the runs hold one.
-        const auto assembleLine = [&](std::size_t mover) {
-            size = 1;
-            const std::size_t across = (mover + 1) % 4;
-            if (length[across] + length[opposite(across)] >= 2) {
-                for (std::size_t d = 0; d < 4 && size < 3; ++d)
-                    if (d % 2 != mover % 2)
-                        for (std::uint32_t i = 0; i < length[d] && size < 3; ++i) add(d, i);
-            } else if (length[opposite(mover)] == 2) {
-                for (std::uint32_t i = 0; i < 2; ++i) add(opposite(mover), i);
-            }
-            return size == 3;
-        };
-        for (std::size_t d = 0; d < 4; ++d) {
-            // The run must start with a gem that could be swapped in.
-            if (length[d] == 0 || locked(d, 0)) continue;
-            size = 0;
-            add(d, 0);
-            for (std::size_t d2 = 0; d2 < 4 && size < 3; ++d2) {
-                if (d2 == d || length[d2] == 0) continue;
-                if (locked(d2, 0) && length[d2] < 2 && length[opposite(d2)] == 0) continue;
-                bool lockedAdded = false;
-                for (std::uint32_t i = 0; i < length[d2] && size < 3; ++i) {
-                    add(d2, i);
-                    lockedAdded = lockedAdded || locked(d2, i);
-                }
-                if (lockedAdded) ++d2;
-            }
-            // Three gems at right angles make no line: the mover's own line, if any, is listed.
-            if ((size == 3 && makesLine(d)) || assembleLine(d)) return true;
+        // The shape of the runs: per direction, its length and which of its places are locked.
+        std::size_t key = 0;
+        for (std::size_t d = 4; d-- > 0;) {
+            const std::uint32_t n = length[d];
+            const std::uint32_t first = n > 0 && at(d, 0)->locked(), second = n > 1 && at(d, 1)->locked();
+            key = key * RUN_CODES + RUN_CODE_BASE[n] + first + 2 * second;
         }
-        return false;
+        const std::uint32_t shape = SHAPES[key];
+        assert(shape == moveShape(length, [this](std::size_t d, std::uint32_t i) { return locked(d, i); }));
+        if (shape == 0) return false;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t taken = shape >> (3 * k);
+            move[k] = at(taken & 3, (taken >> 2) & 1);
+        }
+        return true;
     }
 };
 
