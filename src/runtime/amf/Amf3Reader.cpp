@@ -151,10 +151,9 @@ std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEa
 
 [[gnu::always_inline]] inline const Amf3Reader::Text* Amf3Reader::memberKey() {
     const std::uint32_t h = u29();
-    if (h == 1) return nullptr;
     if (!(h & 1)) [[likely]]
         return &tableText(h >> 1);
-    return &newText(readCount(h, 1));
+    return h == 1 ? nullptr : &newText(readCount(h, 1));
 }
 
 const Amf3Reader::Text& Amf3Reader::newText(std::uint32_t length) {
@@ -226,9 +225,7 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
 [[gnu::always_inline]] inline Amf3Reader::Opened Amf3Reader::opened(const Value& v) {
     const std::size_t index = objects_.size();
     std::uint64_t& e = objects_.add();
-    const std::uint64_t kind = wordKind(v.kind_);
-    if (addressTop_ == kTopUnknown && kind) addressTop_ = reinterpret_cast<std::uintptr_t>(v.node_) & kAddressTop;
-    if (const std::uint64_t w = word(v.node_, kind, true, 0, 0)) [[likely]]
+    if (const std::uint64_t w = word(v.node_, wordKind(v.kind_), true, 0, 0)) [[likely]]
         e = w;
     else
         openedWide(index, v);
@@ -236,6 +233,14 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
 }
 
 void Amf3Reader::openedWide(std::size_t index, const Value& v) {
+    // The first container of a word's kind sets the top bits that the words' addresses share.
+    if (const std::uint64_t kind = wordKind(v.kind_); addressTop_ == kTopUnknown && kind) {
+        addressTop_ = reinterpret_cast<std::uintptr_t>(v.node_) & kAddressTop;
+        if (const std::uint64_t w = word(v.node_, kind, true, 0, 0)) {
+            objects_[index] = w;
+            return;
+        }
+    }
     objects_[index] = ~std::uint64_t(7);  // wide, at no place yet
     Ref r;
     r.node = v.node_;
@@ -296,7 +301,7 @@ void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::mov
             if (marker == kObject)
                 readObject(out);
             else
-                take(out, readArray());
+                readArray(out);
             --depth_;
             height = std::max(height, height_ + 1);
             return;
@@ -372,26 +377,26 @@ Value Amf3Reader::readDate() {
     return d;
 }
 
-Value Amf3Reader::readArray() {
+void Amf3Reader::readArray(Value& out) {
     std::uint32_t h = u29();
-    if (!(h & 1)) return objectRef(h);
+    if (!(h & 1)) return take(out, objectRef(h));
     std::uint32_t dense = readCount(h, 1);
     const Text* key = &readText();
     const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
     if (key->key.empty()) {
-        Value result = arena_.array();
-        Array& items = result.asArray();
+        take(out, arena_.array());
+        Array& items = static_cast<detail::ArrayNode*>(out.node_)->items;
         items.resize(dense);
-        const Opened entry = opened(result);
+        const Opened entry = opened(out);
         for (Value& item : items) member(item, height);
         closed(entry, before, height);
-        return result;
+        return;
     }
     // An array with named members: an object of the names, then the indices.
-    Value result = arena_.objectWithRoom(0);
-    Object& obj = result.asObject();
-    const Opened entry = opened(result);
+    take(out, arena_.objectWithRoom(0));
+    Object& obj = static_cast<detail::ObjectNode*>(out.node_)->members;
+    const Opened entry = opened(out);
     while (!key->key.empty()) {
         Key name = key->key;  // reading the value may move the table
         Value v = memberValue(height);
@@ -403,7 +408,6 @@ Value Amf3Reader::readArray() {
         setMember(obj, std::to_string(i), std::move(v));
     }
     closed(entry, before, height);
-    return result;
 }
 
 std::size_t Amf3Reader::newTraits(std::uint32_t header) {

@@ -137,7 +137,8 @@ private:
     std::vector<Ref> wideRefs_;      // the Refs that do not fit in one
     // The top bits of the first container's address in a read: 0, or the tag some systems keep in
     // every heap address's top byte. A word holds only addresses with the same top bits.
-    static constexpr std::uint64_t kTopUnknown = 1;  // no container yet: no word holds an address
+    // Before the first container: no address's top bits (bit 3 is never one), so no word fits yet.
+    static constexpr std::uint64_t kTopUnknown = 8;
     std::uint64_t addressTop_ = kTopUnknown;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
@@ -212,8 +213,8 @@ private:
     static void take(Value& out, Value v);
     void closed(const Opened& at, std::uint64_t nodesLeftBefore, std::uint32_t height);
     Value readDate();
-    Value readArray();
-    // Reads into `out`, an undefined value (see member).
+    // These read into `out`, an undefined value (see member).
+    void readArray(Value& out);
     void readObject(Value& out);
     void readPlain(std::size_t traitsIndex, Value& out);
     Value readObject(std::size_t traitsIndex);
