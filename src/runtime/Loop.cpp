@@ -99,16 +99,19 @@ struct LaterThan {
 constexpr LaterThan laterThan;
 }  // namespace
 
-Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double due) {
-    std::uint32_t slot;
+std::uint32_t Loop::takeSlot() {
     if (freeSlots_.empty()) {
         if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
-        slot = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back(std::make_unique<Timer>());
-    } else {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
+        return static_cast<std::uint32_t>(slots_.size() - 1);
     }
+    const std::uint32_t slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    return slot;
+}
+
+Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double due) {
+    const std::uint32_t slot = takeSlot();
     Timer& timer = timerAt(slot);
     timer.fn = std::move(fn);
     timer.interval = interval;
@@ -133,6 +136,7 @@ void Loop::schedule(double due, std::uint32_t slot) {
 [[gnu::always_inline]] inline void Loop::freeSlot(std::uint32_t slot) {
     Timer& timer = timerAt(slot);
     timer.fn = nullptr;  // what the callback holds goes now
+    timer.call = nullptr;
     timer.id = 0;
     timer.running = false;
     freeSlots_.push_back(slot);
@@ -162,6 +166,19 @@ void Loop::dropStale() {
 
 Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
     return addTimer(std::move(fn), -1, now() + std::max(0.0, ms));
+}
+
+Loop::TimerId Loop::setTimeout(double ms, TimerCall fn, void* context, std::uint64_t arg) {
+    const double due = now() + std::max(0.0, ms);
+    const std::uint32_t slot = takeSlot();
+    Timer& timer = timerAt(slot);
+    timer.call = fn;
+    timer.context = context;
+    timer.arg = arg;
+    timer.interval = -1;
+    timer.id = (nextSerial_++ << SLOT_BITS) | slot;
+    schedule(due, slot);
+    return timer.id;
 }
 
 Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
@@ -248,6 +265,18 @@ bool Loop::runTimersUntil(double time, std::size_t limit) {
         if (timer.interval >= 0) {
             schedule(now() + std::max(timer.interval, 0.001), slot);
             runInterval(slot);
+            continue;
+        }
+        if (const TimerCall call = timer.call) {
+            void* const context = timer.context;
+            const std::uint64_t arg = timer.arg;
+            freeSlot(slot);
+            try {
+                call(context, arg);
+            } catch (...) {
+                reportUncaught(valueOfException(std::current_exception()));
+            }
+            runTicks();
             continue;
         }
         const std::function<void()> fn = std::move(timer.fn);

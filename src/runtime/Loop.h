@@ -61,6 +61,10 @@ public:
     // A one-shot timer; 0 ms runs on a later turn, never inside this call.
     // Timers due at the same time run in creation order.
     TimerId setTimeout(double ms, std::function<void()> fn);
+    // A one-shot timer that calls fn(context, arg), as setTimeout does its callback: for callers
+    // that set many timers, without a callback object of its own.
+    using TimerCall = void (*)(void* context, std::uint64_t arg);
+    TimerId setTimeout(double ms, TimerCall fn, void* context, std::uint64_t arg);
     // A repeating timer, first due after `ms`.
     TimerId setInterval(double ms, std::function<void()> fn);
     // Cancels a timer; unknown or finished ids are ignored.
@@ -122,6 +126,9 @@ private:
     // runs where it is kept; finished timers' slots are taken again by new ones.
     struct Timer {
         std::function<void()> fn;
+        TimerCall call = nullptr;  // instead of fn
+        void* context = nullptr;
+        std::uint64_t arg = 0;
         double interval = -1;  // < 0: one-shot
         TimerId id = 0;  // 0: a free slot, or an interval cleared while its callback runs
         std::uint64_t seq = 0;  // of its entry in the queue
@@ -162,6 +169,7 @@ private:
     Loop* previous_ = nullptr;
     bool runQueuedTicks();
     TimerId addTimer(std::function<void()>&& fn, double interval, double due);
+    std::uint32_t takeSlot();
     Timer* find(TimerId id);
     const Timer* find(TimerId id) const;
     void schedule(double due, std::uint32_t slot);

@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 #include <mutex>
-#include <type_traits>
 
 #include "lib/log/Log.h"
 #include "runtime/Loop.h"
@@ -30,16 +29,13 @@ struct CGridRunner::Presence {
     std::uint32_t generation = 0;
 };
 
-// What the loop's timer holds for a delayed step: small and trivially copyable, so that the timer's
-// callback needs no allocation of its own.
-struct CGridRunner::DelayedStep {
-    Presence* presence;
-    std::uint32_t generation;
-    std::uint32_t slot;
-    void operator()() const {
-        if (presence->generation == generation) presence->runner->runDelayed(slot);
-    }
-};
+// A delayed step's timer: its place is the presence's generation when it was set (high half) and
+// the step's slot (low half).
+void CGridRunner::runStep(void* presence, std::uint64_t place) {
+    auto* const at = static_cast<Presence*>(presence);
+    if (at->generation == static_cast<std::uint32_t>(place >> 32))
+        at->runner->runDelayed(static_cast<std::uint32_t>(place));
+}
 
 namespace {
 
@@ -441,8 +437,8 @@ void CGridRunner::delay(double seconds, Step step) {
         _freeDelayed.pop_back();
         _delayed[slot] = std::move(step);
     }
-    static_assert(std::is_trivially_copyable_v<DelayedStep> && sizeof(DelayedStep) <= 16);
-    rt::Loop::current().setTimeout(1000 * seconds + 1, DelayedStep{_presence, _presence->generation, slot});
+    rt::Loop::current().setTimeout(1000 * seconds + 1, &CGridRunner::runStep, _presence,
+                                   std::uint64_t{_presence->generation} << 32 | slot);
 }
 
 void CGridRunner::runDelayed(std::uint32_t slot) {

@@ -461,10 +461,10 @@ private:
         return static_cast<std::size_t>(p - first);
     }
 
-    // Delayed steps wait here; the loop's timer holds a small handle to their place instead of
-    // the step itself.
+    // Delayed steps wait here; the loop's timer holds their place (the presence, its generation
+    // and the slot) instead of the step itself.
     struct Presence;
-    struct DelayedStep;
+    static void runStep(void* presence, std::uint64_t place);
     void runDelayed(std::uint32_t slot);
     Presence* _presence;
     std::vector<Step> _delayed;

@@ -399,6 +399,47 @@ TEST(VirtualLoop, WhatAFrameQueuesRunsBeforeTheTimersDueAtItsTimeAndTheNextFrame
     EXPECT_EQ(log, (std::vector<std::string>{"f10", "k10", "kk10", "t10", "u15", "f20"}));
 }
 
+// What a plain-call timer's calls see: the loop, the log of the test and the timer's own id.
+struct PlainCallLog {
+    rt::VirtualLoop* loop;
+    std::vector<std::string> log;
+    rt::Loop::TimerId self = 0;
+    static void call(void* context, std::uint64_t arg) {
+        auto& at = *static_cast<PlainCallLog*>(context);
+        at.log.push_back("p" + std::to_string(arg) + "@" + std::to_string(static_cast<int>(at.loop->now())));
+        if (arg == 3) {
+            at.log.push_back(at.loop->hasTimer(at.self) ? "still set" : "finished");
+            at.loop->nextTick([&at] { at.log.push_back("k"); });
+        }
+        if (arg == 4) throw std::runtime_error("boom");
+    }
+};
+
+TEST(VirtualLoop, PlainCallTimersKeepTheOrderTheCancellingAndTheErrorsOfCallbackTimers) {
+    rt::VirtualLoop loop;
+    PlainCallLog at{&loop, {}};
+    std::vector<std::string> reported;
+    loop.uncaughtError.add([&](const rt::Value& v) { reported.push_back(v.toString()); });
+    loop.setTimeout(10, [&] { at.log.push_back("f@" + std::to_string(static_cast<int>(loop.now()))); });
+    loop.setTimeout(10, &PlainCallLog::call, &at, 1);
+    const auto cleared = loop.setTimeout(10, &PlainCallLog::call, &at, 2);
+    at.self = loop.setTimeout(5, &PlainCallLog::call, &at, 3);
+    loop.setTimeout(20, &PlainCallLog::call, &at, 4);
+    loop.setTimeout(20, [&] { at.log.push_back("g@" + std::to_string(static_cast<int>(loop.now()))); });
+    loop.setTimeout(-7, &PlainCallLog::call, &at, 5);  // as 0 ms: on a later turn
+    EXPECT_TRUE(at.log.empty());
+    EXPECT_TRUE(loop.hasTimer(cleared));
+    loop.clearTimer(cleared);
+    EXPECT_FALSE(loop.hasTimer(cleared));
+    // Takes the cleared timer's place.
+    loop.setTimeout(15, [&] { at.log.push_back("h@" + std::to_string(static_cast<int>(loop.now()))); });
+    loop.advance(30);
+    EXPECT_EQ(at.log, (std::vector<std::string>{"p5@0", "p3@5", "finished", "k", "f@10", "p1@10", "h@15",
+                                                 "p4@20", "g@20"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"Error: boom"}));
+    EXPECT_FALSE(loop.hasTimer(at.self));
+}
+
 TEST(Random, RestoringTheDeviceSeededSourceGivesBackTheSameOne) {
     rt::setRandom(nullptr);
     rt::Random* const own = &rt::random();
