@@ -141,8 +141,6 @@ namespace {
 
 using Entry = Object::Entry;
 
-Value* allocateValues(std::size_t n) { return static_cast<Value*>(::operator new(n * sizeof(Value))); }
-
 std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 void indexKey(detail::KeyList& list, std::uint32_t at) {
@@ -187,6 +185,10 @@ void KeyList::release(KeyList* list, std::uint64_t n) noexcept {
 
 }  // namespace detail
 
+Object::Block* Object::allocateBlock(std::size_t capacity) {
+    return new (::operator new(sizeof(Block) + capacity * sizeof(Value))) Block{nullptr};
+}
+
 Object::Object(std::initializer_list<Entry> entries) : Object() {
     reserve(entries.size());
     for (const auto& e : entries) set(e.first, e.second);
@@ -195,11 +197,12 @@ Object::Object(std::initializer_list<Entry> entries) : Object() {
 // Shares the other's keys.
 Object::Object(const Object& o) : Object() {
     if (o.size_ == 0) return;
-    data_ = allocateValues(o.size_);
+    block_ = allocateBlock(o.size_);
     capacity_ = o.size_;
-    for (; size_ < o.size_; ++size_) new (data_ + size_) Value(o.data_[size_]);
-    keys_ = o.keys_;
-    keys_->refs.fetch_add(1, std::memory_order_relaxed);
+    const Value* from = o.values();
+    for (Value* to = block_->values(); size_ < o.size_; ++size_) new (to + size_) Value(from[size_]);
+    block_->keys = o.keyList();
+    block_->keys->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 Object::Object(Object&& o) noexcept : Object() { *this = std::move(o); }
@@ -217,23 +220,27 @@ Object& Object::operator=(Object&& o) noexcept {
     if (this == &o) return *this;
     clear();
     if (!o.inline_) {
-        if (!inline_ && data_) ::operator delete(data_);
-        data_ = std::exchange(o.data_, nullptr);
+        freeBlock();
+        block_ = std::exchange(o.block_, const_cast<Block*>(&kNoRoom));
         size_ = std::exchange(o.size_, 0);
         capacity_ = o.capacity_;
         inline_ = 0;
         o.capacity_ = 0;
-        keys_ = std::exchange(o.keys_, nullptr);
         return *this;
     }
     if (capacity_ < o.size_) {
-        if (!inline_ && data_) ::operator delete(data_);
-        data_ = allocateValues(o.size_);
+        freeBlock();
+        block_ = allocateBlock(o.size_);
         capacity_ = o.size_;
         inline_ = 0;
     }
-    for (; size_ < o.size_; ++size_) new (data_ + size_) Value(std::move(o.data_[size_]));
-    keys_ = std::exchange(o.keys_, nullptr);
+    Value* to = values();
+    Value* from = o.values();
+    for (; size_ < o.size_; ++size_) new (to + size_) Value(std::move(from[size_]));
+    if (detail::KeyList* list = o.keyList()) {
+        setKeyList(list);
+        o.setKeyList(nullptr);
+    }
     o.clear();
     return *this;
 }
@@ -242,16 +249,20 @@ Object::~Object() { release(); }
 
 void Object::release() noexcept {
     clear();
-    if (!inline_ && data_) ::operator delete(data_);
-    data_ = nullptr;
+    freeBlock();
+    block_ = const_cast<Block*>(&kNoRoom);
     capacity_ = 0;
     inline_ = 0;
 }
 
 void Object::clear() {
-    for (std::uint32_t i = size_; i > 0; --i) data_[i - 1].~Value();
+    Value* values = this->values();
+    for (std::uint32_t i = size_; i > 0; --i) values[i - 1].~Value();
     size_ = 0;
-    if (keys_) detail::KeyList::release(std::exchange(keys_, nullptr));
+    if (detail::KeyList* list = keyList()) {
+        setKeyList(nullptr);
+        detail::KeyList::release(list);
+    }
 }
 
 void Object::reserve(std::size_t n) {
@@ -261,32 +272,36 @@ void Object::reserve(std::size_t n) {
 // Moves the values into a block of their own with room for `capacity`.
 void Object::moveTo(std::size_t capacity) {
     if (capacity > (std::uint32_t(1) << 31) - 1) throw std::length_error("object too large");
-    Value* block = allocateValues(capacity);
+    Block* block = allocateBlock(capacity);
+    block->keys = keyList();
+    Value* from = values();
+    Value* to = block->values();
     for (std::uint32_t i = 0; i < size_; ++i) {
-        new (block + i) Value(std::move(data_[i]));
-        data_[i].~Value();
+        new (to + i) Value(std::move(from[i]));
+        from[i].~Value();
     }
-    if (!inline_ && data_) ::operator delete(data_);
-    data_ = block;
+    freeBlock();
+    block_ = block;
     capacity_ = static_cast<std::uint32_t>(capacity);
     inline_ = 0;
 }
 
 void Object::ownKeys(std::size_t room) {
+    detail::KeyList* old = keyList();
     detail::KeyList* list = detail::KeyList::make(std::max<std::size_t>(room, size_));
-    for (; list->size < size_; ++list->size) new (list->keys() + list->size) Key(keys_->keys()[list->size]);
+    for (; list->size < size_; ++list->size) new (list->keys() + list->size) Key(old->keys()[list->size]);
     try {
         reindex(*list);
     } catch (...) {
         detail::KeyList::release(list);
         throw;
     }
-    if (keys_) detail::KeyList::release(keys_);
-    keys_ = list;
+    if (old) detail::KeyList::release(old);
+    setKeyList(list);
 }
 
 void Object::addKey(const Key& key) {
-    detail::KeyList* list = keys_;
+    detail::KeyList* list = keyList();
     if (list && size_ < list->size && list->keys()[size_] == key) return;  // the list's next key
     if (list && list->refs.load(std::memory_order_acquire) == 1 && list->size > size_) {
         // Ours alone, with keys past ours (members erased or a shape of longer objects): cut.
@@ -296,7 +311,7 @@ void Object::addKey(const Key& key) {
     }
     if (!list || list->size == list->capacity || list->refs.load(std::memory_order_acquire) != 1) {
         ownKeys(size_ < 2 ? 4 : 2 * std::size_t(size_));
-        list = keys_;
+        list = keyList();
     }
     new (list->keys() + list->size) Key(key);
     ++list->size;
@@ -316,8 +331,9 @@ std::ptrdiff_t Object::position(std::string_view key) const {
             if (keys[i] == key) return i;
         return -1;
     }
-    const std::uint32_t* slots = keys_->slots;
-    const Key* keys = keys_->keys();
+    const detail::KeyList* list = keyList();
+    const std::uint32_t* slots = list->slots;
+    const Key* keys = list->keys();
     const std::size_t mask = slots[0] - 1;
     for (std::size_t s = hashOf(key) & mask;; s = (s + 1) & mask) {
         const std::uint32_t at = slots[s + 1];
@@ -336,12 +352,12 @@ std::ptrdiff_t Object::position(const Key& key) const {
 
 const Value* Object::find(std::string_view key) const {
     std::ptrdiff_t i = position(key);
-    return i < 0 ? nullptr : &data_[i];
+    return i < 0 ? nullptr : values() + i;
 }
 
 Value* Object::find(std::string_view key) {
     std::ptrdiff_t i = position(key);
-    return i < 0 ? nullptr : &data_[i];
+    return i < 0 ? nullptr : values() + i;
 }
 
 Value Object::get(std::string_view key) const {
@@ -355,37 +371,39 @@ Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
     if (size_ == capacity_) growValues();
     addKey(Key(key));
-    new (data_ + size_) Value();
-    return data_[size_++];
+    return *new (values() + size_++) Value();
 }
 
 Value Object::assign(Key key, Value v) {
     if (std::ptrdiff_t at = position(key); at >= 0) {
-        data_[at].swap(v);
+        values()[at].swap(v);
         return v;
     }
     if (size_ == capacity_) growValues();
     addKey(key);
-    new (data_ + size_) Value(std::move(v));
+    new (values() + size_) Value(std::move(v));
     ++size_;
     return Value();
 }
 
 bool Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced, const Object* like) {
     if (size_ + n > capacity_) moveTo(size_ + n);
-    if (like && like->keys_ && size_ == 0 && n && n <= like->keys_->size) {
+    detail::KeyList* shape = like ? like->keyList() : nullptr;
+    if (shape && size_ == 0 && n && n <= shape->size) {
         // Keys equal to the first of a list are distinct: no member replaces another.
-        const Key* keys = like->keys_->keys();
+        const Key* keys = shape->keys();
         std::size_t i = 0;
         while (i < n && from[i].first == keys[i]) ++i;
         if (i == n) {
-            keys_ = like->keys_;
-            keys_->refs.fetch_add(1, std::memory_order_relaxed);
-            for (; size_ < n; ++size_) new (data_ + size_) Value(std::move(from[size_].second));
+            setKeyList(shape);
+            shape->refs.fetch_add(1, std::memory_order_relaxed);
+            Value* to = values();
+            for (; size_ < n; ++size_) new (to + size_) Value(std::move(from[size_].second));
             return true;
         }
     }
-    if (!keys_ || keys_->capacity < size_ + n) ownKeys(size_ + n);
+    if (n == 0) return false;
+    if (const detail::KeyList* list = keyList(); !list || list->capacity < size_ + n) ownKeys(size_ + n);
     for (Entry* e = from; e != from + n; ++e) {
         Value old = assign(std::move(e->first), std::move(e->second));
         if (replaced && !old.isPrimitive()) replaced->push_back(std::move(old));
@@ -396,18 +414,24 @@ bool Object::assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced,
 bool Object::erase(std::string_view key) {
     std::ptrdiff_t pos = position(key);
     if (pos < 0) return false;
-    if (keys_->refs.load(std::memory_order_acquire) != 1 || keys_->size != size_) ownKeys(size_);
-    Key* keys = keys_->keys();
+    if (const detail::KeyList* list = keyList(); list->refs.load(std::memory_order_acquire) != 1 || list->size != size_)
+        ownKeys(size_);
+    detail::KeyList* list = keyList();
+    Key* keys = list->keys();
+    Value* values = this->values();
     for (std::uint32_t i = static_cast<std::uint32_t>(pos) + 1; i < size_; ++i) {
         keys[i - 1] = std::move(keys[i]);
-        data_[i - 1] = std::move(data_[i]);
+        values[i - 1] = std::move(values[i]);
     }
     --size_;
     keys[size_].~Key();
-    data_[size_].~Value();
-    keys_->size = size_;
-    reindex(*keys_);
-    if (size_ == 0) detail::KeyList::release(std::exchange(keys_, nullptr));
+    values[size_].~Value();
+    list->size = size_;
+    reindex(*list);
+    if (size_ == 0) {
+        setKeyList(nullptr);
+        detail::KeyList::release(list);
+    }
     return true;
 }
 
@@ -577,9 +601,13 @@ void Value::destroy(Kind kind, Node* node) noexcept {
         } else {
             auto* o = static_cast<ObjectNode*>(node);
             Object& members = o->members;
-            for (std::uint32_t i = 0; i < members.size_; ++i) giveUp(members.data_[i]);
-            if (members.keys_) dispose.release(members.keys_);
-            if (!members.inline_ && members.data_) ::operator delete(members.data_);
+            for (const Value *v = members.values(), *end = v + members.size_; v != end; ++v) giveUp(*v);
+            if (members.inline_) {
+                if (KeyList* list = members.own_.keys) dispose.release(list);
+            } else if (members.capacity_) {
+                if (KeyList* list = members.block_->keys) dispose.release(list);
+                ::operator delete(members.block_);
+            }
             dispose.forget(o);
         }
         if (dead.empty()) return;
@@ -621,16 +649,17 @@ Value Value::object(std::initializer_list<std::pair<std::string, Value>> members
         auto m = members.begin();
         while (m != members.end() && *key == m->first) ++m, ++key;
         if (m == members.end()) {
-            o.keys_ = shape;
+            o.setKeyList(shape);
             shape->refs.fetch_add(1, std::memory_order_relaxed);
-            for (const auto& member : members) new (o.data_ + o.size_++) Value(member.second);
+            Value* values = o.values();
+            for (const auto& member : members) new (values + o.size_++) Value(member.second);
             return v;
         }
     }
     for (const auto& m : members) o.set(m.first, m.second);
-    if (o.keys_ != shape) {
+    if (o.keyList() != shape) {
         if (shape) KeyList::release(shape);
-        shape = o.keys_;
+        shape = o.keyList();
         shape->refs.fetch_add(1, std::memory_order_relaxed);
     }
     return v;

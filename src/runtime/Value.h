@@ -476,9 +476,9 @@ public:
     // Room for n members without growing.
     void reserve(std::size_t n);
 
-    const_iterator begin() const noexcept { return {keyData(), data_}; }
+    const_iterator begin() const noexcept { return {keyData(), values()}; }
     const_iterator end() const noexcept { return begin() + size_; }
-    iterator begin() noexcept { return {keyData(), data_}; }
+    iterator begin() noexcept { return {keyData(), values()}; }
     iterator end() noexcept { return begin() + size_; }
 
     // Past this many members an object's keys are found through an index.
@@ -489,7 +489,29 @@ private:
     friend class Value;
     friend class Amf3Reader;  // builds objects in place
     friend class Amf3Writer;  // knows objects of one key list alike
-    const Key* keyData() const noexcept { return keys_ ? keys_->keys() : nullptr; }
+    // The key list, then the room for the values.
+    struct Block {
+        detail::KeyList* keys;
+        Value* values() noexcept { return reinterpret_cast<Value*>(this + 1); }
+    };
+    static Block* allocateBlock(std::size_t capacity);
+    Block* block() const noexcept { return inline_ ? const_cast<Block*>(&own_) : block_; }
+    detail::KeyList* keyList() const noexcept { return block()->keys; }
+    // Only for an object with room.
+    void setKeyList(detail::KeyList* list) noexcept { block()->keys = list; }
+    Value* values() const noexcept { return block()->values(); }
+    void freeBlock() noexcept {
+        if (!inline_ && capacity_) ::operator delete(block_);
+    }
+    struct InNode {};
+    // An object of a node made with room for `room` values.
+    Object(InNode, std::uint32_t room) noexcept : capacity_(room), inline_(1), own_{nullptr} {}
+    // Of an inline object: right after it, the room its node was made with.
+    Value* inlineValues() const noexcept { return const_cast<Block&>(own_).values(); }
+    const Key* keyData() const noexcept {
+        const detail::KeyList* list = keyList();
+        return list ? list->keys() : nullptr;
+    }
     std::ptrdiff_t position(std::string_view key) const;
     std::ptrdiff_t position(const Key& key) const;
     // Adds `key`, which no member has, as the key of the next member (at size_) and leaves
@@ -501,11 +523,17 @@ private:
     void growValues() { moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_)); }
     void release() noexcept;
 
-    detail::KeyList* keys_ = nullptr;  // null while the object has no members
-    Value* data_ = nullptr;
+    // An object in a node is inline: it ends with the head of a block whose room is the rest of
+    // the node's. Any other object, or one that outgrew that room, has a block of its own, or
+    // kNoRoom while its capacity is 0. The key list is null while the object has no members.
+    static constexpr Block kNoRoom{nullptr};
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ : 31;
-    std::uint32_t inline_ : 1;  // data_ is the block its node was made with, not freed here
+    std::uint32_t inline_ : 1;
+    union {
+        Block own_;  // inline
+        Block* block_ = const_cast<Block*>(&kNoRoom);
+    };
 };
 
 // Room for the nodes of one tree as it is built (a decoded document). Nodes are laid out in
@@ -578,6 +606,7 @@ struct ArrayNode : Node {
 };
 // An object's node, made with room for its first members in the same block.
 struct ObjectNode : Node {
+    explicit ObjectNode(std::uint32_t room) noexcept : members(Object::InNode{}, room) {}
     static ObjectNode* make(std::size_t room, NodeArena* arena = nullptr);
     static void free(ObjectNode* node) noexcept;
     Object members;
@@ -609,19 +638,16 @@ inline Object& Value::asObject() const { return node<detail::ObjectNode>(Kind::O
 inline void Value::push(Value v) const { asArray().push_back(std::move(v)); }
 
 inline detail::ObjectNode* detail::ObjectNode::make(std::size_t room, NodeArena* arena) {
+    // The members are last: the room after the node is the room after them.
+    static_assert(sizeof(ObjectNode) == sizeof(Node) + sizeof(Object) && alignof(Object) <= sizeof(Node));
     static_assert(sizeof(ObjectNode) % alignof(Value) == 0 && sizeof(Value) % 8 == 0);
     if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
     const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Value);
     std::uint32_t at = 0;
     void* block = arena ? arena->take(bytes, at) : ::operator new(bytes);
-    auto* node = new (block) ObjectNode();  // cannot throw
+    auto* node = new (block) ObjectNode(static_cast<std::uint32_t>(room));  // cannot throw
     node->chunk = at;
     if (arena) arena->made(at);
-    if (room) {
-        node->members.data_ = reinterpret_cast<Value*>(node + 1);
-        node->members.capacity_ = static_cast<std::uint32_t>(room);
-        node->members.inline_ = 1;
-    }
     return node;
 }
 

@@ -428,21 +428,23 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
 // traits and grown as needed. Their keys are those of the key list of objects read before with
 // the same first key, as long as they follow it; a small object is searched for a repeated key in
 // place, a larger one through its index.
-[[gnu::always_inline]] inline void Amf3Reader::place(Object& obj, const Key& key, std::uint32_t& height) {
+[[gnu::always_inline]] inline void Amf3Reader::place(Object& obj, Object::Block*& block, const Key& key,
+                                                     std::uint32_t& height) {
     const std::uint32_t n = obj.size_;
-    const detail::KeyList* list = obj.keys_;
+    const detail::KeyList* list = block->keys;
     // The list's next key: its keys are distinct, so none before it repeats it.
     if (list && n < list->size && list->keys()[n] == key) [[likely]]
-        return placeNext(obj, height);
+        return placeNext(obj, block, height);
     placeOther(obj, key, height);
+    block = obj.block();
 }
 
-[[gnu::always_inline]] inline void Amf3Reader::placeNext(Object& obj, std::uint32_t& height) {
+[[gnu::always_inline]] inline void Amf3Reader::placeNext(Object& obj, Object::Block*& block, std::uint32_t& height) {
     const std::uint32_t n = obj.size_;
     if (n == obj.capacity_) [[unlikely]]
-        widen(obj);
+        block = widen(obj);
     // Reading the value cannot move the object's values: nothing else reaches them meanwhile.
-    Value* v = new (obj.data_ + n) Value();
+    Value* v = new (block->values() + n) Value();
     obj.size_ = n + 1;
     member(*v, height);
 }
@@ -451,20 +453,20 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
     return key.quickHash() >> 59;
 }
 
-[[gnu::always_inline]] inline bool Amf3Reader::startShape(Object& obj, const Key& first) {
+[[gnu::always_inline]] inline const detail::KeyList* Amf3Reader::startShape(Object& obj, const Key& first) {
     Shape& shape = shapes_[shapeSlot(first)];
-    if (!shape.list || !(shape.list->keys()[0] == first)) return false;
+    if (!shape.list || !(shape.list->keys()[0] == first)) return nullptr;
     ++shape.given;
-    obj.keys_ = shape.list;
-    return true;
+    obj.own_.keys = shape.list;  // made inline
+    return shape.list;
 }
 
-[[gnu::always_inline]] inline bool Amf3Reader::startShape(Object& obj, const Text& first) {
+[[gnu::always_inline]] inline const detail::KeyList* Amf3Reader::startShape(Object& obj, const Text& first) {
     Shape& shape = shapes_[first.shape];
-    if (!shape.list || !(shape.list->keys()[0] == first.key)) return false;
+    if (!shape.list || !(shape.list->keys()[0] == first.key)) return nullptr;
     ++shape.given;
-    obj.keys_ = shape.list;
-    return true;
+    obj.own_.keys = shape.list;  // made inline
+    return shape.list;
 }
 
 [[gnu::noinline]] void Amf3Reader::placeOther(Object& obj, const Key& key, std::uint32_t& height) {
@@ -477,21 +479,22 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
     }
     const Key* keys = obj.keyData();
     for (std::uint32_t i = 0; i < n; ++i)
-        if (keys[i] == key) return repeated(obj.data_[i], height);
+        if (keys[i] == key) return repeated(obj.values()[i], height);
     if (n == obj.capacity_) widen(obj);
     obj.addKey(key);
-    Value* v = new (obj.data_ + n) Value();
+    Value* v = new (obj.values() + n) Value();
     obj.size_ = n + 1;
     member(*v, height);
 }
 
 // The key list of the object just read serves the next ones of its first key.
 void Amf3Reader::remember(const Object& obj) {
-    if (!obj.keys_) return;
-    Shape& shape = shapes_[shapeSlot(obj.keys_->keys()[0])];
-    if (shape.list == obj.keys_) return;
+    detail::KeyList* list = obj.keyList();
+    if (!list) return;
+    Shape& shape = shapes_[shapeSlot(list->keys()[0])];
+    if (shape.list == list) return;
     if (shape.list) detail::KeyList::release(shape.list, kHeld - shape.given);
-    shape.list = obj.keys_;
+    shape.list = list;
     shape.given = 0;
     shape.list->refs.fetch_add(kHeld, std::memory_order_relaxed);
 }
@@ -507,11 +510,12 @@ void Amf3Reader::repeated(Value& slot, std::uint32_t& height) {
     keep(std::move(v));
 }
 
-void Amf3Reader::widen(Object& obj) {
-    if (obj.inline_ && arena_.extend(obj.data_ + obj.capacity_, sizeof(Value)))
+Object::Block* Amf3Reader::widen(Object& obj) {
+    if (obj.inline_ && arena_.extend(obj.inlineValues() + obj.capacity_, sizeof(Value)))
         ++obj.capacity_;
     else
         obj.growValues();
+    return obj.block();
 }
 
 void Amf3Reader::readObject(Value& out) {
@@ -539,13 +543,15 @@ void Amf3Reader::readObject(Value& out) {
     Object& obj = static_cast<detail::ObjectNode*>(out.node_)->members;
     const Opened entry = opened(out);  // still open: no reference may reach it
     if (const Text* key = memberKey()) {
+        Object::Block* block = &obj.own_;  // the object's, as it grows
         // The first key, when it is one remembered, gives the object its list and its first member.
-        if (startShape(obj, *key)) placeNext(obj, height), key = memberKey();
-        const detail::KeyList* shape = obj.keys_;  // as remembered
-        for (; key; key = memberKey()) place(obj, key->key, height);
-        if (obj.keys_ != shape) remember(obj);
+        const detail::KeyList* shape = startShape(obj, *key);  // as remembered
+        if (shape) placeNext(obj, block, height), key = memberKey();
+        for (; key; key = memberKey()) place(obj, block, key->key, height);
+        if (block->keys != shape) remember(obj);
     }
-    if (obj.size_ < obj.capacity_ && obj.inline_ && arena_.giveBack(obj.data_ + obj.capacity_, obj.data_ + obj.size_))
+    if (obj.size_ < obj.capacity_ && obj.inline_ &&
+        arena_.giveBack(obj.inlineValues() + obj.capacity_, obj.inlineValues() + obj.size_))
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
     closed(entry, before, height);
@@ -564,26 +570,28 @@ void Amf3Reader::readObject(Value& out) {
     if (aliased) {
         startShape(obj, classKey_);  // or the key is added
         obj.addKey(classKey_);
-        new (obj.data_) Value(traits_[traitsIndex].className);
+        new (obj.values()) Value(traits_[traitsIndex].className);
         obj.size_ = 1;
     }
     const Opened entry = opened(result);  // still open: no reference may reach it
     // The first key, when it is one remembered, gives the object its list and its first member.
     const Key* key = nullptr;  // the next dynamic one
+    const detail::KeyList* shape = nullptr;  // as remembered
+    Object::Block* block = &obj.own_;  // the object's, as it grows
     std::size_t i = 0;
     if (sealed && !aliased) {
-        if (startShape(obj, traits_[traitsIndex].members[0])) placeNext(obj, height), i = 1;
+        if ((shape = startShape(obj, traits_[traitsIndex].members[0]))) placeNext(obj, block, height), i = 1;
     } else if (!sealed && traits_[traitsIndex].dynamic && !(key = &readKey())->empty() && !aliased) {
-        if (startShape(obj, *key)) placeNext(obj, height), key = &readKey();
+        if ((shape = startShape(obj, *key))) placeNext(obj, block, height), key = &readKey();
     }
-    const detail::KeyList* shape = aliased ? nullptr : obj.keys_;  // as remembered
-    for (; i < sealed; ++i) place(obj, traits_[traitsIndex].members[i], height);
+    for (; i < sealed; ++i) place(obj, block, traits_[traitsIndex].members[i], height);
     if (traits_[traitsIndex].dynamic)
-        for (key = key ? key : &readKey(); !key->empty(); key = &readKey()) place(obj, *key, height);
-    if (obj.size_ < obj.capacity_ && obj.inline_ && arena_.giveBack(obj.data_ + obj.capacity_, obj.data_ + obj.size_))
+        for (key = key ? key : &readKey(); !key->empty(); key = &readKey()) place(obj, block, *key, height);
+    if (obj.size_ < obj.capacity_ && obj.inline_ &&
+        arena_.giveBack(obj.inlineValues() + obj.capacity_, obj.inlineValues() + obj.size_))
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
-    if (obj.keys_ != shape) remember(obj);
+    if (block->keys != shape) remember(obj);
     closed(entry, before, height);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;

@@ -179,20 +179,21 @@ private:
     Value otherContainer(std::uint8_t marker);
     std::size_t newTraits(std::uint32_t header);
     // Reads a member of an object being read: a repeated key keeps its first place and takes
-    // the last value.
-    void place(Object& obj, const Key& key, std::uint32_t& height);
+    // the last value. `block` is the object's, kept up to date as the object grows.
+    void place(Object& obj, Object::Block*& block, const Key& key, std::uint32_t& height);
     void repeated(Value& slot, std::uint32_t& height);
     void placeOther(Object& obj, const Key& key, std::uint32_t& height);
     static std::size_t shapeSlot(const Key& key);
-    // Gives an object yet without members the remembered key list of its first key, if any.
-    bool startShape(Object& obj, const Key& first);
-    bool startShape(Object& obj, const Text& first);
+    // Gives an object yet without members the remembered key list of its first key, if any, and
+    // gives that list (or null).
+    const detail::KeyList* startShape(Object& obj, const Key& first);
+    const detail::KeyList* startShape(Object& obj, const Text& first);
     // Reads the value of a member whose key its object's key list already has next.
-    void placeNext(Object& obj, std::uint32_t& height);
+    void placeNext(Object& obj, Object::Block*& block, std::uint32_t& height);
     void remember(const Object& obj);
     void forgetShapes() noexcept;
-    // Room for one more member of an object being read.
-    void widen(Object& obj);
+    // Room for one more member of an object being read; gives its block.
+    Object::Block* widen(Object& obj);
     Value objectRef(std::uint32_t header);
     void countNodes(std::uint64_t n);
     // A container's place in the reference table.

@@ -100,3 +100,47 @@ TEST(Object, MembersSurviveEveryChangeOfTheirBlock) {
         }
     }
 }
+
+// Members moved from one node's object to another's stay whole, whether they fit in the target's
+// room or not, and whether either object had outgrown its own room; both objects go on working.
+TEST(Object, MembersMovedBetweenNodesStayWhole) {
+    struct Case {
+        std::size_t targetRoom, targetCount, sourceRoom, sourceCount;
+    };
+    for (const Case c : {Case{4, 1, 4, 3}, {2, 0, 4, 3}, {0, 0, 0, 0}, {4, 2, 0, 3}, {1, 3, 2, 2}, {3, 0, 3, 12}}) {
+        SCOPED_TRACE(::testing::Message() << "target room " << c.targetRoom << " with " << c.targetCount
+                                          << ", source room " << c.sourceRoom << " with " << c.sourceCount);
+        Value target = Value::objectWithRoom(c.targetRoom);
+        for (std::size_t i = 0; i < c.targetCount; ++i) target.set("old" + std::to_string(i), Value::array({1}));
+        Value source = Value::objectWithRoom(c.sourceRoom);
+        std::vector<std::string> names;
+        std::vector<Value> items;
+        for (std::size_t i = 0; i < c.sourceCount; ++i) {
+            names.push_back(kKeys[i % kKeys.size()] + std::to_string(i));
+            items.push_back(Value::array({static_cast<double>(i)}));
+            source.set(names.back(), items.back());
+        }
+
+        target.asObject() = std::move(source.asObject());
+        ASSERT_EQ(keysOf(target.asObject()), names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(target[names[i]].strictEquals(items[i])) << names[i];
+            EXPECT_EQ(items[i].holders(), 2u) << names[i];
+        }
+        EXPECT_EQ(source.size(), 0u);
+        source.set("again", 1);
+        EXPECT_EQ(keysOf(source.asObject()), std::vector<std::string>{"again"});
+
+        target.set("more", 2);
+        names.push_back("more");
+        EXPECT_EQ(keysOf(target.asObject()), names);
+        ASSERT_TRUE(target.asObject().erase(names.front()));
+        names.erase(names.begin());
+        EXPECT_EQ(keysOf(target.asObject()), names);
+        target.asObject().clear();
+        EXPECT_EQ(target.size(), 0u);
+        for (const Value& item : items) EXPECT_EQ(item.holders(), 1u);
+        target.set("last", 3);
+        EXPECT_EQ(keysOf(target.asObject()), std::vector<std::string>{"last"});
+    }
+}
