@@ -252,13 +252,6 @@ public:
     std::uint32_t shuffleAttempts() const { return _shuffleAttempts; }
 
 protected:
-    // A fixed kind's number (Gem::kind): its place in the list of fixed kinds.
-    static consteval std::uint32_t fixedKind(std::string_view type) {
-        std::uint32_t i = 0;
-        while (GameVocabulary::FIXED_KINDS[i] != type) ++i;
-        return i;
-    }
-
     // The board and two places around it (where only a freshly generated gem may stand) as one
     // search reads it: the first gem of each place, its type as a number (equal for equal types)
     // and what its rule book says of it. Built by readBoard at the start of a search; valid while

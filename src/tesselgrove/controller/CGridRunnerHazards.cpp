@@ -102,7 +102,7 @@ std::int32_t CGridRunner::ripeLives(const Gem& gem) {
 // ---- Bubbles ---------------------------------------------------------------------------------------
 
 void CGridRunner::handleFloating(Step next) {
-    static constexpr std::uint32_t SOAP = fixedKind(V::GEM_TYPE_SOAP);
+    static constexpr std::uint32_t SOAP = Gem::fixedKind(V::GEM_TYPE_SOAP);
     const TimeSet& times = *_game->timeSet;
     _ripeSoaps.clear();
     for (const auto& gem : _grid->gems) {
@@ -236,7 +236,7 @@ void CGridRunner::checkFloatingGameOver(Step next) {
 void CGridRunner::handleBushes(Step next) {
     static constexpr std::uint32_t TARGETS = 3;
     static constexpr std::uint32_t DRAWS_MAX = 100;
-    static constexpr std::uint32_t BUSH = fixedKind(V::GEM_TYPE_BUSH);
+    static constexpr std::uint32_t BUSH = Gem::fixedKind(V::GEM_TYPE_BUSH);
     // In a phase still quiet, nothing touched a gem since the bubbles' walk set the same marks: on a
     // board without bushes this walk would change nothing and find nothing.
     if (_hazardsQuiet && _grid->nbKind(BUSH) == 0) {
@@ -298,8 +298,8 @@ void CGridRunner::handleBushes(Step next) {
 // ---- Spreaders -------------------------------------------------------------------------------------
 
 void CGridRunner::handleSpreaders(Step next) {
-    static constexpr std::uint32_t SPREADER = fixedKind(V::GEM_TYPE_SPREADER);
-    static constexpr std::uint32_t SPREADER_LOCK = fixedKind(V::GEM_TYPE_SPREADER_LOCK);
+    static constexpr std::uint32_t SPREADER = Gem::fixedKind(V::GEM_TYPE_SPREADER);
+    static constexpr std::uint32_t SPREADER_LOCK = Gem::fixedKind(V::GEM_TYPE_SPREADER_LOCK);
     const std::uint32_t spreaders = _grid->nbKind(SPREADER);
     const std::uint32_t locks = _grid->nbKind(SPREADER_LOCK);
     const std::uint32_t most = std::max<std::uint32_t>(1, locks);

@@ -116,7 +116,7 @@ void CGridRunner::readBoard(bool all) {
 
 template <bool all>
 void CGridRunner::readPlaces() {
-    static constexpr std::uint32_t BOMB = fixedKind(V::GEM_TYPE_BOMB);
+    static constexpr std::uint32_t BOMB = Gem::fixedKind(V::GEM_TYPE_BOMB);
     // A gem whose rule book is not the runner's game (or that has none): what its own says.
     const auto ask = [](Gem& g) {
         const std::uint32_t kind = g.kind();
@@ -190,7 +190,7 @@ void CGridRunner::readPlaces() {
 }
 
 void CGridRunner::readMarks() {
-    static constexpr std::uint32_t BOMB = fixedKind(V::GEM_TYPE_BOMB);
+    static constexpr std::uint32_t BOMB = Gem::fixedKind(V::GEM_TYPE_BOMB);
     assert(_placesOwn);
     Game::SearchMarksReader reader(*_game);
     const auto mark = [&](Place& p) {

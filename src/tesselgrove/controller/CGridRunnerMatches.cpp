@@ -190,7 +190,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
             gem->deathMarked = true;
             if (!is.invincible(*gem, own) && gem->wrappers <= 0) {
                 gem->lives = is.ticking(*gem, own) ? 0 : gem->lives - 1;
-                if (gem->kind() == fixedKind(V::GEM_TYPE_BUSH))
+                if (gem->kind() == Gem::fixedKind(V::GEM_TYPE_BUSH))
                     gem->signalTypeTransformed.dispatch(nullptr);
                 else
                     gem->signalLivesChanged.dispatch();
@@ -238,7 +238,7 @@ void CGridRunner::killTriggeredGems(double dieTime) {
         std::size_t step = DIE_DEFAULT;
         for (const auto& gem : _killedGems) {
             auto by = gem->triggeredBy.lock();
-            if (by && by->kind() == fixedKind(V::GEM_TYPE_BOMB)) {
+            if (by && by->kind() == Gem::fixedKind(V::GEM_TYPE_BOMB)) {
                 step = DIE_BOMB;
                 break;
             }
@@ -272,7 +272,7 @@ std::uint32_t CGridRunner::getGemRemovalScore(const GemPtr& gem, const Game& gam
     if (is.floating(*gem)) score += 15;
     if (is.ticking(*gem)) score += 100;
     if (!is.chainable(*gem)) score += 10;
-    if (gem->kind() == fixedKind(V::GEM_TYPE_SPREADER)) score += 50;
+    if (gem->kind() == Gem::fixedKind(V::GEM_TYPE_SPREADER)) score += 50;
 
     const LevelData& data = *game.level->levelData;
     if (const rt::Value* goal = data.picks.isObject() ? data.picks.asObject().find(gem->type) : nullptr) {
