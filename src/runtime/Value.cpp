@@ -35,12 +35,12 @@ void releaseChunk(char* chunk, std::uint64_t n) noexcept {
     }
 }
 
-// Frees the block of a node whose destructor has run.
-void freeBlock(detail::Node* node, std::uint32_t at) noexcept {
+// Frees the block of a node (or key list) whose destructor has run.
+void freeBlock(void* node, std::uint32_t at) noexcept {
     if (at == 0)
         ::operator delete(node);
     else
-        releaseChunk(reinterpret_cast<char*>(node) - std::size_t(at) * 8, 1);
+        releaseChunk(static_cast<char*>(node) - std::size_t(at) * 8, 1);
 }
 
 template <class N>
@@ -166,10 +166,15 @@ void reindex(detail::KeyList& list) {
 
 namespace detail {
 
-KeyList* KeyList::make(std::size_t n) {
+KeyList* KeyList::make(std::size_t n, NodeArena* arena) {
+    static_assert(sizeof(KeyList) % 8 == 0 && sizeof(Key) % 8 == 0);
     if (n > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
-    auto* list = new (::operator new(sizeof(KeyList) + n * sizeof(Key))) KeyList();
+    const std::size_t bytes = sizeof(KeyList) + n * sizeof(Key);
+    std::uint32_t at = 0;
+    auto* list = new (arena ? arena->take(bytes, at) : ::operator new(bytes)) KeyList();
     list->capacity = static_cast<std::uint32_t>(n);
+    list->chunk = at;
+    if (arena) arena->made(at);
     return list;
 }
 
@@ -179,8 +184,9 @@ void KeyList::release(KeyList* list, std::uint64_t n) noexcept {
     Key* keys = list->keys();
     for (std::uint32_t i = 0; i < list->size; ++i) keys[i].~Key();
     delete[] list->slots;
+    const std::uint32_t at = list->chunk;
     list->~KeyList();
-    ::operator delete(list);
+    freeBlock(list, at);
 }
 
 }  // namespace detail
@@ -286,9 +292,9 @@ void Object::moveTo(std::size_t capacity) {
     inline_ = 0;
 }
 
-void Object::ownKeys(std::size_t room) {
+void Object::ownKeys(std::size_t room, NodeArena* arena) {
     detail::KeyList* old = keyList();
-    detail::KeyList* list = detail::KeyList::make(std::max<std::size_t>(room, size_));
+    detail::KeyList* list = detail::KeyList::make(std::max<std::size_t>(room, size_), arena);
     for (; list->size < size_; ++list->size) new (list->keys() + list->size) Key(old->keys()[list->size]);
     try {
         reindex(*list);
@@ -300,7 +306,7 @@ void Object::ownKeys(std::size_t room) {
     setKeyList(list);
 }
 
-void Object::addKey(const Key& key) {
+void Object::addKey(const Key& key, NodeArena* arena) {
     detail::KeyList* list = keyList();
     if (list && size_ < list->size && list->keys()[size_] == key) return;  // the list's next key
     if (list && list->refs.load(std::memory_order_acquire) == 1 && list->size > size_) {
@@ -310,7 +316,7 @@ void Object::addKey(const Key& key) {
         reindex(*list);
     }
     if (!list || list->size == list->capacity || list->refs.load(std::memory_order_acquire) != 1) {
-        ownKeys(size_ < 2 ? 4 : 2 * std::size_t(size_));
+        ownKeys(size_ < 2 ? 4 : 2 * std::size_t(size_), arena);
         list = keyList();
     }
     new (list->keys() + list->size) Key(key);

@@ -385,10 +385,12 @@ struct KeyList {
     // Past Object::kLinearMax keys: an open-addressing table of key positions plus one (0 for a
     // free slot), its size a power of two in slots[0]. Null while the list is short.
     std::uint32_t* slots = nullptr;
+    // As a node's: its place in the NodeArena chunk it was made in, or 0 for a heap block of its own.
+    std::uint32_t chunk = 0;
     Key* keys() noexcept { return reinterpret_cast<Key*>(this + 1); }
     const Key* keys() const noexcept { return reinterpret_cast<const Key*>(this + 1); }
-    // A list with room for n keys, counted once.
-    static KeyList* make(std::size_t n);
+    // A list with room for n keys, counted once; in the arena's chunk when one is given.
+    static KeyList* make(std::size_t n, NodeArena* arena = nullptr);
     // Gives up `n` holds of the list.
     static void release(KeyList* list, std::uint64_t n = 1) noexcept;
 };
@@ -515,10 +517,11 @@ private:
     std::ptrdiff_t position(std::string_view key) const;
     std::ptrdiff_t position(const Key& key) const;
     // Adds `key`, which no member has, as the key of the next member (at size_) and leaves
-    // making the member to the caller, who has made room for its value.
-    void addKey(const Key& key);
+    // making the member to the caller, who has made room for its value. A key list the object
+    // makes for it is made in `arena` when one is given.
+    void addKey(const Key& key, NodeArena* arena = nullptr);
     // Makes the key list the object's alone, its keys exactly the object's, with room for `room`.
-    void ownKeys(std::size_t room);
+    void ownKeys(std::size_t room, NodeArena* arena = nullptr);
     void moveTo(std::size_t capacity);
     void growValues() { moveTo(capacity_ < 4 ? 4 : 2 * std::size_t(capacity_)); }
     void release() noexcept;
@@ -536,8 +539,9 @@ private:
     };
 };
 
-// Room for the nodes of one tree as it is built (a decoded document). Nodes are laid out in
-// order in chunks, and each chunk counts the nodes it holds: it is freed with the last of them,
+// Room for the nodes of one tree as it is built (a decoded document), and for its objects' key
+// lists. Nodes are laid out in order in chunks, and each chunk counts the nodes (and lists) it
+// holds: it is freed with the last of them,
 // whichever tree holds it then. So a value taken out of the tree keeps working after the tree and
 // the arena are gone, values may be shared between trees, and a tree is modified as any other.
 class NodeArena {
@@ -569,6 +573,7 @@ public:
 
 private:
     friend struct detail::ObjectNode;
+    friend struct detail::KeyList;
     static constexpr std::size_t kFirstChunk = 2048;
     static constexpr std::size_t kLastChunk = 64 * 1024;
     // Larger nodes are heap blocks of their own, so that no chunk is kept alive for much more

@@ -481,7 +481,7 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
     for (std::uint32_t i = 0; i < n; ++i)
         if (keys[i] == key) return repeated(obj.values()[i], height);
     if (n == obj.capacity_) widen(obj);
-    obj.addKey(key);
+    obj.addKey(key, &arena_);
     Value* v = new (obj.values() + n) Value();
     obj.size_ = n + 1;
     member(*v, height);
@@ -569,7 +569,7 @@ void Amf3Reader::readObject(Value& out) {
     Object& obj = result.asObject();
     if (aliased) {
         startShape(obj, classKey_);  // or the key is added
-        obj.addKey(classKey_);
+        obj.addKey(classKey_, &arena_);
         new (obj.values()) Value(traits_[traitsIndex].className);
         obj.size_ = 1;
     }

@@ -164,3 +164,22 @@ TEST(SharedKeys, ObjectsMadeAlikeChangeApart) {
     EXPECT_FALSE(shorter.has("y"));
     EXPECT_EQ(Value::object({{"x", 1}, {"x", 2}}).toJSON(), R"({"x":2})");
 }
+
+// The key lists a reader makes may lie among the tree's nodes: an object copied out of the tree,
+// which holds nothing of it but its key list, keeps that list for as long as it needs it.
+TEST(SharedKeys, ACopyKeepsTheKeysOfATreeThatIsGone) {
+    for (const Decoder& d : kDecoders) {
+        SCOPED_TRACE(d.name);
+        Object copy;
+        {
+            Value tree = d.decode(R"([{"x":1,"y":2},{"x":3,"y":4,"z":5},{"x":6}])");
+            copy = tree[1].asObject();
+        }
+        EXPECT_EQ(copy.keys(), (std::vector<std::string>{"x", "y", "z"}));
+        EXPECT_EQ(copy.get("z").asNumber(), 5);
+        copy.erase("y");
+        copy.set("w", 7);
+        EXPECT_EQ(copy.keys(), (std::vector<std::string>{"x", "z", "w"}));
+        EXPECT_EQ(copy.get("w").asNumber(), 7);
+    }
+}
