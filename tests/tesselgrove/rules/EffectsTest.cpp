@@ -201,6 +201,7 @@ TEST(Effects, TwoSwappedBombsStrikeEveryGemButDroppablesAndEachScores2000) {
     EXPECT_EQ(game->getGemPoints(*b), 6000);
 }
 
+// A power decides the points before the kind; a power text outside the powers gives the base.
 TEST(Effects, PointsByPowerAndKindTimesEveryMultiplier) {
     auto game = makeGame(levelRecord(redBoard()));
     struct Case {
@@ -208,9 +209,11 @@ TEST(Effects, PointsByPowerAndKindTimesEveryMultiplier) {
         const char* power;
         double points;
     };
-    const Case cases[] = {{"red", "", 20},        {"red", "col", 100},      {"red", "row", 100},
-                          {"red", "zone", 200},   {"red", "zone_big", 300}, {"red", "zone_col", 400},
-                          {"red", "zone_row", 400}, {"bomb", "", 500},      {"plate", "", 20}};
+    const Case cases[] = {{"red", "", 20},         {"red", "col", 100},      {"red", "row", 100},
+                          {"red", "zone", 200},    {"red", "zone_big", 300}, {"red", "zone_col", 400},
+                          {"red", "zone_row", 400}, {"bomb", "", 500},       {"plate", "", 20},
+                          {"bomb", "zone", 200},   {"bomb", "row", 100},     {"bomb", "sparkle", 20},
+                          {"red", "sparkle", 20},  {"red", "Row", 20},       {"bombs", "", 20}};
     game->addMultiplier(2);
     game->addMultiplier(1.5);
     for (const auto& c : cases) {
@@ -218,24 +221,6 @@ TEST(Effects, PointsByPowerAndKindTimesEveryMultiplier) {
         gem.setType(c.type);
         if (*c.power) gem.setPower(c.power);
         EXPECT_EQ(game->getGemPoints(gem), c.points * 3) << c.type << " " << c.power;
-    }
-}
-
-// A power decides the points before the kind; a power text outside the powers gives the base.
-TEST(Effects, PointsOfAPowerOnABombOrOfAnUnknownPower) {
-    auto game = makeGame(levelRecord(redBoard()));
-    struct Case {
-        const char* type;
-        const char* power;
-        double points;
-    };
-    const Case cases[] = {{"bomb", "zone", 200}, {"bomb", "row", 100}, {"bomb", "sparkle", 20},
-                          {"red", "sparkle", 20}, {"red", "Row", 20},   {"bombs", "", 20}};
-    for (const auto& c : cases) {
-        Gem gem;
-        gem.setType(c.type);
-        if (*c.power) gem.setPower(c.power);
-        EXPECT_EQ(game->getGemPoints(gem), c.points) << c.type << " " << c.power;
     }
 }
 
