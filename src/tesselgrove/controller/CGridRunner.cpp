@@ -346,7 +346,14 @@ bool CGridRunner::hasDroppers() {
 void CGridRunner::processEffects() {
     // By index: an effect may change gems but never the list. A run of gems that wait for no effect
     // is scanned with the list's bounds held: it asks the rule book only, which changes nothing.
-    const auto waits = [is = Game::Classifier(*_game)](const Gem& g) {
+    // A gem linked to the game (which the runner keeps alive) with lives left is not dead to it: it
+    // is passed over first, asking nothing, as the full test would ask nothing of another book.
+    const GemRules* const own = _game.get();
+    const auto waits = [is = Game::Classifier(*_game), own](const Gem& g) {
+        if (g.lives > 0 && g.linkedTo(own)) {
+            assert(!is.dead(g));
+            return false;
+        }
         return g.triggered() && !g.effectProcessed && is.dead(g);
     };
     const GemList& gems = _grid->gems;
