@@ -221,6 +221,10 @@ protected:
     std::int32_t ripeLives(const Gem& gem);
     // Notes the lives of a soap or bush the first time the hazard phase sees it.
     void noteHazardLives(const Gem& gem);
+    // Sets every gem in its original position without a bubble link (noteInPlace), notes the lives
+    // of each gem of the kind and lists those of them without lives in `ripe`; whether any gem is of
+    // the kind.
+    bool setInPlace(std::uint32_t kind, GemList& ripe);
 
     GemList _ripeSoaps;
     GemList _soapNeighbours;
@@ -399,6 +403,15 @@ protected:
     // or when a bubble rises into it: false while the board had none of these and every gem was the
     // game's, so that none floats.
     bool _floatingPossible = true;
+    // The grid's placings when a walk last left every gem in its original position and without a
+    // bubble link (none given since); while they stay, the bubbles' walk on a board without soap
+    // would change nothing. Unset (false) before such a walk.
+    bool _inPlaceKnown = false;
+    std::uint64_t _inPlaceAt = 0;
+    void noteInPlace() {
+        _inPlaceKnown = true;
+        _inPlaceAt = _grid->placings();
+    }
     // Whether a cell of the board drops gems out (asked once: cells do not change after the grid is
     // built); -1 until asked.
     std::int8_t _droppers = -1;

@@ -347,6 +347,7 @@ void CGridRunner::onRespawnComplete() {
         gem->resetSwapped();
         gem->resetExploration();
     }
+    noteInPlace();
     _slide = nullptr;
     process();
 }

@@ -21,6 +21,9 @@ namespace {
 
 using V = GameVocabulary;
 
+// The link holds a control block (resetting one without changes nothing).
+bool holdsLink(const std::weak_ptr<Gem>& link) { return std::weak_ptr<Gem>{}.owner_before(link); }
+
 // The library's list shuffle over a list of gems.
 void shuffleGems(Grid::GemList& gems, const lib::ArrayUtils::Generator& random = nullptr) {
     if (gems.size() < 2) return;
@@ -99,20 +102,37 @@ std::int32_t CGridRunner::ripeLives(const Gem& gem) {
     return 1;
 }
 
+bool CGridRunner::setInPlace(std::uint32_t kind, GemList& ripe) {
+    bool any = false;
+    for (const auto& gem : _grid->gems) {
+        gem->gridOriginalX = gem->gridX;
+        gem->gridOriginalY = gem->gridY;
+        if (holdsLink(gem->bubbleFrom)) [[unlikely]]
+            gem->bubbleFrom.reset();
+        if (gem->kind() != kind) continue;
+        any = true;
+        noteHazardLives(*gem);
+        if (gem->lives <= 0) ripe.push_back(gem);
+    }
+    noteInPlace();
+    return any;
+}
+
 // ---- Bubbles ---------------------------------------------------------------------------------------
 
 void CGridRunner::handleFloating(Step next) {
     static constexpr std::uint32_t SOAP = Gem::fixedKind(V::GEM_TYPE_SOAP);
     const TimeSet& times = *_game->timeSet;
     _ripeSoaps.clear();
-    for (const auto& gem : _grid->gems) {
-        gem->gridOriginalX = gem->gridX;
-        gem->gridOriginalY = gem->gridY;
-        gem->bubbleFrom.reset();
-        if (gem->kind() != SOAP) continue;
-        _floatingPossible = true;
-        noteHazardLives(*gem);
-        if (gem->lives <= 0) _ripeSoaps.push_back(gem);
+    // Positions change only through the grid, and only the hazards give bubble links: while no gem
+    // came, went or moved since a walk that left every gem in place without a link, and no soap
+    // stands, this walk would change nothing and find nothing (a debug build checks it).
+    if (_inPlaceKnown && _inPlaceAt == _grid->placings() && _grid->nbKind(SOAP) == 0) {
+        assert(std::none_of(_grid->gems.begin(), _grid->gems.end(), [](const GemPtr& gem) {
+            return gem->outOfPosition() || holdsLink(gem->bubbleFrom) || gem->kind() == SOAP;
+        }));
+    } else {
+        if (setInPlace(SOAP, _ripeSoaps)) _floatingPossible = true;
     }
 
     _bubbleAdditions.clear();
@@ -130,6 +150,7 @@ void CGridRunner::handleFloating(Step next) {
             }
         if (_soapNeighbours.empty()) continue;
         shuffleGems(_soapNeighbours, [this] { return _game->pseudoRandom->pseudoRandom(); });
+        _inPlaceKnown = false;
         for (std::size_t i = 0; i < _soapNeighbours.size() && i < 3; ++i) {
             _soapNeighbours[i]->gravity = -1;
             _soapNeighbours[i]->bubbleFrom = soap;
@@ -185,6 +206,7 @@ bool CGridRunner::floatAndKillBubbles() {
                 if (!above || above->isLocked() || above->isFloating()) continue;
                 above->gravity = -1;
                 above->bubbleFrom = gem;
+                _inPlaceKnown = false;
                 gem->gravity = 0;
                 _bubblesMoved.push_back(std::move(above));
                 _bubblesRemoved.push_back(gem);
@@ -237,21 +259,14 @@ void CGridRunner::handleBushes(Step next) {
     static constexpr std::uint32_t TARGETS = 3;
     static constexpr std::uint32_t DRAWS_MAX = 100;
     static constexpr std::uint32_t BUSH = Gem::fixedKind(V::GEM_TYPE_BUSH);
-    // In a phase still quiet, nothing touched a gem since the bubbles' walk set the same marks: on a
-    // board without bushes this walk would change nothing and find nothing.
+    // In a phase still quiet, nothing touched a gem since the bubbles' phase left the same marks: on
+    // a board without bushes this walk would change nothing and find nothing.
     if (_hazardsQuiet && _grid->nbKind(BUSH) == 0) {
         next();
         return;
     }
     _ripeBushes.clear();
-    for (const auto& gem : _grid->gems) {
-        gem->gridOriginalX = gem->gridX;
-        gem->gridOriginalY = gem->gridY;
-        gem->bubbleFrom.reset();
-        if (gem->kind() != BUSH) continue;
-        noteHazardLives(*gem);
-        if (gem->lives <= 0) _ripeBushes.push_back(gem);
-    }
+    setInPlace(BUSH, _ripeBushes);
 
     // Neighbours of the kind the bush spreads.
     auto alike = [this](const Gem& gem, const std::string& kind) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -209,6 +210,39 @@ TEST_F(HazardsFixture, SpreadersAfterARipeSoapSeeNoBubbleMarksOnABoardWithoutBus
 }
 
 // ---- Soaps and bubbles ----------------------------------------------------------------------------
+
+// A phase on a board without soap after one that left every gem in place: the gems the grid moved or
+// took in since stand in place after it, as after the first.
+TEST_F(HazardsFixture, TheBubblesPhaseSetsInPlaceTheGemsTheGridMovedOrTookInSinceTheLastPhase) {
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"swap", [this] { grid().swapPlaces(grid().getGem(3, 3), grid().getGem(3, 4)); }},
+        {"added above", [this] {
+             auto gem = std::make_shared<Gem>();
+             gem->setType("red");
+             gem->setGame(game);
+             gem->gridX = 5, gem->gridY = -1, gem->gridOriginalY = 0;
+             grid().addGem(gem);
+         }}};
+    const auto outOfPlace = [this] {
+        return std::count_if(grid().gems.begin(), grid().gems.end(), [](const auto& g) { return g->outOfPosition(); });
+    };
+    for (const Change& c : changes) {
+        buildRecord(withGems({board()}, {}));
+        play();
+        runPhase(&CGridRunner::handleFloating);
+        ASSERT_EQ(grid().nbType("soap"), 0u);
+        ASSERT_EQ(outOfPlace(), 0) << c.name;
+        c.apply();
+        ASSERT_GT(outOfPlace(), 0) << c.name;
+        runPhase(&CGridRunner::handleFloating);
+        EXPECT_EQ(outOfPlace(), 0) << c.name;
+    }
+}
+
 
 struct SoapCase {
     const char* name;
