@@ -312,13 +312,57 @@ void Loop::setTimeScale(double scale) {
     timeScale_ = scale;
 }
 
-double Loop::unpassed(double elapsed) const {
-    return elapsed - std::min(elapsed, MAX_FRAME_MS) * timeScale_;
-}
+double Loop::unpassed(double elapsed) const { return unpassed(elapsed, timeScale_); }
 
 double Loop::frameTime() const {
     const double t = now();
     return t - frameLag_ - unpassed(std::max(0.0, t - lastFrame_));
+}
+
+SlotId Loop::addFrameListener(FrameListener fn, QuietFrames quiet) {
+    const SlotId id = frame_.add(std::move(fn));
+    if (quiet) quiet_.emplace_back(id, std::move(quiet));
+    return id;
+}
+
+void Loop::removeFrameListener(SlotId id) {
+    frame_.remove(id);
+    std::erase_if(quiet_, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool Loop::passQuietFrames(double& now, double& frame, double interval, double limit) {
+    // Each listener with a run is one of the frame listeners.
+    if (quiet_.size() != 1 || frame_.numListeners() != 1) return false;
+    constexpr std::size_t RUN = 64;  // frames handed over at once
+    double seconds[RUN];
+    const double scale = timeScale_;
+    while (frame <= limit) {
+        double at = now, next = frame, last = lastFrame_, lag = frameLag_;
+        // A frame's arithmetic is passFrame's, at the time VirtualLoop::advance gives it.
+        const auto pass = [&] {
+            at = std::max(at, next);
+            const double elapsed = std::max(0.0, at - last);
+            const double lost = unpassed(elapsed, scale);
+            lag += lost;
+            last = at;
+            next += interval;
+            return (elapsed - lost) / 1000.0;
+        };
+        std::size_t count = 0;
+        for (; count < RUN && next <= limit; ++count) seconds[count] = pass();
+        const std::size_t taken = quiet_.front().second(seconds, count);
+        if (taken < count) {
+            // Up to the frame it left, passed again.
+            at = now, next = frame, last = lastFrame_, lag = frameLag_;
+            for (std::size_t i = 0; i < taken; ++i) pass();
+        }
+        now = at;
+        lastFrame_ = last;
+        frameLag_ = lag;
+        frame = next;
+        if (taken < count) return false;
+    }
+    return true;
 }
 
 void Loop::runFrame(double time) {
@@ -363,7 +407,12 @@ void VirtualLoop::advance(double ms) {
     if (frameInterval_ > 0 && nextFrame_ <= now_) nextFrame_ = now_ + frameInterval_;
     for (;;) {
         const double due = nextDue();
-        const double frame = frameInterval_ > 0 ? nextFrame_ : std::numeric_limits<double>::infinity();
+        double frame = frameInterval_ > 0 ? nextFrame_ : std::numeric_limits<double>::infinity();
+        // Frames before the next timer that the only listener takes by itself pass as one run.
+        if (frame <= due && frame <= target && !hasWorkDue(now_)) {
+            if (passQuietFrames(now_, nextFrame_, frameInterval_, std::min(due, target))) continue;
+            frame = nextFrame_;
+        }
         const double next = std::min(due, frame);
         if (next > target) break;
         now_ = std::max(now_, next);

@@ -2,6 +2,7 @@
 // Code asks the current loop for the time, so a test's VirtualLoop controls all of it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -80,7 +81,15 @@ public:
     // Frame listeners get the seconds elapsed since the previous frame, at most MAX_FRAME_MS,
     // times the time scale.
     SlotId addFrameListener(FrameListener fn) { return frame_.add(std::move(fn)); }
-    void removeFrameListener(SlotId id) { frame_.remove(id); }
+    // What a listener does with a run of frames when it only keeps count of them: it takes them
+    // in order while they change nothing but its own state (it sets no timer, queues nothing,
+    // dispatches nothing, asks the loop nothing and throws nothing), as its calls would, and
+    // returns how many it took. The first frame it leaves is dispatched as any other. While such
+    // a listener is the only one, the virtual loop hands it the frames that come before the next
+    // timer as one run.
+    using QuietFrames = std::function<std::size_t(const double* elapsedSeconds, std::size_t count)>;
+    SlotId addFrameListener(FrameListener fn, QuietFrames quiet);
+    void removeFrameListener(SlotId id);
     // The clock of animations, in ms: what the frames so far have passed on, and what the next
     // frame would pass on now. It runs with now() except for what stalls and the time scale
     // take off or add.
@@ -118,6 +127,10 @@ protected:
     void runFrame(double time);
     // runFrame without the ticks, for a caller that runs them next.
     void passFrame(double time);
+    // Passes the frames at `frame`, `frame + interval`, ... up to `limit` to the only frame
+    // listener's run while it takes them, moving `now` and `frame` on as each of them would.
+    // Returns false when it left one (which `frame` then names), or has no run to take them.
+    bool passQuietFrames(double& now, double& frame, double interval, double limit);
     // The time of the previous frame (0 before the first).
     double lastFrame() const { return lastFrame_; }
 
@@ -161,11 +174,13 @@ private:
     // Set under that mutex when posted_ gets work, so a turn with nothing posted takes no lock.
     std::atomic<bool> hasPosted_{false};
     Signal<double> frame_;
+    std::vector<std::pair<SlotId, QuietFrames>> quiet_;  // the frame listeners with a run
     double lastFrame_ = 0;
     double frameLag_ = 0;  // what the frames so far have not passed on
     double timeScale_ = 1;
     // Of `elapsed` ms, what a frame does not pass on.
     double unpassed(double elapsed) const;
+    static double unpassed(double elapsed, double scale) { return elapsed - std::min(elapsed, MAX_FRAME_MS) * scale; }
     Loop* previous_ = nullptr;
     bool runQueuedTicks();
     TimerId addTimer(std::function<void()>&& fn, double interval, double due);

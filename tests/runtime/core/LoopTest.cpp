@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -507,4 +508,105 @@ TEST(VirtualLoop, AnIdOfAnEarlierLoopNamesNoTimerOfALaterOne) {
     second.clearTimer(old);
     second.advance(5);
     EXPECT_TRUE(ran);
+}
+
+namespace {
+
+std::string bits(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", v);
+    return text;
+}
+
+// Frames and timers on a virtual loop, as one frame listener and the timers see them: each frame's
+// seconds bit for bit, each timer's and tick's time, frame time and place among the frames. The
+// listener sets a timer and queues a tick at every 20th frame; with `runs`, it also takes the
+// frames it is handed in runs, up to each of those, which its call gets.
+struct FramePlay {
+    explicit FramePlay(bool runs) {
+        rt::VirtualLoop loop;
+        loop.setFrameInterval(1000.0 / 60);
+        const auto at = [&](const std::string& what) {
+            log.push_back(what + " " + std::to_string(frames) + " " + bits(loop.now()) + " " + bits(loop.frameTime()));
+        };
+        const auto call = [&](double seconds) {
+            log.push_back(bits(seconds));
+            if (++frames % 20 != 0) return;
+            ++called;
+            loop.setTimeout(7, [&] { at("u"); });
+            loop.nextTick([&] { at("k"); });
+        };
+        const auto run = [&](const double* seconds, std::size_t count) {
+            std::size_t i = 0;
+            for (; i < count && (frames + 1) % 20 != 0; ++i, ++frames, ++inRuns) log.push_back(bits(seconds[i]));
+            return i;
+        };
+        if (runs)
+            loop.addFrameListener(call, run);
+        else
+            loop.addFrameListener(call);
+        loop.setTimeout(5, [&] { at("t"); });
+        loop.setTimeout(100, [&] { at("t"); });
+        const auto every = loop.setInterval(33, [&] { at("i"); });
+        loop.setTimeout(400, [&] {
+            at("slower");
+            loop.clearTimer(every);
+            loop.setTimeScale(0.5);
+        });
+        loop.setTimeout(700, [&] {
+            at("stalls");
+            loop.setFrameInterval(150);  // more than a frame passes on
+        });
+        loop.setTimeout(1200, [&] {
+            at("no frames");
+            loop.setFrameInterval(0);
+        });
+        loop.setTimeout(1500, [&] {
+            at("frames");
+            loop.setTimeScale(1);
+            loop.setFrameInterval(10);
+        });
+        loop.advance(3);
+        loop.advance(500);
+        loop.advance(2000);
+        at("end");
+    }
+    std::vector<std::string> log;
+    std::size_t frames = 0;
+    std::size_t called = 0;  // frames at which the listener set a timer
+    std::size_t inRuns = 0;
+};
+
+}  // namespace
+
+TEST(VirtualLoop, FramesTakenInRunsPassAsTheListenersCallsWouldInTheSameOrderWithTimers) {
+    const FramePlay calls(false), runs(true);
+    EXPECT_EQ(runs.log, calls.log);
+    EXPECT_EQ(runs.frames, calls.frames);
+    EXPECT_EQ(runs.called, calls.called);
+    EXPECT_GT(runs.called, 3u);
+    EXPECT_GT(runs.inRuns, runs.frames / 2) << "the runs were not used";
+}
+
+TEST(VirtualLoop, FramesGoInRunsOnlyToAListenerThatIsAlone) {
+    rt::VirtualLoop loop;
+    loop.setFrameInterval(10);
+    std::string order;
+    const auto quiet = loop.addFrameListener([&](double) { order += "q"; },
+                                             [&](const double*, std::size_t count) {
+                                                 order += "r" + std::to_string(count);
+                                                 return count;
+                                             });
+    const auto other = loop.addFrameListener([&](double) { order += "o"; });
+    loop.advance(30);
+    EXPECT_EQ(order, "qoqoqo");
+    order.clear();
+    loop.removeFrameListener(other);
+    loop.advance(30);
+    EXPECT_EQ(order, "r3");
+    order.clear();
+    loop.removeFrameListener(quiet);
+    loop.addFrameListener([&](double) { order += "p"; });
+    loop.advance(20);
+    EXPECT_EQ(order, "pp") << "a removed listener's run is gone with it";
 }

@@ -65,9 +65,13 @@ void HeadlessGameRunner::begin() {
     _timeLimit = limit != -1 ? limit : std::numeric_limits<double>::infinity();
     // The level clock takes no reference at each frame: frame() takes one only to end the level.
     std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
-    _clock = rt::Loop::current().addFrameListener([weak, this](double seconds) {
-        if (!weak.expired()) frame(seconds);
-    });
+    _clock = rt::Loop::current().addFrameListener(
+        [weak, this](double seconds) {
+            if (!weak.expired()) frame(seconds);
+        },
+        [weak, this](const double* seconds, std::size_t count) {
+            return weak.expired() ? count : quietFrames(seconds, count);
+        });
     say("begin");
     gridRunner->start();
 }
@@ -80,6 +84,27 @@ void HeadlessGameRunner::frame(double elapsedSeconds) {
     const bool over = _game->timePassed >= _timeLimit + _game->timeAdded;
     assert(over == _game->isTimeOver());
     if (over) frameOverTime();
+}
+
+std::size_t HeadlessGameRunner::quietFrames(const double* elapsedSeconds, std::size_t count) {
+    if (!_running) return count;
+    double passed = _game->timePassed;
+    std::size_t i = 0;
+    if (_timeOver) {
+        for (; i < count; ++i) passed += elapsedSeconds[i];
+    } else {
+        const double end = _timeLimit + _game->timeAdded;
+        // As frame() compares, up to the frame that ends the level.
+        for (; i < count && !(passed + elapsedSeconds[i] >= end); ++i) {
+            passed += elapsedSeconds[i];
+#ifndef NDEBUG
+            _game->timePassed = passed;
+            assert(!_game->isTimeOver());
+#endif
+        }
+    }
+    _game->timePassed = passed;
+    return i;
 }
 
 void HeadlessGameRunner::frameOverTime() {

@@ -65,6 +65,9 @@ public:
     // One frame of the level clock. The first frame past the time limit ends the level, at once on
     // the player's turn, else at the hand-back of the running resolution; later frames never again.
     void frame(double elapsedSeconds);
+    // Frames in a row, as frame() each, while they only add to the time passed; returns how many
+    // it took (the first it leaves ends the level).
+    std::size_t quietFrames(const double* elapsedSeconds, std::size_t count);
 
     // ---- The player's side -------------------------------------------------------------------------
     bool hasTurn() const { return _turn; }

@@ -2,6 +2,7 @@
 // rounds and the score.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/headless/RunnerFixture.h"
@@ -139,6 +140,50 @@ TEST_F(LimitsTest, ATimeOverInsideAResolutionWaitsForItsHandBack) {
 }
 
 // ---- Bounds ---------------------------------------------------------------------------------------
+
+// While the level clock is the loop's only frame listener, it takes the frames before each timer in
+// runs; beside another listener, each frame is a call. Either way the time passed is the same sum and
+// the level ends at the same frame, on the player's turn or at a resolution's hand-back.
+TEST_F(LimitsTest, TheClockTakingFramesInRunsEndsAtTheSameFrameAsFrameByFrame) {
+    struct Ending {
+        double timePassed;
+        double now;
+        std::vector<std::string> lines;
+    };
+    const auto playTimed = [this](double limit, bool slide, bool alone) {
+        rt::VirtualLoop own;  // each play from time 0
+        own.setFrameInterval(1000 * HeadlessGameRunner::FRAME_SECONDS);
+        rt::setRandom(std::make_shared<rt::SeededRandom>(7));
+        TestBoard board{background()};
+        board.extra = rt::Value::object({{"picks", rt::Value::object({{"red", 500}})}, {"time", limit}});
+        build(board);
+        if (!alone) own.addFrameListener([](double) {});
+        runner->begin();
+        EXPECT_TRUE(own.runAll());
+        if (slide) {
+            EXPECT_TRUE(runner->slide(2, 1, 1, -1));
+        }
+        own.advance(limit * 500);
+        game->timeAdded += 0.25;  // as a booster that adds time does
+        own.advance(limit * 1000 + 1000);
+        EXPECT_TRUE(runner->ended());
+        Ending ending{game->timePassed, own.now(), recorder->lines()};
+        recorder.reset();
+        runner.reset();
+        game.reset();
+        return ending;
+    };
+    for (const bool slide : {false, true}) {
+        SCOPED_TRACE(slide ? "over inside a resolution" : "over on the player's turn");
+        const double limit = slide ? 0.1 : 5;
+        const Ending runs = playTimed(limit, slide, true), calls = playTimed(limit, slide, false);
+        EXPECT_EQ(std::memcmp(&runs.timePassed, &calls.timePassed, sizeof(double)), 0)
+            << runs.timePassed << " against " << calls.timePassed;
+        EXPECT_GE(runs.timePassed, limit + 0.25);
+        EXPECT_EQ(runs.now, calls.now);
+        EXPECT_EQ(runs.lines, calls.lines);
+    }
+}
 
 TEST_F(LimitsTest, ACascadeThatNeverEndsHandsBackAfterItsBound) {
     TestBoard board{std::vector<std::string>(9, std::string(9, '?'))};
