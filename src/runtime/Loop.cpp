@@ -349,6 +349,17 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
             return (elapsed - lost) / 1000.0;
         };
         std::size_t count = 0;
+        // At scale 1, a frame within the cap loses +0 exactly, which leaves the lag as it is: the
+        // same frames without it, up to one past the cap.
+        if (scale == 1)
+            for (; count < RUN && next <= limit; ++count) {
+                at = std::max(at, next);
+                const double elapsed = std::max(0.0, at - last);
+                if (elapsed > MAX_FRAME_MS) break;
+                last = at;
+                next += interval;
+                seconds[count] = elapsed / 1000.0;
+            }
         for (; count < RUN && next <= limit; ++count) seconds[count] = pass();
         const std::size_t taken = quiet_.front().second(seconds, count);
         if (taken < count) {

@@ -566,6 +566,10 @@ struct FramePlay {
             loop.setTimeScale(1);
             loop.setFrameInterval(10);
         });
+        loop.setTimeout(1800, [&] {
+            at("stalls at scale 1");
+            loop.setFrameInterval(120);
+        });
         loop.advance(3);
         loop.advance(500);
         loop.advance(2000);
