@@ -17,8 +17,8 @@ using tesselgrove::Grid;
 GameCB::GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tesselgrove::BoosterSet> boosters,
                std::shared_ptr<tesselgrove::Episode> episode, std::shared_ptr<lib::MathPseudoRandom> pseudoRandom,
                rt::Value config)
-    : Game(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config)) {
-    timeSet = std::make_shared<TimeSetCB>(1);
+    : Game(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config),
+           std::make_shared<TimeSetCB>(1)) {
     keepsGameCombo<GameCB>();
 }
 

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cobblewick/model/GameCB.h"
 #include "cobblewick/model/TimeSetCB.h"
 #include "tesselgrove/model/TimeSet.h"
+#include "tesselgrove/model/games/Game.h"
+#include "tesselgrove/model/levels/Level.h"
 
 namespace {
 
@@ -94,6 +97,18 @@ TEST(TimeSet, ThisGamesPlayDelaysStayZeroAtAnyRatio) {
         cobblewick::TimeSetCB t(ratio);
         EXPECT_EQ(t.playFirstDelay, 0) << ratio;
         EXPECT_EQ(t.playSecondDelay, 0) << ratio;
+    }
+}
+
+TEST(TimeSet, EachRuleBookPlaysOnItsOwnTable) {
+    const auto level = std::make_shared<tesselgrove::Level>(1);
+    const tesselgrove::Game engine(level, nullptr, nullptr);
+    const cobblewick::GameCB game(level, nullptr, nullptr);
+    ASSERT_TRUE(engine.timeSet && game.timeSet);
+    for (const auto& e : entries()) {
+        SCOPED_TRACE(e.name);
+        EXPECT_NEAR(e.read(*engine.timeSet), e.engine, 1e-12);
+        EXPECT_NEAR(e.read(*game.timeSet), e.game, 1e-12);
     }
 }
 

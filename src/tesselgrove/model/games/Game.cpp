@@ -43,13 +43,18 @@ const std::shared_ptr<lib::Log>& Game::log() {
 
 Game::Game(std::shared_ptr<Level> level, std::shared_ptr<BoosterSet> boosters, std::shared_ptr<Episode> episode,
            std::shared_ptr<lib::MathPseudoRandom> pseudoRandom, rt::Value config)
+    : Game(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config),
+           std::make_shared<TimeSet>(1)) {}
+
+Game::Game(std::shared_ptr<Level> level, std::shared_ptr<BoosterSet> boosters, std::shared_ptr<Episode> episode,
+           std::shared_ptr<lib::MathPseudoRandom> pseudoRandom, rt::Value config, std::shared_ptr<TimeSet> times)
     : level(std::move(level)),
       boosters(std::move(boosters)),
       episode(std::move(episode)),
       pseudoRandom(pseudoRandom ? std::move(pseudoRandom) : std::make_shared<lib::MathPseudoRandom>()),
       config(std::move(config)) {
     grid = std::make_shared<Grid>(data(), this->level);
-    timeSet = std::make_shared<TimeSet>(1);
+    timeSet = std::move(times);
     if (!data().gemsAvailable.empty()) easeType = data().gemsAvailable.front();
     for (const auto& kind : data().gemsAvailable) pickedByType[kind] = 0;
     if (data().picks.isObject())

@@ -297,6 +297,9 @@ public:
     GemPtr getRandomNormalGemOfType(std::string_view type);
 
 protected:
+    // For a rule book with a table of times of its own.
+    Game(std::shared_ptr<Level> level, std::shared_ptr<BoosterSet> boosters, std::shared_ptr<Episode> episode,
+         std::shared_ptr<lib::MathPseudoRandom> pseudoRandom, rt::Value config, std::shared_ptr<TimeSet> times);
     // Called by the constructor of a rule book that keeps Game's triggersWithCombo.
     template <class Book>
     void keepsGameCombo() {
