@@ -307,11 +307,34 @@ protected:
     // `pairs` the cells of specials and colour bombs and those beside a colour bomb: a cell left out
     // there has no special move.
     RowBits lineStarts(RowBits& pairs) const;
+    // The same from the rows of each line mark, without the line marks kept apart.
+    RowBits lineStartsByMark(RowBits& pairs) const;
     const Place& placeAt(std::int32_t place) const { return _places[static_cast<std::size_t>(place)]; }
     // The gem list's entry of a place's gem, as the grid looks it up.
     const GemPtr& gemOf(const Place& place) const;
     std::array<Place, SIDE * SIDE> _places;
     bool _marginsRead = false;  // a gem off the board was read into the margins
+    // The line marks of the table by place, read with it, when every mark fits a byte
+    // (`_linesRead`); 0 in the room after the last place.
+    static constexpr std::size_t RUN_LANES = 16;  // places a step of readRuns works out together
+    static constexpr std::int32_t RUNS_FROM = MARGIN * SIDE;  // the first place of the board's rows
+    static constexpr std::int32_t RUN_PLACES = (Grid::CELLS * SIDE + RUN_LANES - 1) / RUN_LANES * RUN_LANES;
+    std::array<std::uint8_t, RUNS_FROM + RUN_PLACES + 2 * SIDE> _lines{};
+    bool _linesRead = false;
+    bool _marginLines = false;  // marks of gems off the board stand in the margins of _lines
+    // The same for the marks, as the hint search reads them (readBoard(true), readMarks).
+    std::array<std::uint8_t, RUNS_FROM + RUN_PLACES + 2 * SIDE> _placeMarks{};
+    bool _marginMarks = false;
+    // Calls visit(place) for each place of the margins.
+    template <class Visit>
+    static void forMargins(Visit visit);
+    // The margins of _placeMarks as the table's.
+    void keepMargins();
+    // From them, for the rows of the board (from RUNS_FROM): how many places in a row from each
+    // neighbour (N, E, S, W, 0 to 2) have the place's own line mark, two bits each (N lowest); 0
+    // without a mark.
+    std::array<std::uint8_t, RUNS_FROM + RUN_PLACES> _runs{};
+    void readRuns();
     // The game answers triggersWithCombo as Game does (Game::combosAsGame, worked out at the first
     // match search); -1 before.
     std::int8_t _comboInline = -1;

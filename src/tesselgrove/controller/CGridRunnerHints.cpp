@@ -158,16 +158,29 @@ void CGridRunner::readPlaces() {
         p.marks = !all ? Place::GAME : Place::gameMarks(m.locked, m.special, kind == BOMB);
     };
 
-    // The board's places from the grid's index: the first gem of a place, as in its look-ups.
+    // The board's places from the grid's index: the first gem of a place, as in its look-ups. Their
+    // line marks, and with `all` their marks, are also kept apart (held in locals: the table's
+    // writes may alias any member).
     const Grid& grid = *_grid;
     Place* const places = _places.data();
+    std::uint8_t* const lines = _lines.data();
+    std::uint8_t* const marks = _placeMarks.data();
+    std::uint32_t lineMax = 0;
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
         Place* place = places + placeOf(0, y);
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place)
-            if (Gem* const gem = grid.gemAt(x, y))
+        std::uint8_t* line = lines + placeOf(0, y);
+        std::uint8_t* mark = marks + placeOf(0, y);
+        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place, ++line, ++mark)
+            if (Gem* const gem = grid.gemAt(x, y)) {
                 read(*place, *gem);
-            else
+                lineMax |= place->line;
+                *line = static_cast<std::uint8_t>(place->line);
+                if (all) *mark = place->marks;
+            } else {
                 *place = Place{};
+                *line = Place::NO_LINE;
+                if (all) *mark = 0;
+            }
     }
     // The margins hold only gems that stand off the board, which are rare: they are read from the
     // list (the first gem of a place written last) and cleared by the next read.
@@ -187,26 +200,65 @@ void CGridRunner::readPlaces() {
             _marginsRead = true;
         }
     _placesOwn = own;
+    if (_marginLines || _marginsRead) {
+        forMargins([&](std::int32_t at) {
+            lineMax |= places[at].line;
+            lines[at] = static_cast<std::uint8_t>(places[at].line);
+        });
+        _marginLines = _marginsRead;
+    }
+    if (all) keepMargins();
+    _linesRead = lineMax <= 0xFF;
+}
+
+template <class Visit>
+void CGridRunner::forMargins(Visit visit) {
+    for (std::int32_t y = -MARGIN; y < Grid::CELLS + MARGIN; ++y)
+        for (std::int32_t x = -MARGIN; x < Grid::CELLS + MARGIN; ++x)
+            if (!Grid::inBounds(x, y)) visit(placeOf(x, y));
+}
+
+void CGridRunner::keepMargins() {
+    if (!_marginMarks && !_marginsRead) return;
+    forMargins([this](std::int32_t at) { _placeMarks[static_cast<std::size_t>(at)] = placeAt(at).marks; });
+    _marginMarks = _marginsRead;
+}
+
+// Every place of the board's rows at once, a byte a lane.
+void CGridRunner::readRuns() {
+    assert(_linesRead);
+    const std::uint8_t* const l = _lines.data();
+    std::uint8_t* const runs = _runs.data();
+    for (std::int32_t i = RUNS_FROM; i < RUNS_FROM + RUN_PLACES; ++i) {
+        const std::uint8_t line = l[i];
+        const auto run = [&](std::int32_t step) -> std::uint8_t {
+            const std::uint8_t one = l[i + step] == line;
+            return static_cast<std::uint8_t>(one + (one & (l[i + 2 * step] == line)));
+        };
+        const auto runs4 = static_cast<std::uint8_t>(run(PLACE_STEPS[0]) | run(PLACE_STEPS[1]) << 2 |
+                                                     run(PLACE_STEPS[2]) << 4 | run(PLACE_STEPS[3]) << 6);
+        runs[i] = line != Place::NO_LINE ? runs4 : 0;
+    }
 }
 
 void CGridRunner::readMarks() {
     static constexpr std::uint32_t BOMB = Gem::fixedKind(V::GEM_TYPE_BOMB);
     assert(_placesOwn);
     Game::SearchMarksReader reader(*_game);
-    const auto mark = [&](Place& p) {
-        if (!p.gem) return;
+    std::uint8_t* const marks = _placeMarks.data();
+    const auto mark = [&](Place& p, std::int32_t at) {
+        if (!p.gem) {
+            marks[at] = 0;
+            return;
+        }
         const Game::SearchMarks m = reader.read<true>(*p.gem);
-        p.marks = Place::gameMarks(m.locked, m.special, p.kind == BOMB);
+        marks[at] = p.marks = Place::gameMarks(m.locked, m.special, p.kind == BOMB);
     };
     Place* const places = _places.data();
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-        Place* const row = places + placeOf(0, y);
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x) mark(row[x]);
-    }
-    if (_marginsRead)
-        for (std::int32_t y = -MARGIN; y < Grid::CELLS + MARGIN; ++y)
-            for (std::int32_t x = -MARGIN; x < Grid::CELLS + MARGIN; ++x)
-                if (!Grid::inBounds(x, y)) mark(places[placeOf(x, y)]);
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+        for (std::int32_t x = 0, at = placeOf(0, y); x < Grid::CELLS; ++x, ++at) mark(places[at], at);
+    if (_marginsRead) forMargins([&](std::int32_t at) { mark(places[at], at); });
+    keepMargins();
 }
 
 // The place's gem stands at the place, which is where the grid files it.
@@ -265,6 +317,62 @@ struct CGridRunner::MoveRuns {
 };
 
 CGridRunner::RowBits CGridRunner::lineStarts(RowBits& pairs) const {
+    if (!_linesRead) return lineStartsByMark(pairs);
+    // By place, from the line marks and the marks kept apart, every place of the board's rows at
+    // once, a byte a lane: whether a line can start there (bit 0) and whether a special move can (bit 1).
+    std::array<std::uint8_t, RUNS_FROM + RUN_PLACES> found;
+    const std::uint8_t* const l = _lines.data();
+    const std::uint8_t* const m = _placeMarks.data();
+    static constexpr std::int32_t N = PLACE_STEPS[0], E = PLACE_STEPS[1], S = PLACE_STEPS[2], W = PLACE_STEPS[3];
+    for (std::int32_t i = RUNS_FROM; i < RUNS_FROM + RUN_PLACES; ++i) {
+        const std::uint8_t n = l[i + N], e = l[i + E], s = l[i + S], w = l[i + W];
+        // Two neighbours of the same line mark (N and S, ...), and a neighbour's mark continued beyond it.
+        const std::uint8_t live = n != Place::NO_LINE, liveS = s != Place::NO_LINE, liveE = e != Place::NO_LINE;
+        const std::uint8_t ns = live & (n == s), ne = live & (n == e), nw = live & (n == w);
+        const std::uint8_t se = liveS & (s == e), sw = liveS & (s == w), ew = liveE & (e == w);
+        const std::uint8_t bn = n == l[i + 2 * N], be = e == l[i + 2 * E], bs = s == l[i + 2 * S],
+                           bw = w == l[i + 2 * W];
+        // Three neighbours of one mark, or two and one of them continued beyond.
+        const std::uint8_t three = (ns & (ne | nw)) | (ne & nw) | (se & sw);
+        const std::uint8_t beyond = (ns & (bn | bs)) | (ne & (bn | be)) | (nw & (bn | bw)) | (se & (bs | be)) |
+                                    (sw & (bs | bw)) | (ew & (be | bw));
+        const std::uint8_t start = three | beyond;
+        // A special move is a swap of a special or colour bomb with its neighbour.
+        const std::uint8_t pair = ((m[i] & (Place::SPECIAL | Place::BOMB)) |
+                                   ((m[i + N] | m[i + E] | m[i + S] | m[i + W]) & Place::BOMB)) != 0;
+        found[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(start | pair << 1);
+    }
+    // A byte a place to a bit a place, eight places at a time.
+    const auto bits = [&found](std::int32_t at, std::uint32_t bit) {
+        std::uint64_t eight;
+        std::memcpy(&eight, &found[static_cast<std::size_t>(at)], sizeof eight);
+        constexpr std::uint64_t LOW = 0x0101010101010101u, GATHER = 0x0102040810204080u;
+        const auto row = static_cast<std::uint32_t>((((eight >> bit) & LOW) * GATHER) >> 56) |
+                         ((found[static_cast<std::size_t>(at) + 8] >> bit) & 1u) << 8;
+        return static_cast<std::uint16_t>(row << MARGIN);
+    };
+    static_assert(Grid::CELLS == 9);
+    RowBits starts{};
+    pairs = {};
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        starts[static_cast<std::size_t>(y + MARGIN)] = bits(placeOf(0, y), 0);
+        pairs[static_cast<std::size_t>(y + MARGIN)] = bits(placeOf(0, y), 1);
+    }
+#ifndef NDEBUG
+    // As the rows of each line mark find them, on the board.
+    RowBits markPairs;
+    const RowBits byMark = lineStartsByMark(markPairs);
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        const auto r = static_cast<std::size_t>(y + MARGIN);
+        constexpr std::uint32_t BOARD = ((1u << Grid::CELLS) - 1) << MARGIN;
+        assert((starts[r] & BOARD) == (byMark[r] & BOARD) || byMark[r] == 0xFFFF);
+        assert((pairs[r] & BOARD) == (markPairs[r] & BOARD) || markPairs[r] == 0xFFFF);
+    }
+#endif
+    return starts;
+}
+
+CGridRunner::RowBits CGridRunner::lineStartsByMark(RowBits& pairs) const {
     // At most this many line marks are followed; a board with more keeps every cell.
     static constexpr std::size_t MARKS_MAX = 16;
     std::array<std::uint32_t, MARKS_MAX> marks{};  // NO_LINE where none was met yet
@@ -354,8 +462,12 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
 #ifndef NDEBUG
         const auto searched = _places;
         const bool margins = _marginsRead;
+        const auto lines = _lines;
+        const auto marks = _placeMarks;
+        const bool linesRead = _linesRead;
         readBoard(true);
         assert(searched == _places && margins == _marginsRead);
+        assert(linesRead == _linesRead && (!linesRead || (lines == _lines && marks == _placeMarks)));
 #endif
     } else {
         readBoard(true);

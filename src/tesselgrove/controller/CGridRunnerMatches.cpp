@@ -35,6 +35,13 @@ constexpr std::size_t DIE_DEFAULT = 0, DIE_BOMB = 1, DIE_ZONE = 2;
 constexpr std::array<std::string_view, 3> DIE_TYPES = {TimeSet::DIE_TYPE_DEFAULT, TimeSet::DIE_TYPE_BOMB,
                                                        TimeSet::DIE_TYPE_ZONE};
 
+// What a match search adds to or asks about before it looks at a gem's neighbours: its counts, its
+// special and square flags, and its swap partner (whose link is tested, not whether it lives).
+bool heldBySearch(const Gem& gem) {
+    return (gem.triggersH | gem.triggersV) != 0 || gem.triggeredSpecial || gem.triggeredDiagonal ||
+           std::weak_ptr<Gem>{}.owner_before(gem.swapped);
+}
+
 double waitOf(const TimeSet::DieTimes& table, std::string_view type) {
     auto it = table.find(type);
     return it == table.end() ? 0.0 : it->second;
@@ -49,80 +56,160 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     const bool squares = _game->ENABLE_4_SQUARE;
     _squareOrigins.clear();
-    std::uint32_t count = 0;
     readBoard(false);
     // When the game answers the combo question as Game does, its answer for a gem of its own without
     // a swap partner is false: such a gem is not asked.
     const Game& game = *_game;
     if (_comboInline < 0) _comboInline = game.combosAsGame();
     const bool inlineCombo = _comboInline != 0;
-    // Held in locals: the gems' flag writes below may alias any member. The cell and the place walk
-    // the board together, the place stepping over the margins at each row's end.
+    // Held in locals: the gems' flag writes below may alias any member.
     const Place* const places = _places.data();
-    static_assert(placeOf(0, 1) - placeOf(Grid::CELLS - 1, 0) == 1 + 2 * MARGIN);
-    // A walk for each way of answering the combo question, chosen once.
-    const auto search = [&](auto comboInline) {
-        const CellPtr* cell = _grid->cells.data();
-        const Place* place = places + placeOf(0, 0);
-        for (std::int32_t y = 0; y < Grid::CELLS; ++y, place += 2 * MARGIN)
-            for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++cell, ++place) {
-                if (!*cell || !place->gem) continue;
-                Gem& gem = *place->gem;
-                const bool own = place->game();
-                const GemRules* const rules = own ? &game : gem.rules();
-                if (rules && (!own || !comboInline || !gem.swapped.expired()) &&
-                    rules->triggersWithCombo(gem))
-                    gem.triggeredSpecial = true;
-                assert(!own || !comboInline || !gem.swapped.expired() || !game.triggersWithCombo(gem));
+    const CellPtr* const cells = _grid->cells.data();
+    // The square the gem at (x, y) counted once each way may be a corner of: when the gem diagonal to
+    // it makes one, its four gems are marked and its origin kept.
+    const auto square = [&](const Gem& gem, const Place* place, std::int32_t x, std::int32_t y)
+                            __attribute__((noinline)) {
+        const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
+        const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
+        const std::int32_t here = placeOf(x, y);
+        const Place& diagonal = places[placeOf(x + dx, y + dy)];
+        if (diagonal.gem && !diagonal.gem->triggeredDiagonal && diagonal.kind == place->kind &&
+            diagonal.chainable() && (diagonal.gem->triggersH <= 2 || diagonal.gem->triggersV <= 2)) {
+            for (std::int32_t corner : {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
+                if (Gem* const g = places[corner].gem) g->triggeredDiagonal = true;
+            _squareOrigins.push_back(gemOf(*place));
+        }
+    };
+    // The search at the board cell (x, y), in the order of the board: whether its gem is triggered.
+    const auto explore = [&](auto comboInline, std::int32_t x, std::int32_t y) __attribute__((always_inline)) {
+        const Place* const place = places + placeOf(x, y);
+        if (!cells[Grid::CELLS * y + x] || !place->gem) return false;
+        Gem& gem = *place->gem;
+        const bool own = place->game();
+        const GemRules* const rules = own ? &game : gem.rules();
+        if (rules && (!own || !comboInline || !gem.swapped.expired()) && rules->triggersWithCombo(gem))
+            gem.triggeredSpecial = true;
+        assert(!own || !comboInline || !gem.swapped.expired() || !game.triggersWithCombo(gem));
 
-                // Up to two places along each direction.
-                const std::uint32_t line = place->kind + 1;
-                const auto run = [place, line](std::int32_t step) -> std::uint32_t {
-                    if (place[step].line != line) [[likely]]
-                        return 0;
-                    return 1 + (place[2 * step].line == line);
-                };
-                const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
-                                    w = run(PLACE_STEPS[3]);
-                std::uint32_t h = gem.triggersH, v = gem.triggersV;
-                // Squares match for the gem (its rule book's ENABLE_4_SQUARE).
-                const auto squaresOf = [&] { return own ? squares : rules && rules->ENABLE_4_SQUARE; };
-                if ((n | e | s | w | h | v) == 0) [[likely]] {
-                    // Nothing counted on the gem, so that it is no square's corner: only its flags make it
-                    // triggered.
-                    if (gem.triggeredSpecial || (gem.triggeredDiagonal && squaresOf())) ++count;
+        // Up to two places along each direction.
+        const std::uint32_t line = place->kind + 1;
+        const auto run = [place, line](std::int32_t step) -> std::uint32_t {
+            if (place[step].line != line) [[likely]]
+                return 0;
+            return 1 + (place[2 * step].line == line);
+        };
+        const std::uint32_t n = run(PLACE_STEPS[0]), e = run(PLACE_STEPS[1]), s = run(PLACE_STEPS[2]),
+                            w = run(PLACE_STEPS[3]);
+        std::uint32_t h = gem.triggersH, v = gem.triggersV;
+        // Squares match for the gem (its rule book's ENABLE_4_SQUARE).
+        const auto squaresOf = [&] { return own ? squares : rules && rules->ENABLE_4_SQUARE; };
+        if ((n | e | s | w | h | v) == 0) [[likely]]
+            // Nothing counted on the gem, so that it is no square's corner: only its flags make it
+            // triggered.
+            return gem.triggeredSpecial || (gem.triggeredDiagonal && squaresOf());
+        if ((n | e | s | w) != 0) {
+            gem.triggeredN += n;
+            gem.triggeredE += e;
+            gem.triggeredS += s;
+            gem.triggeredW += w;
+            gem.triggersV = v += n + s;
+            gem.triggersH = h += e + w;
+        }
+        if (squares && v == 1 && h == 1) [[unlikely]]
+            square(gem, place, x, y);
+        // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).
+        return (h | v) >= 2 || (gem.triggeredDiagonal && squaresOf()) || gem.triggeredSpecial;
+    };
+    // Every cell in turn, for each way of answering the combo question.
+    const auto walk = [&](auto comboInline) {
+        std::uint32_t count = 0;
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x) count += explore(comboInline, x, y);
+        return count;
+    };
+    // With every gem the game's and the combo question answered as Game does, the runs come from
+    // the line marks worked out for the whole board at once (every gem of a kind the game rules has
+    // its kind's line mark, so that one without a mark has no run). A gem that holds nothing the
+    // search adds to or asks about (heldBySearch) without a run is passed over: the search would
+    // find nothing there, ask nothing and write nothing. One with runs has its counts written; the
+    // rest are looked at in full.
+    const auto fromRuns = [&] {
+        readRuns();
+        // Out of line: few gems hold anything.
+        const auto inFull = [&](std::int32_t x, std::int32_t y) __attribute__((noinline)) {
+            return explore(std::true_type{}, x, y);
+        };
+        std::uint32_t count = 0;
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+            const Place* place = places + placeOf(0, y);
+            const std::uint8_t* run = _runs.data() + placeOf(0, y);
+            const CellPtr* cell = cells + Grid::CELLS * y;
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place, ++run, ++cell) {
+                Gem* const g = place->gem;
+                if (!g) continue;
+                if (heldBySearch(*g)) [[unlikely]] {
+                    count += inFull(x, y);
                     continue;
                 }
-                if ((n | e | s | w) != 0) {
-                    gem.triggeredN += n;
-                    gem.triggeredE += e;
-                    gem.triggeredS += s;
-                    gem.triggeredW += w;
-                    gem.triggersV = v += n + s;
-                    gem.triggersH = h += e + w;
-                }
-
-                if (squares && v == 1 && h == 1) [[unlikely]] {
-                    const std::int32_t dx = gem.triggeredE != 0 ? 1 : -1;
-                    const std::int32_t dy = gem.triggeredS != 0 ? 1 : -1;
-                    const std::int32_t here = placeOf(x, y);
-                    const Place& diagonal = places[placeOf(x + dx, y + dy)];
-                    if (diagonal.gem && !diagonal.gem->triggeredDiagonal && diagonal.kind == place->kind &&
-                        diagonal.chainable() && (diagonal.gem->triggersH <= 2 || diagonal.gem->triggersV <= 2)) {
-                        for (std::int32_t corner :
-                             {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
-                            if (Gem* const g = places[corner].gem) g->triggeredDiagonal = true;
-                        _squareOrigins.push_back(gemOf(*place));
-                    }
-                }
-                // The gem's triggered(), from the counts just written ((h | v) >= 2: either is).
-                if ((h | v) >= 2 || (gem.triggeredDiagonal && squaresOf()) || gem.triggeredSpecial) ++count;
+                const std::uint32_t r = *run;
+                if (r == 0 || !*cell) continue;
+                // No counts, flags or partner before: the counts are the runs.
+                Gem& gem = *g;
+                const std::uint32_t n = r & 3, e = (r >> 2) & 3, s = (r >> 4) & 3, w = r >> 6;
+                gem.triggeredN += n;
+                gem.triggeredE += e;
+                gem.triggeredS += s;
+                gem.triggeredW += w;
+                const std::uint32_t v = gem.triggersV = n + s;
+                const std::uint32_t h = gem.triggersH = e + w;
+                if (squares && v == 1 && h == 1) [[unlikely]]
+                    square(gem, place, x, y);
+                count += (h | v) >= 2 || (gem.triggeredDiagonal && squares) || gem.triggeredSpecial;
             }
+        }
+        return count;
     };
-    if (inlineCombo)
-        search(std::true_type{});
-    else
-        search(std::false_type{});
+
+    std::uint32_t count;
+    if (inlineCombo && _placesOwn && _linesRead) {
+#ifndef NDEBUG
+        // The walk over every cell, from the same gems, finds the same and writes the same.
+        struct Found {
+            std::array<std::uint32_t, 6> counts;
+            bool special, diagonal;
+            bool operator==(const Found&) const = default;
+        };
+        const auto found = [this] {
+            std::array<Found, SIDE * SIDE> all{};
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (const Gem* g = _places[i].gem)
+                    all[i] = {{g->triggersH, g->triggersV, g->triggeredN, g->triggeredE, g->triggeredS, g->triggeredW},
+                              g->triggeredSpecial, g->triggeredDiagonal};
+            return all;
+        };
+        const auto before = found();
+#endif
+        count = fromRuns();
+#ifndef NDEBUG
+        const auto after = found();
+        const GemList squaresFound = _squareOrigins;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (Gem* g = _places[i].gem) {
+                const Found& f = before[i];
+                g->triggersH = f.counts[0], g->triggersV = f.counts[1], g->triggeredN = f.counts[2];
+                g->triggeredE = f.counts[3], g->triggeredS = f.counts[4], g->triggeredW = f.counts[5];
+                g->triggeredSpecial = f.special;
+                g->triggeredDiagonal = f.diagonal;
+            }
+        _squareOrigins.clear();
+        const std::uint32_t walked = walk(std::true_type{});
+        assert(walked == count && found() == after && _squareOrigins == squaresFound);
+#endif
+    } else if (inlineCombo) {
+        count = walk(std::true_type{});
+    } else {
+        count = walk(std::false_type{});
+    }
 
     // Each square gives a line power to another normal gem of its type (the system's random source).
     for (const auto& origin : _squareOrigins) {

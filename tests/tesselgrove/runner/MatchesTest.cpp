@@ -216,6 +216,85 @@ TEST_F(RunnerFixture, EachPassCountsTheRunsOfTheBoardAsItStands) {
     }
 }
 
+// Before each search, some gems of the game's already hold counts, the special or square flag, or a
+// swap partner (alive or gone): the search adds the runs of the board to every gem's counts, counts
+// every gem it leaves triggered, those that were before included, and triggers each colour bomb
+// swapped with a matchable partner that still lives.
+TEST_F(RunnerFixture, ASearchAddsToWhatTheGemsHeldBeforeIt) {
+    build({background()});
+    play();
+    ASSERT_TRUE(game->ENABLE_4_SQUARE);
+    static const char* kinds[] = {"red", "blue", "green", "bomb"};
+    std::uint64_t state = 11;
+    const auto draw = [&state](std::uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % n);
+    };
+    const auto run = [&](const Gem& g, std::int32_t dx, std::int32_t dy) {
+        std::uint32_t n = 0;
+        for (const Gem* next; n < 2 && (next = grid().gemAt(g.gridX + (n + 1) * dx, g.gridY + (n + 1) * dy)) &&
+                              next->type == g.type && next->type != "bomb";)
+            ++n;
+        return n;
+    };
+    std::weak_ptr<Gem> gone;
+    gone = std::make_shared<Gem>();
+    ASSERT_TRUE(gone.expired());
+    for (int board = 0; board < 60; ++board) {
+        const auto& gems = grid().gems;
+        for (const auto& g : gems) g->setType(kinds[draw(10) == 0 ? 3 : draw(3)]);
+        grunner().resetGrid();
+        for (const auto& g : gems) g->resetSwapped();
+        for (int held = 0; held < 6; ++held) {
+            Gem& g = *gems[draw(gems.size())];
+            switch (draw(5)) {
+                case 0:
+                    // Counts of 2, which make a gem triggered and no corner of a square.
+                    g.triggersH = static_cast<std::uint32_t>(2 * draw(2));
+                    g.triggersV = static_cast<std::uint32_t>(2 * (1 - draw(2) * (g.triggersH != 0)));
+                    break;
+                case 1: g.triggeredN = 1, g.triggeredW = 2; break;
+                case 2: g.triggeredSpecial = true; break;
+                case 3: g.triggeredDiagonal = true; break;
+                default:
+                    if (draw(2))
+                        g.swapped = gems[draw(gems.size())];
+                    else
+                        g.swapped = gone;
+                    break;
+            }
+        }
+        struct Before {
+            std::array<std::uint32_t, 6> counts;
+            bool bombFires;
+        };
+        std::vector<Before> before;
+        for (const auto& g : gems) {
+            const auto partner = g->swapped.lock();
+            before.push_back({{g->triggeredN, g->triggeredE, g->triggeredS, g->triggeredW, g->triggersH, g->triggersV},
+                              g->type == "bomb" && partner && partner->type != "bomb"});
+        }
+        const std::uint32_t count = grunner().findTriggeredGems();
+        std::uint32_t triggered = 0;
+        for (std::size_t i = 0; i < gems.size(); ++i) {
+            const Gem& g = *gems[i];
+            const Before& b = before[i];
+            const std::array<std::uint32_t, 4> runs{run(g, 0, -1), run(g, 1, 0), run(g, 0, 1), run(g, -1, 0)};
+            const std::array<std::uint32_t, 6> expected{
+                b.counts[0] + runs[0], b.counts[1] + runs[1], b.counts[2] + runs[2], b.counts[3] + runs[3],
+                b.counts[4] + runs[1] + runs[3], b.counts[5] + runs[0] + runs[2]};
+            const std::array<std::uint32_t, 6> found{g.triggeredN, g.triggeredE, g.triggeredS, g.triggeredW,
+                                                     g.triggersH, g.triggersV};
+            EXPECT_EQ(found, expected) << "board " << board << " at " << g.gridX << "," << g.gridY << pictureText(grid());
+            if (b.bombFires) {
+                EXPECT_TRUE(g.triggeredSpecial) << "board " << board << " at " << g.gridX << "," << g.gridY;
+            }
+            triggered += g.triggered();
+        }
+        EXPECT_EQ(count, triggered) << "board " << board << pictureText(grid());
+    }
+}
+
 // A rule book derived from the game's that answers the combo question itself.
 class ComboCountingGame : public cobblewick::GameCB {
 public:
