@@ -38,8 +38,11 @@ constexpr std::array<std::string_view, 3> DIE_TYPES = {TimeSet::DIE_TYPE_DEFAULT
 // What a match search adds to or asks about before it looks at a gem's neighbours: its counts, its
 // special and square flags, and its swap partner (whose link is tested, not whether it lives).
 bool heldBySearch(const Gem& gem) {
-    return (gem.triggersH | gem.triggersV) != 0 || gem.triggeredSpecial || gem.triggeredDiagonal ||
-           std::weak_ptr<Gem>{}.owner_before(gem.swapped);
+    // The counts side by side, and the flags, each pair in one word (as one read where they lie
+    // next to each other).
+    const std::uint64_t counts = static_cast<std::uint64_t>(gem.triggersV) << 32 | gem.triggersH;
+    const auto flags = static_cast<std::uint16_t>(gem.triggeredDiagonal << 8 | gem.triggeredSpecial);
+    return (counts | flags) != 0 || std::weak_ptr<Gem>{}.owner_before(gem.swapped);
 }
 
 double waitOf(const TimeSet::DieTimes& table, std::string_view type) {
