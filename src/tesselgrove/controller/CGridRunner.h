@@ -184,7 +184,15 @@ public:
     bool hasFreeGemAbove(std::int32_t x, std::int32_t y) const;
     // A new gem from the pool at (x, y), typed by the host (which the caller asked for).
     GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y, CGridRunnerHost& host);
+    // The same at (x, y - 1), moved down into (x, y) as by moveGem.
+    void generateFalling(const CellPtr& cell, std::int32_t x, std::int32_t y, CGridRunnerHost& host);
+    // A pooled gem made fresh at (x, y), linked to the game, for the host to type.
+    GemPtr freshGem(std::int32_t x, std::int32_t y);
+    // Puts a generated gem on the board, tells the listeners and starts a new gravity epoch.
+    void addGenerated(const GemPtr& gem);
     void moveGem(Gem& gem, std::int32_t x, std::int32_t y);
+    // moveGem's record of a move into (x, y): the step's list and the gem's visit mark.
+    void markMove(Gem& gem, std::int32_t x, std::int32_t y);
 #ifndef NDEBUG
     // Every gem the last step did not move stands in its original cell and was not conveyed.
     bool onlyStepMovedGemsOutOfPlace() const;

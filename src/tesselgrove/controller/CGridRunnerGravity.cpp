@@ -85,6 +85,10 @@ inline void CGridRunner::moveGem(Gem& gem, std::int32_t x, std::int32_t y) {
     gem.gridOriginalX = gem.gridX;
     gem.gridOriginalY = gem.gridY;
     _grid->placeFalling(gem, x, y);
+    markMove(gem, x, y);
+}
+
+inline void CGridRunner::markMove(Gem& gem, std::int32_t x, std::int32_t y) {
     _stepMoved.push_back(&gem);
     std::uint32_t& mark = gem.dropPath[static_cast<std::size_t>(Grid::CELLS * y + x)];
     if (mark > _dropPathMax)
@@ -178,7 +182,7 @@ void CGridRunner::dropGems() {
             if (!cell || cell->convey == GridCell::CONVEY_N || _grid->gemAt(x, y)) continue;
             if (cell->generator != GridCell::GENERATOR_NONE) {
                 if (!generating) generating = host();
-                moveGem(*generateGem(cell, x, y - 1, *generating), x, y);
+                generateFalling(cell, x, y, *generating);
                 moved = true;
                 passed = gapsBelow(y);
             } else if (!cell->hasPortal() && y > 0 && emptyCell(x, y - 1)) {
@@ -302,8 +306,7 @@ std::uint32_t CGridRunner::gapsBelow(std::int32_t y) const {
     return gaps & _grid->cellRows[row] & ~_grid->generatorRows[row] & ~_grid->portalRows[row];
 }
 
-CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y,
-                                             CGridRunnerHost& host) {
+inline CGridRunner::GemPtr CGridRunner::freshGem(std::int32_t x, std::int32_t y) {
     GemPtr gem = _gemPool->getObject();
     gem->reset();
     // A pooled gem may carry marks of an earlier move above the current epoch.
@@ -312,12 +315,40 @@ CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x
     gem->setGame(_game);
     gem->gridX = gem->gridOriginalX = x;
     gem->gridY = gem->gridOriginalY = y;
+    return gem;
+}
+
+CGridRunner::GemPtr CGridRunner::generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y,
+                                             CGridRunnerHost& host) {
+    GemPtr gem = freshGem(x, y);
     host.generateNextGem(gem, cell);
+    addGenerated(gem);
+    return gem;
+}
+
+inline void CGridRunner::addGenerated(const GemPtr& gem) {
     _grid->addGem(gem);
     // Without a listener, the dispatch would only copy the pointer.
     if (_grid->signalGemAdded.numListeners() != 0) _grid->signalGemAdded.dispatch(gem);
     resetDropPaths();
-    return gem;
+}
+
+// Without a listener of the added gem, no one sees it above its cell: it is filed where it falls
+// to at once, which leaves the board as the two steps do.
+void CGridRunner::generateFalling(const CellPtr& cell, std::int32_t x, std::int32_t y, CGridRunnerHost& host) {
+    GemPtr gem = freshGem(x, y - 1);
+    host.generateNextGem(gem, cell);
+    if (_grid->signalGemAdded.numListeners() != 0 || gem->gridCell != Gem::UNFILED) [[unlikely]] {
+        addGenerated(gem);
+        moveGem(*gem, x, y);
+        return;
+    }
+    gem->gridOriginalX = gem->gridX;
+    gem->gridOriginalY = gem->gridY;
+    gem->gridX = x;
+    gem->gridY = y;
+    addGenerated(gem);
+    markMove(*gem, x, y);
 }
 
 #ifndef NDEBUG

@@ -230,9 +230,9 @@ inline void Grid::placeFalling(Gem& gem, std::int32_t x, std::int32_t y) {
     }
     ++_placings;
     const auto f = static_cast<std::size_t>(from), t = static_cast<std::size_t>(to);
-    const auto left = static_cast<std::uint16_t>(~(1u << (from % CELLS)));
-    _loneRows[f / CELLS] &= left;
-    _filledRows[f / CELLS] &= left;
+    const auto left = static_cast<std::uint16_t>(~CELL_BIT[f]);
+    _loneRows[CELL_ROW[f]] &= left;
+    _filledRows[CELL_ROW[f]] &= left;
     _slots[f] = Slot{};
     gem.gridX = x;
     gem.gridY = y;

@@ -14,23 +14,10 @@ namespace {
 
 std::size_t indexOf(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>(Grid::CELLS * y + x); }
 
-// The row and column of each cell index, read instead of dividing.
-struct CellCoords {
-    std::array<std::uint8_t, Grid::CELL_COUNT> row{}, col{};
-};
-constexpr CellCoords COORDS = [] {
-    CellCoords c;
-    for (std::size_t i = 0; i < Grid::CELL_COUNT; ++i) {
-        c.row[i] = static_cast<std::uint8_t>(i / Grid::CELLS);
-        c.col[i] = static_cast<std::uint8_t>(i % Grid::CELLS);
-    }
-    return c;
-}();
-
 // Sets or clears the cell's bit in rows of bits (one per row, bit x for column x).
 void markCell(std::array<std::uint16_t, Grid::CELLS>& rows, std::size_t cell, bool set) {
-    const auto bit = static_cast<std::uint16_t>(1u << COORDS.col[cell]);
-    std::uint16_t& row = rows[COORDS.row[cell]];
+    const std::uint16_t bit = Grid::CELL_BIT[cell];
+    std::uint16_t& row = rows[Grid::CELL_ROW[cell]];
     row = set ? row | bit : row & ~bit;
 }
 
@@ -253,33 +240,29 @@ void Grid::removeGem(const GemPtr& gem) {
 
 void Grid::removeGems(const GemList& listed) {
     if (listed.empty()) return;
-    const std::size_t first = placeOf(listed[0].get());
-    for (std::size_t i = 0, after = 0; i < listed.size(); ++i) {
-        const std::size_t at = i == 0 ? first : placeOf(listed[i].get());
-        if (at == gems.size() || at < after)
+    _removedPlaces.clear();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::size_t at = placeOf(listed[i].get());
+        if (at == gems.size() || (i > 0 && at <= _removedPlaces.back()))
             throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Grid doesn't contain gem")));
-        after = at + 1;
+        _removedPlaces.push_back(at);
     }
     ++_placings;
-    // The gems before the first one stay where they are; each later one kept takes its new place,
-    // and the cell of a gem alone there learns it (a cell left with one gem by the removals learns
-    // it when that is unfiled below). Swaps gather the removed entries at the end, no reference
-    // count touched.
+    // The gems before the first one stay where they are; each run of kept ones between two removed
+    // ones moves down to its new places, and the cell of each kept gem on the board learns it: the
+    // place is the gem's when it is alone there, and a cell left with one gem by the removals learns
+    // it when that is unfiled below (any other cell's place is not read). Swaps gather the removed
+    // entries at the end, no reference count touched.
     GemPtr* entries = gems.data();
     const std::size_t count = gems.size();
-    const GemPtr* next = listed.data();
-    const GemPtr* const end = next + listed.size();
-    std::size_t kept = first;
-    for (std::size_t i = first; i < count; ++i) {
-        Gem* g = entries[i].get();
-        if (next != end && g == next->get()) {
-            ++next;
-            continue;
+    std::size_t kept = _removedPlaces[0];
+    for (std::size_t r = 0; r < _removedPlaces.size(); ++r) {
+        const std::size_t end = r + 1 < _removedPlaces.size() ? _removedPlaces[r + 1] : count;
+        for (std::size_t i = _removedPlaces[r] + 1; i < end; ++i, ++kept) {
+            entries[kept].swap(entries[i]);
+            if (const std::int32_t cell = entries[kept]->gridCell; cell >= 0)
+                _places[static_cast<std::size_t>(cell)] = static_cast<std::int32_t>(kept);
         }
-        if (kept != i) entries[kept].swap(entries[i]);
-        if (g->gridCell >= 0 && _slots[static_cast<std::size_t>(g->gridCell)].gem == g)
-            _places[static_cast<std::size_t>(g->gridCell)] = static_cast<std::int32_t>(kept);
-        ++kept;
     }
     gems.resize(kept);
     for (const auto& gem : listed) {

@@ -32,6 +32,17 @@ public:
     // The side of the board.
     static constexpr std::int32_t CELLS = 9;
     static constexpr std::size_t CELL_COUNT = CELLS * CELLS;
+    // The row of each cell index, and the bit of its column in a row of bits; read instead of dividing.
+    static constexpr std::array<std::uint8_t, CELL_COUNT> CELL_ROW = [] {
+        std::array<std::uint8_t, CELL_COUNT> rows{};
+        for (std::size_t i = 0; i < CELL_COUNT; ++i) rows[i] = static_cast<std::uint8_t>(i / CELLS);
+        return rows;
+    }();
+    static constexpr std::array<std::uint16_t, CELL_COUNT> CELL_BIT = [] {
+        std::array<std::uint16_t, CELL_COUNT> bits{};
+        for (std::size_t i = 0; i < CELL_COUNT; ++i) bits[i] = static_cast<std::uint16_t>(1u << (i % CELLS));
+        return bits;
+    }();
     static constexpr std::uint32_t AXIS_HORIZONTAL = 0;
     static constexpr std::uint32_t AXIS_VERTICAL = 1;
 
@@ -169,6 +180,7 @@ private:
     std::array<std::uint16_t, CELLS> _loneRows{};
     std::array<std::uint16_t, CELLS> _filledRows{};
     std::uint32_t _offBoard = 0;
+    std::vector<std::size_t> _removedPlaces;  // removeGems' places of the gems it takes out
     std::uint64_t _placings = 0;
     static inline const GemPtr noGem{};
 

@@ -12,6 +12,7 @@ namespace {
 
 using namespace headless;
 using tesselgrove::Gem;
+using tesselgrove::Grid;
 
 std::string at(const Gem& g) { return std::to_string(g.gridX) + "," + std::to_string(g.gridY); }
 
@@ -259,6 +260,68 @@ TEST_F(GravityTest, AGemCirclingThroughABeltAndAPortalIsStopped) {
     EXPECT_TRUE(step());
     EXPECT_EQ(at(*gem), "5,0");
 }
+
+// Without a listener of the added gem, a generated gem is filed straight in the cell it falls to:
+// after every step the board is as with a listener, which sees it above that cell first.
+struct GenerationCase {
+    const char* name;
+    std::vector<Put> gems;   // over the background; ' ' an empty cell, '#' a hole
+    std::vector<Put> cells;  // 'G' a generator
+};
+
+class FallingGenerationTest : public GravityTest, public ::testing::WithParamInterface<GenerationCase> {
+protected:
+    // Each gem in list order with its visit marks, the index of every cell and the rows of bits.
+    std::string board() const {
+        std::string out;
+        const Grid& g = grid();
+        auto placeOf = [&](const Grid::GemPtr& gem) {
+            return gem ? std::find(g.gems.begin(), g.gems.end(), gem) - g.gems.begin() : -1;
+        };
+        for (const auto& gem : g.gems) {
+            out += gem->type + "@" + at(*gem) + " from " + std::to_string(gem->gridOriginalX) + "," +
+                   std::to_string(gem->gridOriginalY) + (gem->dropPathOverlapped ? " overlapped" : "");
+            for (std::size_t i = 0; i < gem->dropPath.size(); ++i)
+                if (gem->dropPath[i] != 0) out += " " + std::to_string(i) + ":" + std::to_string(gem->dropPath[i]);
+            out += "; ";
+        }
+        for (std::int32_t y = -1; y < 9; ++y)
+            for (std::int32_t x = 0; x < 9; ++x) out += std::to_string(placeOf(g.getGem(x, y))) + " ";
+        for (std::int32_t y = 0; y < 9; ++y)
+            out += "\nrow " + std::to_string(g.loneRow(y)) + "/" + std::to_string(g.filledRow(y));
+        return out + "\noff " + std::to_string(g.offBoard());
+    }
+    // The board after each step until one moves nothing, with or without a listener of added gems.
+    std::vector<std::string> steps(bool listened) {
+        rt::setRandom(std::make_shared<rt::SeededRandom>(7));
+        const GenerationCase& c = GetParam();
+        TestBoard made{backgroundWith(c.gems)};
+        made.cells = plainCells();
+        for (const auto& p : c.cells) made.cells[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = p.c;
+        build(made);
+        if (!listened) grid().signalGemAdded.removeAll();
+        std::vector<std::string> out;
+        for (int i = 0; i < 12 && step(); ++i) out.push_back(board());
+        return out;
+    }
+};
+
+TEST_P(FallingGenerationTest, LeavesTheBoardAsWithAListenerAfterEveryStep) {
+    const auto listened = steps(true);
+    ASSERT_FALSE(recorder->linesOf("grid.signalGemAdded").empty()) << "the case generates";
+    const auto quiet = steps(false);
+    ASSERT_EQ(quiet.size(), listened.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i) EXPECT_EQ(quiet[i], listened[i]) << "step " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generators, FallingGenerationTest,
+    ::testing::Values(GenerationCase{"AboveTheBoard", {{3, 0, ' '}, {3, 1, ' '}, {3, 2, ' '}}, {{3, 0, 'G'}}},
+                      GenerationCase{"OverAHole", {{3, 0, '#'}, {3, 1, '#'}, {3, 2, ' '}, {3, 3, ' '}}, {{3, 2, 'G'}}},
+                      GenerationCase{"UnderAStandingGem", {{3, 2, 'x'}, {3, 3, ' '}, {3, 4, ' '}}, {{3, 3, 'G'}}},
+                      GenerationCase{"SideBySide", {{2, 0, ' '}, {3, 0, ' '}, {3, 1, ' '}, {4, 0, ' '}},
+                                     {{2, 0, 'G'}, {3, 0, 'G'}, {4, 0, 'G'}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GravityTest, AGemTakenFromThePoolStartsWithCleanMarks) {
     TestBoard board{background()};
