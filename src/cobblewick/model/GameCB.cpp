@@ -67,7 +67,8 @@ GameCB::GemPtr GameCB::tranformGem(const GemPtr& gem, bool playerMove) {
 }
 
 bool GameCB::canRespawnGemAsPower(const Gem& gem, bool playerMove) const {
-    return (isDeadGem(gem) && struckByComboBomb(gem)) || Game::canRespawnGemAsPower(gem, playerMove);
+    // Both tests are pure: the one that rules out most gems for less comes first.
+    return (struckByComboBomb(gem) && isDeadGem(gem)) || Game::canRespawnGemAsPower(gem, playerMove);
 }
 
 void GameCB::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {

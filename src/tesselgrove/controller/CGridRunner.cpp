@@ -121,7 +121,7 @@ void CGridRunner::init() {
             gem->gridOriginalX = x;
             gem->gridOriginalY = y;
             if (gem->type == V::GEM_TYPE_ANY) typePlaceholder(gem);
-            _grid->addType(gem->type);
+            _grid->addTypeOf(*gem);
         }
 
     if (_game->boosters)
@@ -169,9 +169,9 @@ void CGridRunner::settle() {
             if (!gem->triggered()) continue;
             auto placed = data.getGem(gem->gridX, gem->gridY);
             if (placed && placed->type != V::GEM_TYPE_ANY) continue;
-            _grid->removeType(gem->type);
+            _grid->removeTypeOf(*gem);
             typePlaceholder(gem);
-            _grid->addType(gem->type);
+            _grid->addTypeOf(*gem);
             redrawn = true;
         }
         if (!redrawn) {

@@ -412,9 +412,10 @@ protected:
     std::uint32_t _conveyColSwitcher = 0;
     std::uint32_t _dropPathMax = 0;  // the gravity epoch; a gem's mark above it is a visit in this one
     bool _overlapsMarked = false;    // moveGem flagged a gem since the last resetDropPaths
-    // The gems the last gravity step moved, and the grid's placings after it. While no other
-    // placing follows, no gem left the board since, and only these stand away from the cells they
-    // started the step in: the next step sets back those alone.
+    // The gems the last gravity step moved (none after the walk that ends a respawn), and the
+    // grid's placings after it. While no other placing follows, no gem left the board since, and
+    // only these stand away from the cells they started the step in: the next step sets back
+    // those alone.
     std::vector<Gem*> _stepMoved;
     std::uint64_t _stepPlacings = 0;
     bool _stepKnown = false;

@@ -55,14 +55,18 @@ void CGridRunner::respawnKilledGems() {
             if (bombs ? !_game->canRespawnGemAsBomb(*gem, playerMove)
                       : !_game->canRespawnGemAsPower(*gem, playerMove))
                 continue;
-            _grid->removeType(gem->type);
+            _grid->removeTypeOf(*gem);
             _game->respawnGem(gem, playerMove, bombs);
-            _grid->addType(gem->type);
+            _grid->addTypeOf(*gem);
             gem->signalTypeTransformed.dispatch(nullptr);
         }
 
     std::erase_if(_deadGems, [is = Game::Classifier(*_game)](const GemPtr& gem) { return !is.dead(*gem); });
-    if (_grid->signalGemRemoved.numListeners() == 0) {
+    // Every gem at rest, and none placed since: so they stay through removals no one hears of, and
+    // the first step sets back none (a debug build checks them all).
+    const bool atRest = _stepKnown && _stepMoved.empty() && _stepPlacings == _grid->placings();
+    const bool heard = _grid->signalGemRemoved.numListeners() != 0;
+    if (!heard) {
         // No one sees the board between the removals: they are made in one pass.
         _grid->removeGems(_deadGems);
         for (auto& gem : _deadGems) _gemPool->giveObject(std::move(gem));
@@ -76,7 +80,8 @@ void CGridRunner::respawnKilledGems() {
     _deadGems.clear();
 
     resetDropPaths();
-    _stepKnown = false;
+    _stepKnown = atRest && !heard;
+    _stepPlacings = _grid->placings();
     dropGems();
 }
 
@@ -379,6 +384,10 @@ void CGridRunner::onRespawnComplete() {
         gem->resetExploration();
     }
     noteInPlace();
+    // No gem is out of its cell or conveyed now: a record of none moved in a step.
+    _stepMoved.clear();
+    _stepKnown = true;
+    _stepPlacings = _grid->placings();
     _slide = nullptr;
     process();
 }

@@ -219,6 +219,11 @@ private:
     }
 };
 
+// A gem's number is kindOf its type text, given whenever the text is set, so it is the number
+// addType and removeType look up.
+inline void Grid::addTypeOf(const Gem& gem) { addKind(gem.kind()); }
+inline void Grid::removeTypeOf(const Gem& gem) { removeKind(gem.kind()); }
+
 // The grid's falling move, here where a gem's fields are known.
 inline void Grid::placeFalling(Gem& gem, std::int32_t x, std::int32_t y) {
     const std::int32_t from = gem.gridCell;

@@ -135,6 +135,10 @@ public:
     void addType(std::string_view type);
     // Never below 0.
     void removeType(std::string_view type);
+    // The same for the type a gem has, by its number (Gem::kind), without a look-up of the text;
+    // defined with Gem (Gem.h), which a caller includes.
+    inline void addTypeOf(const Gem& gem);
+    inline void removeTypeOf(const Gem& gem);
     std::uint32_t nbType(std::string_view type) const;
     // The count of a kind by its number (Gem::kind()).
     std::uint32_t nbKind(std::uint32_t kind) const { return kind < _kindCounts.size() ? _kindCounts[kind] : 0; }

@@ -208,6 +208,40 @@ TEST(Grid, AGemIsCountedUnderItsTypeWhenAddedAndRemoved) {
     EXPECT_EQ(grid->nbType("navy"), 0u) << "the gem is uncounted under the type it has now";
 }
 
+// By a gem's number or by its text, the same count: a fixed kind, the placeholder, a text first
+// numbered by the gem, one numbered before it, and a type changed back and forth.
+TEST(Grid, AGemsTypeCountsByItsNumberAsByItsText) {
+    auto byText = sampleGrid(), byNumber = sampleGrid();
+    const std::vector<std::string> types = {"bomb", "any", "ochre-of-a-count", "red", "bomb"};
+    std::vector<std::shared_ptr<Gem>> gems;
+    for (const auto& type : types) {
+        gems.push_back(std::make_shared<Gem>());
+        gems.back()->setType(type);
+        byText->addType(gems.back()->type);
+        byNumber->addTypeOf(*gems.back());
+    }
+    auto expectSame = [&](const char* when) {
+        for (const char* type : {"bomb", "any", "ochre-of-a-count", "red", "sepia-of-a-count"})
+            EXPECT_EQ(byNumber->nbType(type), byText->nbType(type)) << type << " " << when;
+    };
+    expectSame("after adding");
+    EXPECT_EQ(byNumber->nbType("bomb"), 2u);
+    for (const char* type : {"sepia-of-a-count", "any"}) {
+        byText->removeType(gems[2]->type);
+        byNumber->removeTypeOf(*gems[2]);
+        gems[2]->setType(type);
+        byText->addType(gems[2]->type);
+        byNumber->addTypeOf(*gems[2]);
+        expectSame(type);
+    }
+    for (const auto& gem : gems) {
+        byText->removeType(gem->type);
+        byNumber->removeTypeOf(*gem);
+    }
+    for (const auto& gem : gems) byNumber->removeTypeOf(*gem);
+    expectSame("after removing twice: never below 0");
+}
+
 TEST(Grid, RemovingAStrangerFailsAndChangesNothing) {
     auto grid = sampleGrid(Value::array({gemRecord(0, 0)}));
     grid->addType("red");
