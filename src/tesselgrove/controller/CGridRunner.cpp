@@ -357,13 +357,54 @@ void CGridRunner::processEffects() {
         return g.triggered() && !g.effectProcessed && is.dead(g);
     };
     const GemList& gems = _grid->gems;
+    // While no gem came, went or moved since the kill pass, the gems that may wait are those it
+    // noted and those the effects newly mark, which the game logs meanwhile; every other gem is
+    // neither triggered nor waiting, so that its test would ask nothing (a debug build checks each).
+    const std::uint64_t placings = _grid->placings();
+    bool listed = _bitsValid && _bitsPlacings == placings;
+    const std::size_t listEnd = gems.size();
+    assert(!listed || _waiting.size == listEnd);
+    [[maybe_unused]] const auto mayWait = [](const Gem& g) { return g.triggered() && !g.effectProcessed; };
+    _marksLog.clear();
+    struct Log {
+        Game& game;
+        explicit Log(Game& g, std::vector<Gem*>* to) : game(g) { game.logMarks(to); }
+        ~Log() { game.logMarks(nullptr); }
+    } log(*_game, listed ? &_marksLog : nullptr);
     for (std::size_t i = 0; i < gems.size(); ++i) {
-        i = skipRun(gems, i, [&waits](const Gem& g) { return !waits(g); });
-        if (i >= gems.size()) break;
+        if (listed) {
+            const std::size_t next = _waiting.next(i);
+#ifndef NDEBUG
+            for (std::size_t j = i; j < next; ++j) assert(!mayWait(*gems[j]));
+#endif
+            i = next;
+            if (i >= listEnd) break;
+            if (!waits(*gems[i])) {
+                if (!mayWait(*gems[i])) _waiting.unset(i);
+                continue;
+            }
+        } else {
+            i = skipRun(gems, i, [&waits](const Gem& g) { return !waits(g); });
+            if (i >= gems.size()) break;
+        }
         const GemPtr gem = gems[i];
         _game->applyGemEffect(gem);
+        if (!listed) continue;
+        if (_grid->placings() != placings) {
+            // A hook changed the list: the rest is walked whole.
+            listed = false;
+            _game->logMarks(nullptr);
+            continue;
+        }
+        if (!mayWait(*gem)) _waiting.unset(i);
+        for (Gem* marked : _marksLog) {
+            const std::size_t at = _grid->placeIn(*marked);
+            _waiting.set(at);
+            _toVisit.set(at);
+        }
+        _marksLog.clear();
     }
-    killTriggeredGems();
+    killPass(0, listed && _grid->placings() == placings);
 }
 
 void CGridRunner::endMove() {
@@ -428,6 +469,7 @@ void CGridRunner::consumeMove() { host()->consumeMove(); }
 
 void CGridRunner::resetGrid() {
     for (const auto& gem : _grid->gems) gem->resetExploration();
+    _bitsValid = false;
 }
 
 void CGridRunner::delay(double seconds, Step step) {

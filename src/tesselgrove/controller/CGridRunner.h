@@ -488,6 +488,38 @@ private:
     const DieWaits& dieWaits();
     std::shared_ptr<const TimeSet> _dieTimes;  // the table the waits were read from
     DieWaits _dieWaits{};
+    // One kill pass. Listed: the gems of the list that it may touch are those the last pass left to
+    // visit and those an effect marked since (_toVisit); the others are passed over unread (a debug
+    // build checks at each that the pass would have left it alone).
+    void killPass(double dieTime, bool listed);
+    // A bit per place in the gem list.
+    struct ListBits {
+        std::vector<std::uint64_t> words;
+        std::size_t size = 0;
+        void reset(std::size_t n) {
+            size = n;
+            words.assign((n + 63) / 64, 0);
+        }
+        void set(std::size_t i) {
+            if (i < size) words[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+        void unset(std::size_t i) {
+            if (i < size) words[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        }
+        // The first place from i on whose bit is set, else size.
+        std::size_t next(std::size_t i) const;
+    };
+    // What a kill pass leaves known to the effect step and the next pass while the list stays as it
+    // was (no gem came, went or moved since: the grid's placings), by place in the list: the gems
+    // that wait for their effect or may (triggered, effect not processed), and those that the next
+    // pass may touch (not death-marked, triggered or given a power). A gem becomes either only by
+    // the passes, the search and the game's effects, whose new marks are logged (Game::logMarks).
+    ListBits _waiting;
+    ListBits _toVisit;
+    ListBits _visitNow;
+    bool _bitsValid = false;
+    std::uint64_t _bitsPlacings = 0;
+    std::vector<Gem*> _marksLog;
     // The first index from i on whose gem `skip` does not hold for, walking the list as it stands:
     // `skip` must change nothing.
     template <class Skip>

@@ -1,6 +1,7 @@
 // Match search, the kill pass and the removal value of a gem.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <string_view>
@@ -246,7 +247,20 @@ const CGridRunner::DieWaits& CGridRunner::dieWaits() {
     return _dieWaits;
 }
 
-void CGridRunner::killTriggeredGems(double dieTime) {
+std::size_t CGridRunner::ListBits::next(std::size_t i) const {
+    if (i >= size) return size;
+    std::size_t w = i / 64;
+    std::uint64_t bits = words[w] & (~std::uint64_t{0} << (i % 64));
+    while (bits == 0) {
+        if (++w == words.size()) return size;
+        bits = words[w];
+    }
+    return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+void CGridRunner::killTriggeredGems(double dieTime) { killPass(dieTime, false); }
+
+void CGridRunner::killPass(double dieTime, bool listed) {
     const bool playerMove = _slide != nullptr;
     auto h = host();
     _killedGems.clear();
@@ -267,11 +281,45 @@ void CGridRunner::killTriggeredGems(double dieTime) {
     // Neither branch below touches a gem that is marked, or neither triggered nor given a power.
     const auto untouched = [](const Gem& g) { return g.deathMarked || (!g.triggered() && !g.transformPower); };
     // By index: a listener or hook may add gems. A run of untouched gems is scanned with the list's
-    // bounds held: it asks the rule book only, which changes nothing.
+    // bounds held: it reads the gems only, which changes nothing. Of those, a marked gem that waits
+    // for its effect is noted.
     const GemList& gems = _grid->gems;
+    const std::uint64_t placings = _grid->placings();
+    // Listed, the places below listEnd outside _visitNow hold untouched gems.
+    std::size_t listEnd = 0;
+    if (listed) {
+        std::swap(_visitNow, _toVisit);
+        listEnd = gems.size();
+        assert(_visitNow.size == listEnd && _waiting.size == listEnd);
+    } else {
+        _waiting.reset(gems.size());
+    }
+    _toVisit.reset(gems.size());
     for (std::size_t i = 0; i < gems.size(); ++i) {
-        i = skipRun(gems, i, untouched);
-        if (i >= gems.size()) break;
+        if (i < listEnd) {
+            const std::size_t next = _visitNow.next(i);
+#ifndef NDEBUG
+            for (std::size_t j = i; j < next; ++j) assert(untouched(*gems[j]));
+#endif
+            i = next;
+            if (i < listEnd && untouched(*gems[i])) continue;
+        }
+        if (i >= listEnd) {
+            const GemPtr* const first = gems.data();
+            const GemPtr* const end = first + gems.size();
+            const GemPtr* p = first + i;
+            for (; p < end; ++p) {
+                const Gem& g = **p;
+                if (g.deathMarked) {
+                    if (g.triggered() && !g.effectProcessed) [[unlikely]]
+                        _waiting.set(static_cast<std::size_t>(p - first));
+                    continue;
+                }
+                if (g.triggered() || g.transformPower) break;
+            }
+            i = static_cast<std::size_t>(p - first);
+            if (i >= gems.size()) break;
+        }
         const GemPtr gem = gems[i];
         // Whether the game rules the gem, read again after each signal and each hook of the host or
         // the rule book (the rest of the game's calls leave gems' rule books alone).
@@ -316,8 +364,17 @@ void CGridRunner::killTriggeredGems(double dieTime) {
             transform(gem, playerMove);
             gem->transformPower.reset();
         }
-        if (gem->triggered() && !gem->effectProcessed) ++pending;
+        if (gem->triggered() && !gem->effectProcessed) {
+            ++pending;
+            _waiting.set(i);
+        } else {
+            _waiting.unset(i);
+        }
+        if (!untouched(*gem)) _toVisit.set(i);
     }
+    // Known only while no hook of the pass added, removed or moved a gem.
+    _bitsValid = _grid->placings() == placings;
+    _bitsPlacings = placings;
 
     _game->signalScoreChanged.dispatch(_game->score());
     _game->signalObjectiveChanged.dispatch();

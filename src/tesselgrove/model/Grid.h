@@ -103,6 +103,8 @@ public:
     std::uint32_t offBoard() const { return _offBoard; }
     // Grows with every gem added, removed or placed: while it stays, no gem came, went or moved.
     std::uint64_t placings() const { return _placings; }
+    // The gem's place in `gems`, or its length for a stranger.
+    std::size_t placeIn(const Gem& gem) const { return placeOf(&gem); }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemS(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemE(const Gem& gem, std::int32_t d = 1) const;

@@ -407,6 +407,32 @@ TEST_F(RunnerFixture, AKillPassWaitsAsTheTimeSetTheGameHoldsThen) {
     EXPECT_EQ(firsts, (std::vector<double>{0.8, 0.2, 0.8}));
 }
 
+// A gem left without lives but never matched goes off when an effect strikes it: in the same step
+// when it comes after the striking gem in the board's list, else in the next.
+TEST_F(RunnerFixture, ADeadGemAnEffectStrikesGoesOffAfterItWhereverItIsListed) {
+    struct Case {
+        std::int32_t zoneY;  // on the column the col power strikes
+        std::size_t stepsAfter;  // the kill step of the zone's neighbours after the first
+    };
+    for (const Case c : {Case{1, 2}, Case{7, 1}}) {
+        build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, '|'}, {5, c.zoneY, 'z'}})});
+        grid().getGem(5, c.zoneY)->lives = 0;
+        std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> steps;
+        grid().signalKillComplete.add([&steps](const tesselgrove::Grid::GemList& gems, const auto&, double, double) {
+            auto& step = steps.emplace_back();
+            for (const auto& g : gems) step.emplace_back(g->gridX, g->gridY);
+        });
+        play();
+        ASSERT_GT(steps.size(), c.stepsAfter) << c.zoneY;
+        const auto& step = steps[c.stepsAfter];
+        // The zone strikes both diagonals through its cell.
+        for (std::int32_t x : {4, 6})
+            for (std::int32_t y : {c.zoneY - 1, c.zoneY + 1})
+                EXPECT_NE(std::find(step.begin(), step.end(), std::pair{x, y}), step.end())
+                    << "zone at " << c.zoneY << ": " << x << "," << y;
+    }
+}
+
 // ---- One hit per step -----------------------------------------------------------------------------
 
 TEST_F(RunnerFixture, ABoxIsHitOncePerStepHoweverManyEffectsReachIt) {

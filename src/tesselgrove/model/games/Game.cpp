@@ -617,11 +617,6 @@ Game::GemPtr Game::tranformGem(const GemPtr& gem, bool) {
 
 // ---- Effects and points ------------------------------------------------------------------------
 
-void Game::mark(Gem& gem, const GemPtr& origin) {
-    gem.triggeredSpecial = true;
-    gem.triggeredBy = origin;
-}
-
 void Game::strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const GemPtr& origin) {
     for (std::int32_t sign : {1, -1})
         for (std::int32_t cx = x, cy = y; Grid::inBounds(cx, cy); cx += sign * dx, cy += sign * dy) {
@@ -651,7 +646,7 @@ void Game::hitSideNeighbours(const Gem& gem) {
             assert(!g.gemAt(x, y));
             return;
         }
-        if (Gem* n = g.gemAt(x, y); n && !n->effectProcessed && byNeighbours(*n)) n->triggeredSpecial = true;
+        if (Gem* n = g.gemAt(x, y); n && !n->effectProcessed && byNeighbours(*n)) markSpecial(*n);
     };
     const std::int32_t x = gem.gridX, y = gem.gridY;
     hit(x - 1, y);  // W, N, S, E

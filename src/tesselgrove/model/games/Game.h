@@ -283,6 +283,9 @@ public:
     virtual void applyGemEffect(const GemPtr& gem);
     // Marks a full line through (x, y).
     virtual void applyKnifeEffect(std::int32_t x, std::int32_t y, std::string_view power, const GemPtr& origin);
+    // While a list is given, every gem whose triggeredSpecial the game's marking sets from false is
+    // appended to it (the grid runner's effect step learns so which gems its effects reached).
+    void logMarks(std::vector<Gem*>* log) { _marksLog = log; }
     double getGemPoints(const Gem& gem) const;
 
     // ---- Generation --------------------------------------------------------------------------------
@@ -308,8 +311,18 @@ protected:
         _comboClass = &typeid(Book);
     }
     const LevelData& data() const;
-    // triggeredSpecial with the origin as triggeredBy.
-    static void mark(Gem& gem, const GemPtr& origin);
+    // triggeredSpecial with the origin as triggeredBy (logged when it was not set, see logMarks).
+    void mark(Gem& gem, const GemPtr& origin) {
+        markSpecial(gem);
+        gem.triggeredBy = origin;
+    }
+    // triggeredSpecial for a gem an effect reaches, logged when it was not set.
+    void markSpecial(Gem& gem) {
+        if (_marksLog && !gem.triggeredSpecial) [[unlikely]]
+            logMark(gem);
+        gem.triggeredSpecial = true;
+    }
+    [[gnu::cold, gnu::noinline]] void logMark(Gem& gem) { _marksLog->push_back(&gem); }
     // Both passes of a line from (x, y), along (dx, dy) and against it, to the board's edge.
     void strikeLine(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, const GemPtr& origin);
     // A matched gem that is not hit by neighbours hits its side neighbours that are.
@@ -357,6 +370,7 @@ protected:
     }
 
 private:
+    std::vector<Gem*>* _marksLog = nullptr;
     const std::type_info* _comboClass = &typeid(Game);
     mutable std::vector<std::uint32_t> _kindTraits;  // by kind number; 0 until worked out
     std::uint32_t learnKind(const Gem& gem) const;
