@@ -49,6 +49,8 @@ rt::Value CGridRunner::useBooster(const std::shared_ptr<Booster>& booster, const
     log()->info("useBooster:", booster->type ? rt::Value(*booster->type) : rt::Value::null(),
                 booster->available(), booster->selected, booster->quantity());
     _boosterInResolution = _resolving;
+    // A booster marks gems itself: what the last kill pass noted is not taken as known after it.
+    _bitsValid = false;
     const std::string type = booster->type.value_or("");
     // The pre-level boosters only change the board before play.
     if (type == Booster::TYPE_BOMB) return useBooster_bomb(data, booster);
