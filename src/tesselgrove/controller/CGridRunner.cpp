@@ -111,6 +111,7 @@ void CGridRunner::init() {
     _drops = _dropColSwitcher = _conveyColSwitcher = _dropPathMax = 0;
     _stepKnown = false;
     _chainMultiplier = _game->addMultiplier(0);
+    const auto h = host();
 
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
@@ -120,7 +121,7 @@ void CGridRunner::init() {
             gem->setGame(_game);
             gem->gridOriginalX = x;
             gem->gridOriginalY = y;
-            if (gem->type == V::GEM_TYPE_ANY) typePlaceholder(gem);
+            if (gem->type == V::GEM_TYPE_ANY) typePlaceholder(gem, *h);
             _grid->addTypeOf(*gem);
         }
 
@@ -128,7 +129,7 @@ void CGridRunner::init() {
         for (const auto& booster : _game->boosters->all())
             if (booster->before() && booster->available() && booster->selected) useBooster(booster);
 
-    settle();
+    settle(*h);
     resetGrid();
     _previousSpreaders = _grid->nbType(V::GEM_TYPE_SPREADER);
     _tickingPossible = std::any_of(_grid->gems.begin(), _grid->gems.end(), [this](const GemPtr& gem) {
@@ -141,19 +142,18 @@ void CGridRunner::init() {
 }
 
 // A random type, drawn again while a ticking gem gets the eased type.
-void CGridRunner::typePlaceholder(const GemPtr& gem) {
-    auto h = host();
-    h->generateRandomGemType(gem);
+void CGridRunner::typePlaceholder(const GemPtr& gem, CGridRunnerHost& host) {
+    host.generateRandomGemType(gem);
     for (std::uint32_t draws = 1; draws < TYPE_DRAWS_MAX && gem->isTicking() && _game->easeType &&
                                   gem->type == *_game->easeType;
          ++draws)
-        h->generateRandomGemType(gem);
+        host.generateRandomGemType(gem);
 }
 
 // Re-draws the placeholders that stand in a match until none does. Gems placed with a type keep
 // it, so a board whose fixed gems match by themselves (or whose few types cannot avoid a match)
 // is kept as it stands once no placeholder is left to re-draw or after SETTLE_PASSES_MAX passes.
-void CGridRunner::settle() {
+void CGridRunner::settle(CGridRunnerHost& host) {
     const LevelData& data = *_game->level->levelData;
     _settlePasses = 0;
     for (;;) {
@@ -170,7 +170,7 @@ void CGridRunner::settle() {
             auto placed = data.getGem(gem->gridX, gem->gridY);
             if (placed && placed->type != V::GEM_TYPE_ANY) continue;
             _grid->removeTypeOf(*gem);
-            typePlaceholder(gem);
+            typePlaceholder(gem, host);
             _grid->addTypeOf(*gem);
             redrawn = true;
         }

@@ -370,8 +370,8 @@ public:
 protected:
     // Set-up after construction, so that delayed steps can reach the runner weakly.
     virtual void init();
-    void typePlaceholder(const GemPtr& gem);
-    void settle();
+    void typePlaceholder(const GemPtr& gem, CGridRunnerHost& host);
+    void settle(CGridRunnerHost& host);
 
     // A new resolution takes the turn; hand-backs of earlier ones become stale.
     void beginResolution();
