@@ -223,18 +223,15 @@ namespace {
 template <class Dead>
 bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts, const Dead& dead) {
     counts.assign(std::max(counts.size(), tesselgrove::GameVocabulary::FIXED_KINDS.size()), 0);
-    std::uint64_t seen[2] = {0, 0};
     for (const auto& entry : grid.gems) {
         const Gem& gem = *entry;
         const std::uint32_t kind = gem.kind();
         if (kind >= counts.size()) counts.resize(kind + std::size_t{1}, 0);
         ++counts[kind];
         const std::int32_t x = gem.gridX, y = gem.gridY;
-        if (!Grid::inBounds(x, y)) return false;
-        const auto cell = static_cast<std::size_t>(y * Grid::CELLS + x);
-        const std::uint64_t bit = std::uint64_t{1} << (cell & 63);
-        if ((seen[cell >> 6] & bit) || !grid.cells[cell] || dead(gem) || grid.gemAt(x, y) != &gem) return false;
-        seen[cell >> 6] |= bit;
+        // The board names one gem at a cell: a second gem there is not that one.
+        if (!Grid::inBounds(x, y) || grid.gemAt(x, y) != &gem) return false;
+        if (!grid.cells[static_cast<std::size_t>(y * Grid::CELLS + x)] || dead(gem)) return false;
     }
     for (std::size_t kind = 0; kind < counts.size(); ++kind)
         if (grid.nbKind(static_cast<std::uint32_t>(kind)) != counts[kind]) return false;
