@@ -319,14 +319,19 @@ void CGridRunner::process() {
         else if (chain == 3)
             host()->showMessage("tasty");
     }
-    const bool droppers = hasDroppers();
-    for (const auto& gem : _grid->gems) {
-        if (gem->triggerNext) {
-            gem->triggeredSpecial = true;
-            gem->triggerNext = false;
+    const auto promote = [](Gem& gem) {
+        if (gem.triggerNext) {
+            gem.triggeredSpecial = true;
+            gem.triggerNext = false;
         }
-        if (droppers && _grid->isDropper(gem->gridX, gem->gridY) && gem->isDroppable()) gem->triggeredSpecial = true;
-    }
+    };
+    if (hasDroppers())
+        for (const auto& gem : _grid->gems) {
+            promote(*gem);
+            if (_grid->isDropper(gem->gridX, gem->gridY) && gem->isDroppable()) gem->triggeredSpecial = true;
+        }
+    else
+        for (const auto& gem : _grid->gems) promote(*gem);
     if (findTriggeredGems() > 0)
         killTriggeredGems();
     else
