@@ -52,13 +52,10 @@ void dispose(N* node) noexcept {
 
 }  // namespace
 
-void* NodeArena::takeSlow(std::size_t bytes, std::uint32_t& at) {
-    if (bytes > kLargestInChunk) {
-        at = 0;
-        return ::operator new(bytes);
-    }
+NodeArena::Room NodeArena::takeSlow(std::size_t bytes) {
+    if (bytes > kLargestInChunk) return {::operator new(bytes), 0};
     grow();
-    return take(bytes, at);
+    return take(bytes);
 }
 
 void NodeArena::grow() {
@@ -82,16 +79,15 @@ void NodeArena::finish() noexcept {
 template <class N, class... A>
 N* NodeArena::make(A&&... args) {
     static_assert(sizeof(N) % 8 == 0 && alignof(N) <= 8);
-    std::uint32_t at;
-    void* p = take(sizeof(N), at);
+    const Room at = take(sizeof(N));
     N* node;
     try {
-        node = new (p) N(std::forward<A>(args)...);
+        node = new (at.block) N(std::forward<A>(args)...);
     } catch (...) {
-        if (at == 0) ::operator delete(p);  // room in a chunk stays unused
+        if (at.at == 0) ::operator delete(at.block);  // room in a chunk stays unused
         throw;
     }
-    node->chunk = at;
+    node->chunk = at.at;
     made(at);
     return node;
 }
@@ -170,10 +166,10 @@ KeyList* KeyList::make(std::size_t n, NodeArena* arena) {
     static_assert(sizeof(KeyList) % 8 == 0 && sizeof(Key) % 8 == 0);
     if (n > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
     const std::size_t bytes = sizeof(KeyList) + n * sizeof(Key);
-    std::uint32_t at = 0;
-    auto* list = new (arena ? arena->take(bytes, at) : ::operator new(bytes)) KeyList();
+    const NodeArena::Room at = arena ? arena->take(bytes) : NodeArena::Room{::operator new(bytes), 0};
+    auto* list = new (at.block) KeyList();
     list->capacity = static_cast<std::uint32_t>(n);
-    list->chunk = at;
+    list->chunk = at.at;
     if (arena) arena->made(at);
     return list;
 }
@@ -580,7 +576,9 @@ private:
 // A dying container gives up its members' holds itself, handing its dying nested containers to a
 // worklist, so that freeing goes no deeper than one level whatever the depth. What is left of it
 // then holds nothing: its block (and its items' or members' own block) is freed without the
-// destructors, which would only find nothing to release.
+// destructors, which would only find nothing to release. An array frees the dying objects among
+// its items as it meets them (their own nested containers go to the worklist): most objects of a
+// tree are items of arrays.
 void Value::destroy(Kind kind, Node* node) noexcept {
     if (kind != Kind::Array && kind != Kind::Object) {
         deleteNode(kind, node);
@@ -588,33 +586,40 @@ void Value::destroy(Kind kind, Node* node) noexcept {
     }
     Disposal dispose;
     std::vector<std::pair<Kind, Node*>> dead;
+    // Gives up the hold of a value; true when it was the last hold of an object, left to the caller.
     const auto giveUp = [&](const Value& v) __attribute__((always_inline)) {
-        if (!v.holdsNode() || !v.node_ || !lastHold(v.node_)) return;
+        if (!v.holdsNode() || !v.node_ || !lastHold(v.node_)) return false;
+        if (v.kind_ == Kind::Object) return true;
         if (v.kind_ == Kind::String)
             dispose(static_cast<StringNode*>(v.node_));
-        else if (v.kind_ == Kind::Array || v.kind_ == Kind::Object)
+        else if (v.kind_ == Kind::Array)
             dead.emplace_back(v.kind_, v.node_);
         else
             deleteNode(v.kind_, v.node_);
+        return false;
+    };
+    const auto freeObject = [&](ObjectNode* o) __attribute__((always_inline)) {
+        Object& members = o->members;
+        for (const Value *v = members.values(), *end = v + members.size_; v != end; ++v)
+            if (giveUp(*v)) dead.emplace_back(Kind::Object, v->node_);
+        if (members.inline_) {
+            if (KeyList* list = members.own_.keys) dispose.release(list);
+        } else if (members.capacity_) {
+            if (KeyList* list = members.block_->keys) dispose.release(list);
+            ::operator delete(members.block_);
+        }
+        dispose.forget(o);
     };
     for (;;) {
         if (kind == Kind::Array) {
             auto* a = static_cast<ArrayNode*>(node);
             Array& items = a->items;
-            for (const Value& e : items) giveUp(e);
+            for (const Value& e : items)
+                if (giveUp(e)) freeObject(static_cast<ObjectNode*>(e.node_));
             if (items.data()) std::allocator<Value>().deallocate(items.data(), items.capacity());
             dispose.forget(a);
         } else {
-            auto* o = static_cast<ObjectNode*>(node);
-            Object& members = o->members;
-            for (const Value *v = members.values(), *end = v + members.size_; v != end; ++v) giveUp(*v);
-            if (members.inline_) {
-                if (KeyList* list = members.own_.keys) dispose.release(list);
-            } else if (members.capacity_) {
-                if (KeyList* list = members.block_->keys) dispose.release(list);
-                ::operator delete(members.block_);
-            }
-            dispose.forget(o);
+            freeObject(static_cast<ObjectNode*>(node));
         }
         if (dead.empty()) return;
         std::tie(kind, node) = dead.back();

@@ -581,21 +581,24 @@ private:
     static constexpr std::size_t kLargestInChunk = kLastChunk / 8;
     template <class N, class... A>
     N* make(A&&... args);
-    // Room for a node of `bytes` (a multiple of 8); `at` gets its place for Node::chunk (0 for a
-    // heap block of its own).
-    void* take(std::size_t bytes, std::uint32_t& at) {
+    // Room for a node: its block and its place for Node::chunk (0 for a heap block of its own).
+    struct Room {
+        void* block;
+        std::uint32_t at;
+    };
+    // Room for a node of `bytes` (a multiple of 8).
+    Room take(std::size_t bytes) {
         if (bytes <= kLargestInChunk && static_cast<std::size_t>(end_ - next_) >= bytes) [[likely]] {
-            void* p = next_;
-            at = static_cast<std::uint32_t>(static_cast<std::size_t>(next_ - chunk_) >> 3);
+            char* p = next_;
             next_ += bytes;
-            return p;
+            return {p, static_cast<std::uint32_t>(static_cast<std::size_t>(p - chunk_) >> 3)};
         }
-        return takeSlow(bytes, at);
+        return takeSlow(bytes);
     }
-    void* takeSlow(std::size_t bytes, std::uint32_t& at);
+    Room takeSlow(std::size_t bytes);
     void grow();
     // Counts a node made in the room last taken, once it is built.
-    void made(std::uint32_t at) noexcept { given_ += at != 0; }
+    void made(const Room& room) noexcept { given_ += room.at != 0; }
 
     char* chunk_ = nullptr;
     char* next_ = nullptr;
@@ -648,10 +651,9 @@ inline detail::ObjectNode* detail::ObjectNode::make(std::size_t room, NodeArena*
     static_assert(sizeof(ObjectNode) % alignof(Value) == 0 && sizeof(Value) % 8 == 0);
     if (room > (std::size_t(1) << 31) - 1) throw std::length_error("object too large");
     const std::size_t bytes = sizeof(ObjectNode) + room * sizeof(Value);
-    std::uint32_t at = 0;
-    void* block = arena ? arena->take(bytes, at) : ::operator new(bytes);
-    auto* node = new (block) ObjectNode(static_cast<std::uint32_t>(room));  // cannot throw
-    node->chunk = at;
+    const NodeArena::Room at = arena ? arena->take(bytes) : NodeArena::Room{::operator new(bytes), 0};
+    auto* node = new (at.block) ObjectNode(static_cast<std::uint32_t>(room));  // cannot throw
+    node->chunk = at.at;
     if (arena) arena->made(at);
     return node;
 }

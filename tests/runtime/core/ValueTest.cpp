@@ -1,7 +1,9 @@
 #include <cmath>
 #include <concepts>
+#include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,54 @@ TEST(Value, DeepTreesAreReleasedWithoutRecursion) {
     }
     cur = Value();
     root = Value();  // would overflow the stack if each level's destructor called the next
+}
+
+// An array frees the objects among its items as it meets them: whatever else holds them or their
+// parts keeps them whole, whatever the objects hold.
+TEST(Value, ObjectsOfADyingArrayLeaveWhatOthersHoldWhole) {
+    const auto grown = [] {
+        Value o = Value::objectWithRoom(1);
+        for (int i = 0; i < 12; ++i) o.set("k" + std::to_string(i), i);  // outgrows its node's room
+        return o;
+    };
+    struct Case {
+        const char* name;
+        std::function<Value()> item;
+        // What is kept of the item while its array dies: the item or one of its parts.
+        std::function<Value(const Value& item)> kept;
+    };
+    const Case cases[] = {
+        {"scalars, the object kept", [] { return Value::object({{"t", 3}, {"ice", true}}); },
+         [](const Value& o) { return o; }},
+        {"a text kept", [] { return Value::object({{"s", std::string(40, 'x')}}); },
+         [](const Value& o) { return o["s"]; }},
+        {"a nested object kept", [] { return Value::object({{"o", Value::object({{"a", Value::array({1})}})}}); },
+         [](const Value& o) { return o["o"]; }},
+        {"an array in a nested object kept",
+         [] { return Value::object({{"o", Value::object({{"a", Value::array({Value::object({{"b", 2}})})}})}}); },
+         [](const Value& o) { return o["o"]["a"]; }},
+        {"an outgrown object kept", grown, [](const Value& o) { return o; }},
+        {"a member of an outgrown object kept",
+         [&] {
+             Value o = grown();
+             o.set("n", Value::array({Value::object({{"c", 1}})}));
+             return o;
+         },
+         [](const Value& o) { return o["n"]; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value array = Value::array();
+        for (int i = 0; i < 3; ++i) array.push(c.item());
+        Value kept = c.kept(array[1]);
+        const std::string json = kept.toJSON();
+        array = Value();
+        EXPECT_EQ(kept.holders(), 1u);
+        EXPECT_EQ(kept.toJSON(), json);
+        Value copy = kept.clone();
+        kept = Value();
+        EXPECT_EQ(copy.toJSON(), json);
+    }
 }
 
 TEST(Value, AssigningAPartToItsWholeKeepsThePart) {
