@@ -600,7 +600,10 @@ void Value::destroy(Kind kind, Node* node) noexcept {
     };
     const auto freeObject = [&](ObjectNode* o) __attribute__((always_inline)) {
         Object& members = o->members;
-        for (const Value *v = members.values(), *end = v + members.size_; v != end; ++v)
+        const Value* v = members.values();
+        const Value* const end = v + members.size_;
+        while (v != end && !v->holdsNode()) ++v;  // most members hold none
+        for (; v != end; ++v)
             if (giveUp(*v)) dead.emplace_back(Kind::Object, v->node_);
         if (members.inline_) {
             if (KeyList* list = members.own_.keys) dispose.release(list);
@@ -614,8 +617,12 @@ void Value::destroy(Kind kind, Node* node) noexcept {
         if (kind == Kind::Array) {
             auto* a = static_cast<ArrayNode*>(node);
             Array& items = a->items;
-            for (const Value& e : items)
-                if (giveUp(e)) freeObject(static_cast<ObjectNode*>(e.node_));
+            for (const Value& e : items) {
+                if (e.kind_ != Kind::Object)
+                    giveUp(e);
+                else if (lastHold(e.node_))  // an object always has its node
+                    freeObject(static_cast<ObjectNode*>(e.node_));
+            }
             if (items.data()) std::allocator<Value>().deallocate(items.data(), items.capacity());
             dispose.forget(a);
         } else {

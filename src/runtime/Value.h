@@ -137,7 +137,7 @@ public:
     }
     // Texts kept in place are zero-padded: two of them are equal exactly when their bytes are. A
     // longer text is never kept in place, and the second word of a key in a node is its mark alone.
-    friend bool operator==(const Key& a, const Key& b) noexcept {
+    [[gnu::always_inline]] friend bool operator==(const Key& a, const Key& b) noexcept {
         if (a.word(1) != b.word(1)) return false;
         return a.word(0) == b.word(0) || (a.shared() && a.view() == b.view());
     }

@@ -32,6 +32,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     addressTop_ = kTopUnknown;
     dropped_.clear();
     traits_.clear();
+    plainTraits_ = kNoTraits;
     error_.clear();
     depth_ = 0;
     height_ = 0;
@@ -259,6 +260,7 @@ void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::mov
     out.number_ = v.number_;
 }
 
+template <bool inlined>
 [[gnu::always_inline]] inline void Amf3Reader::member(Value& out, std::uint32_t& height) {
     const std::uint8_t marker = byte();
     countNodes(1);  // a reference adds what lies below the container it names
@@ -298,10 +300,12 @@ void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::mov
         case kArray: {
             if (++depth_ > kMaxDepth) [[unlikely]]
                 fail("amf.tooDeep");
-            if (marker == kObject)
-                readObject(out);
-            else
+            if (marker != kObject)
                 readArray(out);
+            else if (inlined)
+                readObjectHere(out);
+            else
+                readObject(out);
             --depth_;
             height = std::max(height, height_ + 1);
             return;
@@ -324,8 +328,9 @@ Value Amf3Reader::memberValue(std::uint32_t& height) {
                                                       std::uint32_t height) {
     std::uint64_t& e = *at.entry;
     const std::uint64_t nodes = nodesLeftBefore - nodesLeft_;
+    // A word made open has no nodes nor height yet.
     if (height < 0x10 && (e & 6) && nodes < 0x1000) [[likely]]
-        e = (e & (kAddressBits | 6)) | nodes << 48 | std::uint64_t(height) << 60;
+        e = (e ^ 1) | nodes << 48 | std::uint64_t(height) << 60;
     else
         closedWide(at.index, nodes, height);
     height_ = height;
@@ -389,7 +394,7 @@ void Amf3Reader::readArray(Value& out) {
         Array& items = static_cast<detail::ArrayNode*>(out.node_)->items;
         items.resize(dense);
         const Opened entry = opened(out);
-        for (Value& item : items) member(item, height);
+        for (Value& item : items) member<true>(item, height);
         closed(entry, before, height);
         return;
     }
@@ -518,8 +523,12 @@ Object::Block* Amf3Reader::widen(Object& obj) {
     return obj.block();
 }
 
-void Amf3Reader::readObject(Value& out) {
+void Amf3Reader::readObject(Value& out) { readObjectHere(out); }
+
+[[gnu::always_inline]] inline void Amf3Reader::readObjectHere(Value& out) {
     std::uint32_t h = u29();
+    if (h == plainTraits_) [[likely]]
+        return readPlain(h >> 2, out);
     if (!(h & 1)) return take(out, objectRef(h));
     std::size_t traitsIndex;
     if (!(h & 2)) {
@@ -528,8 +537,10 @@ void Amf3Reader::readObject(Value& out) {
     } else {
         traitsIndex = newTraits(h);
     }
-    if (traits_[traitsIndex].plain) [[likely]]
+    if (traits_[traitsIndex].plain) [[likely]] {
+        if (!(h & 2)) plainTraits_ = h;
         return readPlain(traitsIndex, out);
+    }
     take(out, readObject(traitsIndex));
 }
 

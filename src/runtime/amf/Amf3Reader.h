@@ -142,6 +142,10 @@ private:
     std::uint64_t addressTop_ = kTopUnknown;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
     std::vector<Traits> traits_;
+    // The header of an object of the last plain traits met by reference (what the writer's plain
+    // objects after the first have), or kNoTraits.
+    static constexpr std::uint32_t kNoTraits = ~std::uint32_t(0);  // no U29 is
+    std::uint32_t plainTraits_ = kNoTraits;
     // Key lists of objects read, by their first key (see shapeSlot), for the next objects to
     // share. Each is held with kHeld counts while remembered, of which the objects given it take
     // theirs without touching the count; what they did not take is given back when it is let go.
@@ -207,7 +211,10 @@ private:
     void setMember(Object& o, Key key, Value v);
     void keep(Value v);
     // Reads one member of a container into `out`, an undefined value that nothing else reaches
-    // meanwhile, raising the container's height to fit it. Scalars are written in place.
+    // meanwhile, raising the container's height to fit it. Scalars are written in place. With
+    // `inlined`, an object is read here rather than through a call: for the items of arrays, which
+    // most objects are.
+    template <bool inlined = false>
     void member(Value& out, std::uint32_t& height);
     Value memberValue(std::uint32_t& height);
     // Moves `v` into `out`, an undefined value.
@@ -217,6 +224,7 @@ private:
     // These read into `out`, an undefined value (see member).
     void readArray(Value& out);
     void readObject(Value& out);
+    void readObjectHere(Value& out);
     void readPlain(std::size_t traitsIndex, Value& out);
     Value readObject(std::size_t traitsIndex);
     Value readBytes();

@@ -459,6 +459,27 @@ TEST(Amf3Reading, ReferencesOfManyContainersInValuesReadInSequence) {
     EXPECT_TRUE(reader.atEnd());
 }
 
+// A traits reference names the traits of the value being read: the same index is plain traits in
+// one value and a class with sealed members in the next.
+TEST(Amf3Reading, TraitsReferencesNameTheTraitsOfTheirOwnValue) {
+    AliasScope scope{"Friend"};
+    const auto friendOf = [](int i) {
+        return Value::object({{"__class", "Friend"}, {"zeta", i}, {"alpha", "a"}});
+    };
+    const Value plain = Value::array({Value::object({{"zeta", 1}}), Value::object({{"zeta", 2}, {"b", true}})});
+    const Value sealed = Value::array({friendOf(1), friendOf(2), friendOf(3)});
+    for (const auto& order : {std::pair{&plain, &sealed}, std::pair{&sealed, &plain}}) {
+        const Bytes bytes = cat({encode(*order.first), encode(*order.second)});
+        Amf3Reader reader(bytes);
+        for (const Value* sent : {order.first, order.second}) {
+            const auto back = reader.read();
+            ASSERT_TRUE(back) << reader.error();
+            EXPECT_TRUE(back->deepEquals(*sent)) << back->toJSON();
+        }
+        EXPECT_TRUE(reader.atEnd());
+    }
+}
+
 TEST(Amf3Writing, RefusesWhatItCannotWrite) {
     std::string error;
     EXPECT_FALSE(Amf3Writer::encode(Value::object({{"", 1}}), &error));
