@@ -349,17 +349,24 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
             return (elapsed - lost) / 1000.0;
         };
         std::size_t count = 0;
-        // At scale 1, a frame within the cap loses +0 exactly, which leaves the lag as it is: the
-        // same frames without it, up to one past the cap.
-        if (scale == 1)
-            for (; count < RUN && next <= limit; ++count) {
-                at = std::max(at, next);
-                const double elapsed = std::max(0.0, at - last);
+        // At scale 1, a frame within the cap loses +0 exactly, which leaves the lag as it is. From
+        // times at or before the next frame on, each frame is at its own time, after the one before
+        // (a sum with a positive interval never falls): the same frames as pass() gives, up to one
+        // past the cap.
+        if (scale == 1 && interval > 0 && at <= next && last <= next) {
+            double previous = last, time = next;
+            for (; count < RUN && time <= limit; ++count) {
+                const double elapsed = time - previous;
                 if (elapsed > MAX_FRAME_MS) break;
-                last = at;
-                next += interval;
                 seconds[count] = elapsed / 1000.0;
+                previous = time;
+                time += interval;
             }
+            if (count > 0) {
+                at = last = previous;
+                next = time;
+            }
+        }
         for (; count < RUN && next <= limit; ++count) seconds[count] = pass();
         const std::size_t taken = quiet_.front().second(seconds, count);
         if (taken < count) {
