@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -507,7 +508,16 @@ private:
             if (i < size) words[i / 64] &= ~(std::uint64_t{1} << (i % 64));
         }
         // The first place from i on whose bit is set, else size.
-        std::size_t next(std::size_t i) const;
+        std::size_t next(std::size_t i) const {
+            if (i >= size) return size;
+            std::size_t w = i / 64;
+            std::uint64_t bits = words[w] & (~std::uint64_t{0} << (i % 64));
+            while (bits == 0) {
+                if (++w == words.size()) return size;
+                bits = words[w];
+            }
+            return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        }
     };
     // What a kill pass leaves known to the effect step and the next pass while the list stays as it
     // was (no gem came, went or moved since: the grid's placings), by place in the list: the gems

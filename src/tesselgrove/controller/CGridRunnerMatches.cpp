@@ -1,7 +1,6 @@
 // Match search, the kill pass and the removal value of a gem.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <string_view>
@@ -245,17 +244,6 @@ const CGridRunner::DieWaits& CGridRunner::dieWaits() {
     }
 #endif
     return _dieWaits;
-}
-
-std::size_t CGridRunner::ListBits::next(std::size_t i) const {
-    if (i >= size) return size;
-    std::size_t w = i / 64;
-    std::uint64_t bits = words[w] & (~std::uint64_t{0} << (i % 64));
-    while (bits == 0) {
-        if (++w == words.size()) return size;
-        bits = words[w];
-    }
-    return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
 void CGridRunner::killTriggeredGems(double dieTime) { killPass(dieTime, false); }
