@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -72,6 +73,31 @@ bool finite(const rt::Value& v) {
         for (const auto& [key, member] : v.asObject())
             if (!finite(member)) return false;
     return true;
+}
+
+// The tree of the parser's own ordered reading of a text: members in the order of their first
+// place, each with its last value.
+rt::Value fromOrdered(const nlohmann::ordered_json& j) {
+    using T = nlohmann::ordered_json::value_t;
+    switch (j.type()) {
+        case T::null: return nullptr;
+        case T::boolean: return j.get<bool>();
+        case T::number_integer: return static_cast<double>(j.get<std::int64_t>());
+        case T::number_unsigned: return static_cast<double>(j.get<std::uint64_t>());
+        case T::number_float: return j.get<double>();
+        case T::string: return j.get<std::string>();
+        case T::array: {
+            rt::Value a = rt::Value::array();
+            for (const auto& e : j) a.push(fromOrdered(e));
+            return a;
+        }
+        case T::object: {
+            rt::Value o = rt::Value::object();
+            for (const auto& [key, e] : j.items()) o.set(key, fromOrdered(e));
+            return o;
+        }
+        default: return rt::Value();
+    }
 }
 
 // A loop for the time stamps and a private storage root, made once.
@@ -198,6 +224,9 @@ int amf3(const std::uint8_t* data, std::size_t size) {
 int json(const std::uint8_t* data, std::size_t size) {
     auto v = rt::Value::parseJSON(textOf(data, size));
     if (!v) return 0;
+    // The tree holds the members of the text in their order, as the parser's own reading does.
+    auto ordered = nlohmann::ordered_json::parse(textOf(data, size), nullptr, false);
+    if (ordered.is_discarded() || fromOrdered(ordered).toJSON() != v->toJSON()) __builtin_trap();
     walk(*v);
     // The text written is read back as the same tree; a number too large for a double is
     // written as null.

@@ -213,22 +213,26 @@ std::string Value::toJSON() const {
 
 namespace {
 
-// Builds a value from the parser's events. The items and members of the open containers are
-// gathered in two lists, and each container is made at once as it closes, sized for what it
-// holds; until then a placeholder keeps its place in its parent's list. The lists are kept from
-// one parse to the next on the thread, so a parse allocates little beyond the values.
+// Builds a value from the parser's events. The values of the open containers are gathered in
+// one list, and each container is made at once as it closes, sized for what it holds. An object
+// whose keys are those of the last one made of its first key takes that one's key list, key by
+// key as they come, and has no keys of its own to gather; the keys of any other object are
+// gathered in a second list. The lists are kept from one parse to the next on the thread, so a
+// parse allocates little beyond the values.
 class ValueBuilder {
 public:
     using Json = nlohmann::json;
     static constexpr std::size_t kMaxDepth = 512;
 
-    Value root;
     std::string error;
 
-    ValueBuilder() : scratch_(Scratch::take()) {}
+    ValueBuilder() : scratch_(Scratch::take()) { scratch_.stack.push_back({}); }
     ~ValueBuilder() { Scratch::give(std::move(scratch_)); }
     ValueBuilder(const ValueBuilder&) = delete;
     ValueBuilder& operator=(const ValueBuilder&) = delete;
+
+    // The value read, once the parse has succeeded.
+    Value root() { return std::move(scratch_.items.front()); }
 
     bool null() { return put(Value(nullptr)); }
     bool boolean(bool b) { return put(Value(b)); }
@@ -238,30 +242,60 @@ public:
     // Texts are copied at their size: the lexer keeps its buffer for the next token.
     bool string(Json::string_t& s) { return put(arena_.text(s)); }
     bool binary(Json::binary_t& b) { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
-    bool start_object(std::size_t) { return open(false); }
-    // Each member's key comes just before its value: the member is gathered now, its value set by put.
+    bool start_object(std::size_t) { return open(); }
+    // Each member's key comes just before its value.
     bool key(Json::string_t& k) {
+        Open& o = scratch_.stack.back();
+        if (!o.own) {
+            const std::size_t i = scratch_.items.size() - o.first;
+            if (i == 0) o.like = shapes_[slotOf(k)];
+            if (o.like && i < o.like->size() && sameText(o.like->begin()[i].first, k)) return true;
+            ownKeys(o, i);
+        }
         scratch_.members.emplace_back(Key(std::string_view(k)), Value());
         return true;
     }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(true); }
-    bool end_array() { return close(); }
+    bool end_object() {
+        const Open& o = scratch_.stack.back();
+        Value* values = scratch_.items.data() + o.first;
+        const std::size_t n = scratch_.items.size() - o.first;
+        Value made = arena_.objectWithRoom(n);
+        if (!o.own) {
+            if (n > 0) made.asObject().assignLike(*o.like, values, n);
+        } else {
+            ownObject(made, values, n, o.firstKey);
+        }
+        return close(std::move(made));
+    }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() {
+        auto& items = scratch_.items;
+        const auto first = items.begin() + static_cast<std::ptrdiff_t>(scratch_.stack.back().first);
+        return close(arena_.array(Array(std::make_move_iterator(first), std::make_move_iterator(items.end()))));
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         error = ex.what();
         return false;
     }
 
 private:
-    // An open container, with where its items start in its gathered list.
+    // An open container (the first entry of the stack holds the root), with where its values
+    // start in the gathered list.
     struct Open {
-        bool array;
-        std::size_t first;
+        std::size_t first = 0;
+        // Of an object that gathers keys of its own: where they start in their list.
+        std::size_t firstKey = 0;
+        bool own = false;
+        // Of any other object with keys: the object whose first keys are its keys so far.
+        const Object* like = nullptr;
     };
     struct Scratch {
         std::vector<Open> stack;
-        std::vector<Value> items;            // of the open arrays
-        std::vector<Object::Entry> members;  // of the open objects
+        std::vector<Value> items;            // the values of the open containers
+        std::vector<Object::Entry> members;  // the keys of the open objects with keys of their own
+        // Every object that was the last of its first key, held until the parse ends: a repeated
+        // key may replace it in its parent.
+        std::vector<Value> shapes;
 
         // Lists larger than this are let go of after a parse rather than kept for the next.
         static constexpr std::size_t kKeep = 1 << 14;
@@ -274,60 +308,69 @@ private:
             s.stack.clear();
             s.items.clear();
             s.members.clear();
+            s.shapes.clear();
             if (s.items.capacity() > kKeep || s.members.capacity() > kKeep) return;
             kept() = std::move(s);
         }
     };
     Scratch scratch_;
     NodeArena arena_;  // the tree's texts and containers
-    // The last object made of each first key (by its hash), whose key list the next ones share
-    // when their keys are its first.
-    std::array<Value, 32> shapes_;
+    // The last object with keys of its own made of each first key (by a hash of its text).
+    std::array<const Object*, 32> shapes_{};
 
-    // A value in the innermost open container (the root when there is none).
-    bool put(Value v) {
-        if (scratch_.stack.empty()) {
-            root = std::move(v);
-        } else if (scratch_.stack.back().array) {
-            scratch_.items.push_back(std::move(v));
-        } else {
-            scratch_.members.back().second = std::move(v);
-        }
+    static std::size_t slotOf(std::string_view k) noexcept {
+        std::uint64_t h = k.size();
+        if (!k.empty())
+            h ^= std::uint64_t(static_cast<unsigned char>(k.front())) << 8 |
+                 std::uint64_t(static_cast<unsigned char>(k[k.size() / 2])) << 16 |
+                 std::uint64_t(static_cast<unsigned char>(k.back())) << 24;
+        return (h * 0x9E3779B97F4A7C15ull) >> 59;
+    }
+    // Keys are short: compared here rather than by a call.
+    static bool sameText(const Key& key, std::string_view k) noexcept {
+        if (key.size() != k.size()) return false;
+        const char* a = key.data();
+        for (std::size_t i = 0; i < k.size(); ++i)
+            if (a[i] != k[i]) return false;
         return true;
     }
-    bool open(bool array) {
-        if (scratch_.stack.size() >= kMaxDepth) {
+
+    bool put(Value v) {
+        scratch_.items.push_back(std::move(v));
+        return true;
+    }
+    bool open() {
+        if (scratch_.stack.size() > kMaxDepth) {
             error = "JSON nested too deeply";
             return false;
         }
-        if (!scratch_.stack.empty()) put(Value());  // the placeholder
-        scratch_.stack.push_back({array, array ? scratch_.items.size() : scratch_.members.size()});
+        scratch_.stack.push_back({scratch_.items.size()});
         return true;
     }
-    bool close() {
-        const Open o = scratch_.stack.back();
-        scratch_.stack.pop_back();
-        Value made;
-        if (o.array) {
-            auto& items = scratch_.items;
-            const auto first = items.begin() + static_cast<std::ptrdiff_t>(o.first);
-            made = arena_.array(Array(std::make_move_iterator(first), std::make_move_iterator(items.end())));
-            items.erase(first, items.end());
-        } else {
-            auto& members = scratch_.members;
-            const std::size_t n = members.size() - o.first;
-            made = arena_.objectWithRoom(n);
-            Object& object = made.asObject();
-            if (n > 0) {
-                Value& like = shapes_[members[o.first].first.quickHash() >> 59];
-                if (!object.assignAll(members.data() + o.first, n, nullptr, like.isObject() ? &like.asObject() : nullptr))
-                    like = made;
-            }
-            members.erase(members.begin() + static_cast<std::ptrdiff_t>(o.first), members.end());
+    // The object at `o`, whose first `n` keys were its shape's, takes keys of its own.
+    [[gnu::noinline]] void ownKeys(Open& o, std::size_t n) {
+        o.own = true;
+        o.firstKey = scratch_.members.size();
+        for (std::size_t i = 0; i < n; ++i) scratch_.members.emplace_back(o.like->begin()[i].first, Value());
+    }
+    // The object `made` of keys of its own takes its members, and its shape is the last of its first key.
+    [[gnu::noinline]] void ownObject(Value& made, Value* values, std::size_t n, std::size_t firstKey) {
+        Object::Entry* members = scratch_.members.data() + firstKey;
+        for (std::size_t i = 0; i < n; ++i) members[i].second = std::move(values[i]);
+        const Object*& last = shapes_[slotOf(members[0].first)];
+        if (!made.asObject().assignAll(members, n, nullptr, last)) {
+            last = &made.asObject();
+            scratch_.shapes.push_back(made);
         }
-        // The placeholder is now the last of its parent's list.
-        if (!scratch_.stack.empty() && scratch_.stack.back().array) scratch_.items.pop_back();
-        return put(std::move(made));
+        scratch_.members.resize(firstKey);
+    }
+    // The innermost container, made of its gathered values, takes their place.
+    bool close(Value made) {
+        auto& items = scratch_.items;
+        items.resize(scratch_.stack.back().first);
+        scratch_.stack.pop_back();
+        items.push_back(std::move(made));
+        return true;
     }
 };
 
@@ -345,7 +388,7 @@ std::optional<Value> Value::parseJSON(std::string_view text, std::string* error)
         if (error) *error = builder.error.empty() ? "malformed JSON" : builder.error;
         return std::nullopt;
     }
-    return std::move(builder.root);
+    return builder.root();
 }
 
 }  // namespace rt

@@ -469,6 +469,9 @@ public:
     // containers they replace are handed to `replaced` when it is given. An empty object given
     // members whose keys are the first of `like`'s shares its key list; true when it does.
     bool assignAll(Entry* from, std::size_t n, std::vector<Value>* replaced = nullptr, const Object* like = nullptr);
+    // For an empty object: takes the keys of the first n members of `like` (at most its size),
+    // sharing its key list, and the n values at `from`.
+    void assignLike(const Object& like, Value* from, std::size_t n);
     Value& operator[](std::string_view key);
     bool erase(std::string_view key);
     void clear();
@@ -656,6 +659,18 @@ inline detail::ObjectNode* detail::ObjectNode::make(std::size_t room, NodeArena*
     node->chunk = at.at;
     if (arena) arena->made(at);
     return node;
+}
+
+inline void Object::assignLike(const Object& like, Value* from, std::size_t n) {
+    if (size_ != 0 || n > like.size()) throw std::logic_error("assignLike: an empty object and at most the keys of the other");
+    if (n == 0) return;
+    if (n > capacity_) moveTo(n);
+    detail::KeyList* shape = like.keyList();
+    shape->refs.fetch_add(1, std::memory_order_relaxed);
+    if (detail::KeyList* old = keyList()) detail::KeyList::release(old);
+    setKeyList(shape);
+    Value* to = values();
+    for (; size_ < n; ++size_) new (to + size_) Value(std::move(from[size_]));
 }
 
 inline Value NodeArena::objectWithRoom(std::size_t n) {

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "runtime/JSON.h"
 
@@ -26,7 +28,94 @@ std::vector<Value> chain(int depth) {
     return arrays;
 }
 
+// Whether v is the tree that the parser's own ordered reading of the same text gives: members in
+// the order of their first place, each with its last value.
+bool sameTree(const Value& v, const nlohmann::ordered_json& j) {
+    switch (j.type()) {
+        case nlohmann::ordered_json::value_t::null: return v.isNull();
+        case nlohmann::ordered_json::value_t::boolean: return v.isBool() && v.asBool() == j.get<bool>();
+        case nlohmann::ordered_json::value_t::number_integer:
+            return v.isNumber() && v.asNumber() == static_cast<double>(j.get<std::int64_t>());
+        case nlohmann::ordered_json::value_t::number_unsigned:
+            return v.isNumber() && v.asNumber() == static_cast<double>(j.get<std::uint64_t>());
+        case nlohmann::ordered_json::value_t::number_float:
+            return v.isNumber() && v.asNumber() == j.get<double>() && std::signbit(v.asNumber()) == std::signbit(j.get<double>());
+        case nlohmann::ordered_json::value_t::string: return v.isString() && v.asString() == j.get<std::string>();
+        case nlohmann::ordered_json::value_t::array: {
+            if (!v.isArray() || v.size() != j.size()) return false;
+            for (std::size_t i = 0; i < j.size(); ++i)
+                if (!sameTree(v[i], j[i])) return false;
+            return true;
+        }
+        case nlohmann::ordered_json::value_t::object: {
+            if (!v.isObject() || v.size() != j.size()) return false;
+            auto member = v.asObject().begin();
+            for (const auto& [key, value] : j.items()) {
+                if (member->first != key || !sameTree(member->second, value)) return false;
+                ++member;
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// A JSON text of records alike in their keys, as files and replies hold them: objects made from
+// a few key lists, some cut short, grown, reordered, with a key repeated or changed, nested in each other.
+std::string recordsText(std::mt19937& random, int depth) {
+    static const std::vector<std::vector<std::string>> shapes = {
+        {"t", "ice"}, {"id", "name", "moves", "cells"}, {"gridX", "gridY"}, {"a", "b", "c"},
+        {"a very long key, longer than fits in place", "b"}, {"", "t"}, {"t", "kind", "ice"}};
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto leaf = [&]() -> std::string {
+        switch (pick(6)) {
+            case 0: return std::to_string(pick(1000));
+            case 1: return std::to_string(pick(1000) - 500) + ".25";
+            case 2: return pick(2) ? "true" : "false";
+            case 3: return "null";
+            case 4: return "\"text " + std::to_string(pick(50)) + "\"";
+            default: return "-0";
+        }
+    };
+    auto value = [&]() { return depth > 0 && pick(4) == 0 ? recordsText(random, depth - 1) : leaf(); };
+    if (pick(3) == 0) {
+        std::string text = "[";
+        for (int i = 0, n = pick(6); i < n; ++i) text += (i ? "," : "") + value();
+        return text + "]";
+    }
+    std::vector<std::string> keys = shapes[static_cast<std::size_t>(pick(static_cast<int>(shapes.size())))];
+    switch (pick(7)) {
+        case 0: keys.resize(static_cast<std::size_t>(pick(static_cast<int>(keys.size()) + 1))); break;
+        case 1: keys.push_back("extra" + std::to_string(pick(3))); break;
+        case 2: std::swap(keys.front(), keys.back()); break;
+        case 3: keys.push_back(keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))]); break;
+        case 4: {
+            // A key of the same length that differs in its first or its last byte.
+            std::string& key = keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))];
+            if (!key.empty()) (pick(2) ? key.front() : key.back()) ^= 1;
+            break;
+        }
+        default: break;
+    }
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys.size(); ++i) text += (i ? ",\"" : "\"") + keys[i] + "\":" + value();
+    return text + "}";
+}
+
 }  // namespace
+
+TEST(JSONReading, TreesOfManyShapesHoldWhatTheTextSays) {
+    std::mt19937 random(45);
+    for (int round = 0; round < 300; ++round) {
+        // Lists of records, so that objects follow others of the same first key.
+        std::string text = "[";
+        for (int i = 0; i < 40; ++i) text += (i ? "," : "") + recordsText(random, 3);
+        text += "]";
+        auto v = Value::parseJSON(text);
+        ASSERT_TRUE(v) << text;
+        ASSERT_TRUE(sameTree(*v, nlohmann::ordered_json::parse(text))) << text;
+    }
+}
 
 TEST(JSONReading, ErrorsSayWhatWentWrongAndWhere) {
     struct Case {
