@@ -243,17 +243,16 @@ public:
     bool string(Json::string_t& s) { return put(arena_.text(s)); }
     bool binary(Json::binary_t& b) { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
     bool start_object(std::size_t) { return open(); }
-    // Each member's key comes just before its value.
-    bool key(Json::string_t& k) {
+    // Each member's key comes just before its value. A key of the object's shape takes this
+    // step alone, kept in the parser's loop.
+    [[gnu::always_inline]] bool key(Json::string_t& k) {
         Open& o = scratch_.stack.back();
         if (!o.own) {
             const std::size_t i = scratch_.items.size() - o.first;
             if (i == 0) o.like = shapes_[slotOf(k)];
             if (o.like && i < o.like->size() && sameText(o.like->begin()[i].first, k)) return true;
-            ownKeys(o, i);
         }
-        scratch_.members.emplace_back(Key(std::string_view(k)), Value());
-        return true;
+        return ownKey(k);
     }
     bool end_object() {
         const Open& o = scratch_.stack.back();
@@ -347,11 +346,17 @@ private:
         scratch_.stack.push_back({scratch_.items.size()});
         return true;
     }
-    // The object at `o`, whose first `n` keys were its shape's, takes keys of its own.
-    [[gnu::noinline]] void ownKeys(Open& o, std::size_t n) {
-        o.own = true;
-        o.firstKey = scratch_.members.size();
-        for (std::size_t i = 0; i < n; ++i) scratch_.members.emplace_back(o.like->begin()[i].first, Value());
+    // A key gathered by the innermost object; one whose keys so far were its shape's gathers them first.
+    [[gnu::noinline]] bool ownKey(std::string_view k) {
+        Open& o = scratch_.stack.back();
+        if (!o.own) {
+            o.own = true;
+            o.firstKey = scratch_.members.size();
+            const std::size_t n = scratch_.items.size() - o.first;
+            for (std::size_t i = 0; i < n; ++i) scratch_.members.emplace_back(o.like->begin()[i].first, Value());
+        }
+        scratch_.members.emplace_back(Key(k), Value());
+        return true;
     }
     // The object `made` of keys of its own takes its members, and its shape is the last of its first key.
     [[gnu::noinline]] void ownObject(Value& made, Value* values, std::size_t n, std::size_t firstKey) {
