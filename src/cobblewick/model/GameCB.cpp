@@ -40,7 +40,7 @@ bool GameCB::isMachineType(std::string_view type) {
 
 // Most dead gems were struck by no gem: their link holds no control block, and nothing is locked.
 bool GameCB::struckByComboBomb(const Gem& gem) {
-    if (!std::weak_ptr<Gem>{}.owner_before(gem.triggeredBy)) return false;
+    if (!Gem::holdsLink(gem.triggeredBy)) return false;
     auto bomb = gem.triggeredBy.lock();
     return bomb && bomb->kind() == Gem::fixedKind(V::GEM_TYPE_BOMB) && bomb->comboPower.has_value();
 }

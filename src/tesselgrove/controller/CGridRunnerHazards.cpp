@@ -21,9 +21,6 @@ namespace {
 
 using V = GameVocabulary;
 
-// The link holds a control block (resetting one without changes nothing).
-bool holdsLink(const std::weak_ptr<Gem>& link) { return std::weak_ptr<Gem>{}.owner_before(link); }
-
 // The library's list shuffle over a list of gems.
 void shuffleGems(Grid::GemList& gems, const lib::ArrayUtils::Generator& random = nullptr) {
     if (gems.size() < 2) return;
@@ -107,8 +104,7 @@ bool CGridRunner::setInPlace(std::uint32_t kind, GemList& ripe) {
     for (const auto& gem : _grid->gems) {
         gem->gridOriginalX = gem->gridX;
         gem->gridOriginalY = gem->gridY;
-        if (holdsLink(gem->bubbleFrom)) [[unlikely]]
-            gem->bubbleFrom.reset();
+        Gem::clearLink(gem->bubbleFrom);
         if (gem->kind() != kind) continue;
         any = true;
         noteHazardLives(*gem);
@@ -129,7 +125,7 @@ void CGridRunner::handleFloating(Step next) {
     // stands, this walk would change nothing and find nothing (a debug build checks it).
     if (_inPlaceKnown && _inPlaceAt == _grid->placings() && _grid->nbKind(SOAP) == 0) {
         assert(std::none_of(_grid->gems.begin(), _grid->gems.end(), [](const GemPtr& gem) {
-            return gem->outOfPosition() || holdsLink(gem->bubbleFrom) || gem->kind() == SOAP;
+            return gem->outOfPosition() || Gem::holdsLink(gem->bubbleFrom) || gem->kind() == SOAP;
         }));
     } else {
         if (setInPlace(SOAP, _ripeSoaps)) _floatingPossible = true;

@@ -42,7 +42,7 @@ bool heldBySearch(const Gem& gem) {
     // next to each other).
     const std::uint64_t counts = static_cast<std::uint64_t>(gem.triggersV) << 32 | gem.triggersH;
     const auto flags = static_cast<std::uint16_t>(gem.triggeredDiagonal << 8 | gem.triggeredSpecial);
-    return (counts | flags) != 0 || std::weak_ptr<Gem>{}.owner_before(gem.swapped);
+    return (counts | flags) != 0 || Gem::holdsLink(gem.swapped);
 }
 
 double waitOf(const TimeSet::DieTimes& table, std::string_view type) {

@@ -194,6 +194,14 @@ public:
     }
     bool triggersWithCombo() const { return ask(&GemRules::triggersWithCombo); }
 
+    // Whether a link holds a control block (was ever given a gem), without locking it.
+    static bool holdsLink(const std::weak_ptr<Gem>& link) { return std::weak_ptr<Gem>{}.owner_before(link); }
+    // Most links are empty between moves: only a link that holds a control block is released.
+    static void clearLink(std::weak_ptr<Gem>& link) {
+        if (holdsLink(link)) [[unlikely]]
+            link.reset();
+    }
+
 private:
     // A pooled gem mostly comes back to the rule book it had: the link is kept then.
     template <class Rules>
@@ -202,11 +210,6 @@ private:
         if (_rules == given && !_game.owner_before(rules) && !rules.owner_before(_game)) return;
         _game = rules;
         _rules = given;
-    }
-    // Most links are empty between moves: only a link that holds a control block is released.
-    static void clearLink(std::weak_ptr<Gem>& link) {
-        if (std::weak_ptr<Gem>{}.owner_before(link)) [[unlikely]]
-            link.reset();
     }
     // The rule book's ENABLE_4_SQUARE; false without one.
     bool squaresMatch() const {
