@@ -409,7 +409,8 @@ void CGridRunner::processEffects() {
         }
         _marksLog.clear();
     }
-    killPass(0, listed && _grid->placings() == placings);
+    // Still listed only while no hook changed the list (checked after each effect).
+    killPass(0, listed);
 }
 
 void CGridRunner::endMove() {
