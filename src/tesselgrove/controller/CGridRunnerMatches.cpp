@@ -38,12 +38,28 @@ constexpr std::array<std::string_view, 3> DIE_TYPES = {TimeSet::DIE_TYPE_DEFAULT
 // What a match search adds to or asks about before it looks at a gem's neighbours: its counts, its
 // special and square flags, and its swap partner (whose link is tested, not whether it lives).
 bool heldBySearch(const Gem& gem) {
-    // The counts side by side, and the flags, each pair in one word (as one read where they lie
-    // next to each other).
+    // The two counts side by side in one word (one read where they lie next to each other).
     const std::uint64_t counts = static_cast<std::uint64_t>(gem.triggersV) << 32 | gem.triggersH;
-    const auto flags = static_cast<std::uint16_t>(gem.triggeredDiagonal << 8 | gem.triggeredSpecial);
-    return (counts | flags) != 0 || Gem::holdsLink(gem.swapped);
+    return counts != 0 || (gem.triggeredSpecial | gem.triggeredDiagonal) || Gem::holdsLink(gem.swapped);
 }
+
+// What a byte of runs (N, E, S, W two bits each, N lowest) gives a gem that held no line counts:
+// its counts (triggersH, triggersV, then those of N, S, E and W), whether they make it triggered,
+// and whether it is counted once each way, as a square's corner is. A table entry a byte of runs.
+struct alignas(32) RunCounts {
+    std::array<std::uint32_t, 6> counts;
+    bool lined;
+    bool corner;
+};
+constexpr std::array<RunCounts, 256> RUN_COUNTS = [] {
+    std::array<RunCounts, 256> table{};
+    for (std::uint32_t r = 0; r < table.size(); ++r) {
+        const std::uint32_t n = r & 3, e = (r >> 2) & 3, s = (r >> 4) & 3, w = r >> 6;
+        const std::uint32_t h = e + w, v = n + s;
+        table[r] = {{h, v, n, s, e, w}, (h | v) >= 2, h == 1 && v == 1};
+    }
+    return table;
+}();
 
 double waitOf(const TimeSet::DieTimes& table, std::string_view type) {
     auto it = table.find(type);
@@ -156,18 +172,22 @@ std::uint32_t CGridRunner::findTriggeredGems() {
                 }
                 const std::uint32_t r = *run;
                 if (r == 0 || !*cell) continue;
-                // No counts, flags or partner before: the counts are the runs.
+                // No line counts, flags or partner before: the counts are the runs (added to the
+                // four of the directions). Only a square found here may flag the gem.
                 Gem& gem = *g;
-                const std::uint32_t n = r & 3, e = (r >> 2) & 3, s = (r >> 4) & 3, w = r >> 6;
-                gem.triggeredN += n;
-                gem.triggeredE += e;
-                gem.triggeredS += s;
-                gem.triggeredW += w;
-                const std::uint32_t v = gem.triggersV = n + s;
-                const std::uint32_t h = gem.triggersH = e + w;
-                if (squares && v == 1 && h == 1) [[unlikely]]
+                const RunCounts& c = RUN_COUNTS[r];
+                gem.triggersH = c.counts[0];
+                gem.triggersV = c.counts[1];
+                gem.triggeredN += c.counts[2];
+                gem.triggeredS += c.counts[3];
+                gem.triggeredE += c.counts[4];
+                gem.triggeredW += c.counts[5];
+                if (squares && c.corner) [[unlikely]] {
                     square(gem, place, x, y);
-                count += (h | v) >= 2 || (gem.triggeredDiagonal && squares) || gem.triggeredSpecial;
+                    count += gem.triggeredDiagonal;
+                    continue;
+                }
+                count += c.lined;
             }
         }
         return count;
