@@ -28,6 +28,7 @@
 #include "lib/multiplatform/payment/StoreSignature.h"
 #include "lib/utils/LocalData.h"
 #include "lib/utils/TimeUtils.h"
+#include "runtime/JSON.h"
 #include "runtime/Loop.h"
 #include "runtime/Value.h"
 #include "runtime/amf/Amf3Reader.h"
@@ -98,6 +99,30 @@ rt::Value fromOrdered(const nlohmann::ordered_json& j) {
         }
         default: return rt::Value();
     }
+}
+
+// Whether two trees of parsed JSON (no shared parts) are one: the same members in the same
+// order, numbers to the sign of a zero.
+bool sameTree(const rt::Value& a, const rt::Value& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.isNumber()) return a.asNumber() == b.asNumber() && std::signbit(a.asNumber()) == std::signbit(b.asNumber());
+    if (a.isString()) return a.asString() == b.asString();
+    if (a.isArray()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameTree(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.isObject()) {
+        if (a.size() != b.size()) return false;
+        auto member = b.asObject().begin();
+        for (const auto& [key, e] : a.asObject()) {
+            if (key != member->first || !sameTree(e, member->second)) return false;
+            ++member;
+        }
+        return true;
+    }
+    return a.strictEquals(b);
 }
 
 // A loop for the time stamps and a private storage root, made once.
@@ -222,6 +247,11 @@ int amf3(const std::uint8_t* data, std::size_t size) {
 }
 
 int json(const std::uint8_t* data, std::size_t size) {
+    // The scanner reads a text only where the parser of record does, into the same tree.
+    if (auto scanned = rt::scanJSON(textOf(data, size))) {
+        auto byParser = rt::parseJSONByParser(textOf(data, size));
+        if (!byParser || !sameTree(*scanned, *byParser)) __builtin_trap();
+    }
     auto v = rt::Value::parseJSON(textOf(data, size));
     if (!v) return 0;
     // The tree holds the members of the text in their order, as the parser's own reading does.

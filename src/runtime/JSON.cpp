@@ -236,16 +236,17 @@ public:
 
     bool null() { return put(Value(nullptr)); }
     bool boolean(bool b) { return put(Value(b)); }
-    bool number_integer(Json::number_integer_t n) { return put(Value(static_cast<double>(n))); }
-    bool number_unsigned(Json::number_unsigned_t n) { return put(Value(static_cast<double>(n))); }
-    bool number_float(Json::number_float_t d, const Json::string_t&) { return put(Value(d)); }
-    // Texts are copied at their size: the lexer keeps its buffer for the next token.
-    bool string(Json::string_t& s) { return put(arena_.text(s)); }
+    bool number(double d) { return put(Value(d)); }
+    bool number_integer(Json::number_integer_t n) { return number(static_cast<double>(n)); }
+    bool number_unsigned(Json::number_unsigned_t n) { return number(static_cast<double>(n)); }
+    bool number_float(Json::number_float_t d, const Json::string_t&) { return number(d); }
+    // Texts are copied at their size: the reader keeps its buffer for the next one.
+    bool string(std::string_view s) { return put(arena_.text(s)); }
     bool binary(Json::binary_t& b) { return put(Value::bytes(Bytes(b.begin(), b.end()))); }
     bool start_object(std::size_t) { return open(); }
     // Each member's key comes just before its value. A key of the object's shape takes this
     // step alone, kept in the parser's loop.
-    [[gnu::always_inline]] bool key(Json::string_t& k) {
+    [[gnu::always_inline]] bool key(std::string_view k) {
         Open& o = scratch_.stack.back();
         if (!o.own) {
             const std::size_t i = scratch_.items.size() - o.first;
@@ -379,9 +380,314 @@ private:
     }
 };
 
+// Reads a text of plain JSON into a builder in one pass over its bytes, strings that need no
+// unescaping as views of the text. It takes only texts that nlohmann's parser takes and builds
+// the tree that parser's events build; it gives up on anything else: any error, a byte order
+// mark, a number that does not convert exactly or is out of range, nesting past the builder's
+// limit. Each step gives the place past what it read, or null where it gives up.
+class Scanner {
+public:
+    explicit Scanner(ValueBuilder& out) : out_(out) {}
+
+    // Whether the whole text from p to end is one JSON value, read into the builder.
+    bool read(const char* p, const char* end);
+
+private:
+    // Bytes that may stand in a string as they are: printable ASCII other than '"' and '\'.
+    static constexpr std::array<bool, 256> kPlain = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c) t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        return t;
+    }();
+    static bool isSpace(char c) {
+        return static_cast<unsigned char>(c) <= ' ' && ((1ull << static_cast<unsigned char>(c)) & 0x100002600ull) != 0;
+    }
+    static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+    static const char* skipSpace(const char* p, const char* end) {
+        while (p != end && isSpace(*p)) ++p;
+        return p;
+    }
+    static const char* digits(const char* p, const char* end) {
+        while (p != end && isDigit(*p)) ++p;
+        return p;
+    }
+
+    // A string from its opening quote.
+    const char* text(const char* p, const char* end, std::string_view& out) {
+        const char* start = ++p;
+        while (p != end && kPlain[static_cast<unsigned char>(*p)]) ++p;
+        if (p != end && *p == '"') {
+            out = {start, static_cast<std::size_t>(p - start)};
+            return p + 1;
+        }
+        return textRest(start, p, end, out);
+    }
+    const char* textRest(const char* start, const char* p, const char* end, std::string_view& out);
+    const char* escape(const char* p, const char* end);
+    static const char* utf8(const char* p, const char* end);
+    // A member's key and the colon after it, from the key's opening quote.
+    const char* key(const char* p, const char* end) {
+        if (p == end || *p != '"') return nullptr;
+        std::string_view k;
+        if (!(p = text(p, end, k))) return nullptr;
+        out_.key(k);
+        p = skipSpace(p, end);
+        if (p == end || *p != ':') return nullptr;
+        return p + 1;
+    }
+    const char* number(const char* p, const char* end);
+    static const char* word(const char* p, const char* end, std::string_view w) {
+        if (static_cast<std::size_t>(end - p) < w.size() || std::string_view(p, w.size()) != w) return nullptr;
+        return p + w.size();
+    }
+
+    ValueBuilder& out_;
+    std::string unescaped_;  // the last string read that had escapes
+};
+
+bool Scanner::read(const char* p, const char* end) {
+    // Whether each open container is an object, the innermost last.
+    std::array<bool, ValueBuilder::kMaxDepth> objects;
+    std::size_t depth = 0;
+    for (;;) {
+        // At a value.
+        p = skipSpace(p, end);
+        if (p == end) return false;
+        switch (*p) {
+            case '{':
+            case '[': {
+                const bool object = *p == '{';
+                if (depth == objects.size() || !(object ? out_.start_object(0) : out_.start_array(0))) return false;
+                objects[depth++] = object;
+                p = skipSpace(p + 1, end);
+                if (p != end && *p == (object ? '}' : ']')) {
+                    ++p;
+                    object ? out_.end_object() : out_.end_array();
+                    --depth;
+                    break;
+                }
+                if (object && !(p = key(p, end))) return false;
+                continue;
+            }
+            case '"': {
+                std::string_view s;
+                if (!(p = text(p, end, s))) return false;
+                out_.string(s);
+                break;
+            }
+            case 't':
+                if (!(p = word(p, end, "true"))) return false;
+                out_.boolean(true);
+                break;
+            case 'f':
+                if (!(p = word(p, end, "false"))) return false;
+                out_.boolean(false);
+                break;
+            case 'n':
+                if (!(p = word(p, end, "null"))) return false;
+                out_.null();
+                break;
+            default:
+                if (!(p = number(p, end))) return false;
+                break;
+        }
+        // After a value: the next one of its container, or the container's end.
+        for (;;) {
+            p = skipSpace(p, end);
+            if (depth == 0) return p == end;
+            if (p == end) return false;
+            const bool object = objects[depth - 1];
+            const char c = *p++;
+            if (c == ',') {
+                if (object && !(p = key(skipSpace(p, end), end))) return false;
+                break;
+            }
+            if (c != (object ? '}' : ']')) return false;
+            object ? out_.end_object() : out_.end_array();
+            --depth;
+        }
+    }
+}
+
+// The rest of a string from its first byte that is not plain: escapes, UTF-8 sequences.
+const char* Scanner::textRest(const char* start, const char* p, const char* end, std::string_view& out) {
+    bool escaped = false;
+    const char* run = start;  // the bytes not yet copied to unescaped_, of a string with escapes
+    for (;;) {
+        if (p == end) return nullptr;
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            if (escaped) {
+                unescaped_.append(run, p);
+                out = unescaped_;
+            } else {
+                out = {start, static_cast<std::size_t>(p - start)};
+            }
+            return p + 1;
+        }
+        if (c == '\\') {
+            if (!escaped) unescaped_.clear();
+            escaped = true;
+            unescaped_.append(run, p);
+            if (!(p = escape(p, end))) return nullptr;
+            run = p;
+        } else if (c >= 0x80) {
+            if (!(p = utf8(p, end))) return nullptr;
+        } else {
+            return nullptr;  // a control character
+        }
+        while (p != end && kPlain[static_cast<unsigned char>(*p)]) ++p;
+    }
+}
+
+// An escape from its backslash, appended to unescaped_.
+const char* Scanner::escape(const char* p, const char* end) {
+    if (end - p < 2) return nullptr;
+    char c;
+    switch (p[1]) {
+        case '"': c = '"'; break;
+        case '\\': c = '\\'; break;
+        case '/': c = '/'; break;
+        case 'b': c = '\b'; break;
+        case 'f': c = '\f'; break;
+        case 'n': c = '\n'; break;
+        case 'r': c = '\r'; break;
+        case 't': c = '\t'; break;
+        case 'u': {
+            // Four hex digits at p + 2; a high surrogate takes the low one of a second escape.
+            auto hex4 = [&](const char* h) -> long {
+                if (end - h < 4) return -1;
+                unsigned v = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const char d = h[i];
+                    unsigned n;
+                    if (isDigit(d)) {
+                        n = static_cast<unsigned>(d - '0');
+                    } else if ((d | 0x20) >= 'a' && (d | 0x20) <= 'f') {
+                        n = static_cast<unsigned>((d | 0x20) - 'a' + 10);
+                    } else {
+                        return -1;
+                    }
+                    v = v << 4 | n;
+                }
+                return v;
+            };
+            long cp = hex4(p + 2);
+            if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return nullptr;
+            p += 6;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return nullptr;
+                const long low = hex4(p + 2);
+                if (low < 0xDC00 || low > 0xDFFF) return nullptr;
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                p += 6;
+            }
+            char u[4];
+            std::size_t n;
+            if (cp < 0x80) {
+                u[0] = static_cast<char>(cp);
+                n = 1;
+            } else if (cp < 0x800) {
+                u[0] = static_cast<char>(0xC0 | cp >> 6);
+                u[1] = static_cast<char>(0x80 | (cp & 0x3F));
+                n = 2;
+            } else if (cp < 0x10000) {
+                u[0] = static_cast<char>(0xE0 | cp >> 12);
+                u[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+                u[2] = static_cast<char>(0x80 | (cp & 0x3F));
+                n = 3;
+            } else {
+                u[0] = static_cast<char>(0xF0 | cp >> 18);
+                u[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+                u[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+                u[3] = static_cast<char>(0x80 | (cp & 0x3F));
+                n = 4;
+            }
+            unescaped_.append(u, n);
+            return p;
+        }
+        default: return nullptr;
+    }
+    unescaped_ += c;
+    return p + 2;
+}
+
+// A well-formed UTF-8 sequence of two to four bytes, from its first.
+const char* Scanner::utf8(const char* p, const char* end) {
+    const auto c = static_cast<unsigned char>(*p);
+    // The continuation bytes after the first, and the range of the second.
+    std::ptrdiff_t n;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c < 0xC2) {
+        return nullptr;
+    } else if (c <= 0xDF) {
+        n = 1;
+    } else if (c <= 0xEF) {
+        n = 2;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c <= 0xF4) {
+        n = 3;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return nullptr;
+    }
+    if (end - p <= n) return nullptr;
+    const auto second = static_cast<unsigned char>(p[1]);
+    if (second < low || second > high) return nullptr;
+    for (std::ptrdiff_t i = 2; i <= n; ++i)
+        if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return nullptr;
+    return p + n + 1;
+}
+
+// A number from its first byte. Integers of up to 18 digits are exact in 64 bits and are
+// converted directly, "-0" to +0 as nlohmann's integer; all others by from_chars, which rounds
+// correctly as strtod does.
+const char* Scanner::number(const char* p, const char* end) {
+    const char* start = p;
+    const bool minus = *p == '-';
+    p += minus;
+    const char* first = p;
+    std::uint64_t n = 0;
+    if (p != end && *p == '0') {
+        ++p;
+    } else {
+        for (; p != end && isDigit(*p); ++p) n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (p == first) return nullptr;
+    }
+    const bool integer = p == end || (*p != '.' && (*p | 0x20) != 'e');
+    if (integer && p - first <= 18) {
+        const double d = static_cast<double>(n);
+        out_.number(minus && n != 0 ? -d : d);
+        return p;
+    }
+    if (p != end && *p == '.') {
+        const char* fraction = ++p;
+        if ((p = digits(p, end)) == fraction) return nullptr;
+    }
+    if (p != end && (*p | 0x20) == 'e') {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        const char* exponent = p;
+        if ((p = digits(p, end)) == exponent) return nullptr;
+    }
+    double d;
+    const auto [to, ec] = std::from_chars(start, p, d);
+    if (ec != std::errc() || to != p || !std::isfinite(d)) return nullptr;
+    out_.number(d);
+    return p;
+}
+
 }  // namespace
 
-std::optional<Value> Value::parseJSON(std::string_view text, std::string* error) {
+std::optional<Value> scanJSON(std::string_view text) {
+    ValueBuilder builder;
+    if (!Scanner(builder).read(text.data(), text.data() + text.size())) return std::nullopt;
+    return builder.root();
+}
+
+std::optional<Value> parseJSONByParser(std::string_view text, std::string* error) {
     ValueBuilder builder;
     bool ok = false;
     try {
@@ -394,6 +700,15 @@ std::optional<Value> Value::parseJSON(std::string_view text, std::string* error)
         return std::nullopt;
     }
     return builder.root();
+}
+
+std::optional<Value> Value::parseJSON(std::string_view text, std::string* error) {
+    try {
+        if (auto v = scanJSON(text)) return v;
+    } catch (const std::exception&) {
+        // as any other text the scanner does not read to its end
+    }
+    return parseJSONByParser(text, error);
 }
 
 }  // namespace rt

@@ -31,15 +31,14 @@ std::vector<Value> chain(int depth) {
 // Whether v is the tree that the parser's own ordered reading of the same text gives: members in
 // the order of their first place, each with its last value.
 bool sameTree(const Value& v, const nlohmann::ordered_json& j) {
+    // Numbers to the sign of a zero.
+    auto sameNumber = [&](double d) { return v.isNumber() && v.asNumber() == d && std::signbit(v.asNumber()) == std::signbit(d); };
     switch (j.type()) {
         case nlohmann::ordered_json::value_t::null: return v.isNull();
         case nlohmann::ordered_json::value_t::boolean: return v.isBool() && v.asBool() == j.get<bool>();
-        case nlohmann::ordered_json::value_t::number_integer:
-            return v.isNumber() && v.asNumber() == static_cast<double>(j.get<std::int64_t>());
-        case nlohmann::ordered_json::value_t::number_unsigned:
-            return v.isNumber() && v.asNumber() == static_cast<double>(j.get<std::uint64_t>());
-        case nlohmann::ordered_json::value_t::number_float:
-            return v.isNumber() && v.asNumber() == j.get<double>() && std::signbit(v.asNumber()) == std::signbit(j.get<double>());
+        case nlohmann::ordered_json::value_t::number_integer: return sameNumber(static_cast<double>(j.get<std::int64_t>()));
+        case nlohmann::ordered_json::value_t::number_unsigned: return sameNumber(static_cast<double>(j.get<std::uint64_t>()));
+        case nlohmann::ordered_json::value_t::number_float: return sameNumber(j.get<double>());
         case nlohmann::ordered_json::value_t::string: return v.isString() && v.asString() == j.get<std::string>();
         case nlohmann::ordered_json::value_t::array: {
             if (!v.isArray() || v.size() != j.size()) return false;
@@ -114,6 +113,123 @@ TEST(JSONReading, TreesOfManyShapesHoldWhatTheTextSays) {
         auto v = Value::parseJSON(text);
         ASSERT_TRUE(v) << text;
         ASSERT_TRUE(sameTree(*v, nlohmann::ordered_json::parse(text))) << text;
+    }
+}
+
+TEST(JSONReading, TheScannerTakesOnlyWhatTheParserTakesAndBuildsTheSameTree) {
+    const std::string deep = std::string(512, '[') + std::string(512, ']');
+    const std::string deeper = std::string(513, '[') + std::string(513, ']');
+    std::string deepObjects;
+    for (int i = 0; i < 512; ++i) deepObjects += "{\"k\":";
+    deepObjects += "0" + std::string(512, '}');
+    struct Case {
+        std::string text;
+        // Whether the scanner must read it itself; where not, it may give up on it.
+        bool scanned;
+    } cases[] = {
+        // Numbers at the edges of exact and of range, and of the grammar.
+        {"9007199254740993", true},
+        {"-9007199254740993", true},
+        {"123456789012345678", true},
+        {"999999999999999999", true},
+        {"1234567890123456789", true},
+        {"-9223372036854775809", true},
+        {"18446744073709551616", true},
+        {"123456789012345678901234567890", true},
+        {"-0", true},
+        {"-0.0", true},
+        {"-0e0", true},
+        {"[0,-0,0.0,1E+2,1.5e-7,2.5]", true},
+        {"4.9e-324", true},
+        {"1.7976931348623157e308", true},
+        {"0.1e-400", false},
+        {"-1e-400", false},
+        {"1e400", false},
+        {"-1e400", false},
+        {"1.7976931348623159e308", false},
+        {"01", false},
+        {"-01", false},
+        {"1.", false},
+        {".5", false},
+        {"1e", false},
+        {"1e+", false},
+        {"+1", false},
+        {"-", false},
+        {"0x10", false},
+        // Escapes, surrogates, controls and UTF-8 as the parser takes them.
+        {R"("a\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\")", true},
+        {R"(["x\ny", "z", "\u0000"])", true},
+        {"\"tail \xc3\xa9 and \\\\ \xe2\x82\xac\xf0\x9f\x98\x80\"", true},
+        {"\"\x7f\"", true},
+        {R"("\ud83d")", false},
+        {R"("\ude00")", false},
+        {R"("\ud83d\u0041")", false},
+        {R"("\ud83dx")", false},
+        {R"("\u00g0")", false},
+        {R"("\x")", false},
+        {"\"\x01\"", false},
+        {"\"a\tb\"", false},
+        {"\"\xc0\x80\"", false},
+        {"\"\xe0\x9f\xbf\"", false},
+        {"\"\xed\xa0\x80\"", false},
+        {"\"\xf4\x90\x80\x80\"", false},
+        {"\"\xf5\x80\x80\x80\"", false},
+        {"\"\x80\"", false},
+        {"\"\xc3\"", false},
+        {"\"\xe2\x82\"", false},
+        {"\"\xc3\xa9", false},
+        {"\"abc", false},
+        // Structure: members, repeated keys, white space, trailing text, nesting at and past the limit.
+        {"  [ 1 , { \"a\" : [ ] , \"b\":{} } ]\r\n\t", true},
+        {R"({"a":1,"b":2,"a":{"c":3},"b":[4]})", true},
+        {"[true,false,null]", true},
+        {"\"\"", true},
+        {deep, true},
+        {deepObjects, true},
+        {deeper, false},
+        {"", false},
+        {"  ", false},
+        {"[1,]", false},
+        {"[,1]", false},
+        {"{,}", false},
+        {R"({"a"})", false},
+        {R"({"a":})", false},
+        {R"({"a":1,})", false},
+        {R"({"a" 1})", false},
+        {"{1:2}", false},
+        {"[1 2]", false},
+        {"[1}", false},
+        {"[1]x", false},
+        {"[1] [2]", false},
+        {std::string("[1]\0", 4), false},
+        {"tru", false},
+        {"truex", false},
+        {"nul", false},
+        {"[1\f]", false},
+        {"\xef\xbb\xbf[1]", false},
+        {"/*c*/[1]", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto byParser = rt::parseJSONByParser(c.text, &error);
+        auto scanned = rt::scanJSON(c.text);
+        if (c.scanned) {
+            EXPECT_TRUE(scanned) << c.text;
+        }
+        if (scanned) {
+            ASSERT_TRUE(byParser) << c.text;
+            const auto ordered = nlohmann::ordered_json::parse(c.text);
+            EXPECT_TRUE(sameTree(*scanned, ordered)) << c.text;
+            EXPECT_TRUE(sameTree(*byParser, ordered)) << c.text;
+        }
+        // What the scanner gives up on, parseJSON reads through the parser.
+        std::string parsedError;
+        auto parsed = Value::parseJSON(c.text, &parsedError);
+        EXPECT_EQ(parsed.has_value(), byParser.has_value()) << c.text;
+        EXPECT_EQ(parsedError, error) << c.text;
+        if (parsed && byParser) {
+            EXPECT_EQ(parsed->toJSON(), byParser->toJSON()) << c.text;
+        }
     }
 }
 
