@@ -233,6 +233,27 @@ TEST(JSONReading, TheScannerTakesOnlyWhatTheParserTakesAndBuildsTheSameTree) {
     }
 }
 
+TEST(JSONReading, TheScannerRoundsNumbersOfEveryShapeAsTheParserDoes) {
+    // Integers of 1 to 25 digits, about the end of exactness, with fractions and exponents in range.
+    std::mt19937_64 random(45);
+    auto digits = [&](int n) {
+        std::string d(1, static_cast<char>('1' + random() % 9));
+        while (static_cast<int>(d.size()) < n) d += static_cast<char>('0' + random() % 10);
+        return d;
+    };
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i) {
+        std::string n = (random() % 2 ? "-" : "") + digits(1 + static_cast<int>(random() % 25));
+        if (random() % 2) n += "." + digits(1 + static_cast<int>(random() % 20));
+        if (random() % 2) n += "e" + std::to_string(static_cast<int>(random() % 580) - 300);
+        text += (i ? "," : "") + n;
+    }
+    text += "]";
+    auto scanned = rt::scanJSON(text);
+    ASSERT_TRUE(scanned);
+    EXPECT_TRUE(sameTree(*scanned, nlohmann::ordered_json::parse(text)));
+}
+
 TEST(JSONReading, ErrorsSayWhatWentWrongAndWhere) {
     struct Case {
         const char* text;
