@@ -165,24 +165,27 @@ public:
     void respawnKilledGems();
     void dropGems();
     bool conveyGems();
+    // The passes of gravity read the grid and the game through references held for the pass (the
+    // runner's own pointers would be read again after every store of a move).
     // The next column of row y after x (from -1) whose cell may hold no gem, else Grid::CELLS: the
     // passes of gravity skip holes and cells that file one gem, which their checks would skip, and
     // the columns of `passed`.
-    std::int32_t nextOpenCell(std::int32_t y, std::int32_t x, std::uint32_t passed = 0) const;
+    static std::int32_t nextOpenCell(const Grid& grid, std::int32_t y, std::int32_t x, std::uint32_t passed = 0);
     // Bit x: the cell (x, y) may hold no gem (it does not file exactly one). A pass skips a row
     // without: it visits no cell there, so it changes none.
-    std::uint32_t openCells(std::int32_t y) const {
-        return _grid->cellRows[static_cast<std::size_t>(y)] & ~static_cast<std::uint32_t>(_grid->loneRow(y));
+    static std::uint32_t openCells(const Grid& grid, std::int32_t y) {
+        return grid.cellRows[static_cast<std::size_t>(y)] & ~static_cast<std::uint32_t>(grid.loneRow(y));
     }
     // Bit x: the cell (x, y), with no generator and no portal, is under a cell without a gem, so
     // that nothing falls into it straight.
-    std::uint32_t gapsBelow(std::int32_t y) const;
+    static std::uint32_t gapsBelow(const Grid& grid, std::int32_t y);
     // (x, y), on the board, is a cell that holds no gem.
-    bool emptyCell(std::int32_t x, std::int32_t y) const;
+    static bool emptyCell(const Grid& grid, std::int32_t x, std::int32_t y);
     // The gem that falls into the cell at (x, y), which generates none: the gem of the first cell
     // straight above across holes, or of the cell's portal; null for none.
-    Gem* getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const;
-    bool hasFreeGemAbove(std::int32_t x, std::int32_t y) const;
+    static Gem* getFreeGemJustAbove(const Grid& grid, const Game& game, const GridCell& cell, std::int32_t x,
+                                    std::int32_t y);
+    static bool hasFreeGemAbove(const Grid& grid, const Game& game, std::int32_t x, std::int32_t y);
     // A new gem from the pool at (x, y), typed by the host (which the caller asked for).
     GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y, CGridRunnerHost& host);
     // The same at (x, y - 1), moved down into (x, y) as by moveGem.
@@ -191,7 +194,7 @@ public:
     GemPtr freshGem(std::int32_t x, std::int32_t y);
     // Puts a generated gem on the board, tells the listeners and starts a new gravity epoch.
     void addGenerated(const GemPtr& gem);
-    void moveGem(Gem& gem, std::int32_t x, std::int32_t y);
+    void moveGem(Grid& grid, Gem& gem, std::int32_t x, std::int32_t y);
     // moveGem's record of a move into (x, y): the step's list and the gem's visit mark.
     void markMove(Gem& gem, std::int32_t x, std::int32_t y);
 #ifndef NDEBUG

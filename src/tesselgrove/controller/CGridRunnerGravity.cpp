@@ -86,10 +86,10 @@ void CGridRunner::respawnKilledGems() {
 }
 
 // Inline, as are the two below: the straight falls call them for nearly every cell they visit.
-inline void CGridRunner::moveGem(Gem& gem, std::int32_t x, std::int32_t y) {
+inline void CGridRunner::moveGem(Grid& grid, Gem& gem, std::int32_t x, std::int32_t y) {
     gem.gridOriginalX = gem.gridX;
     gem.gridOriginalY = gem.gridY;
-    _grid->placeFalling(gem, x, y);
+    grid.placeFalling(gem, x, y);
     markMove(gem, x, y);
 }
 
@@ -102,46 +102,55 @@ inline void CGridRunner::markMove(Gem& gem, std::int32_t x, std::int32_t y) {
         mark = _dropPathMax + 1;
 }
 
-inline bool CGridRunner::emptyCell(std::int32_t x, std::int32_t y) const {
-    const bool empty = (_grid->cellRows[static_cast<std::size_t>(y)] & ~_grid->filledRow(y)) >> x & 1;
-    assert(empty == (cellAt(x, y) && !_grid->gemAt(x, y)));
+namespace {
+
+// The cell at (x, y) without a reference count; null for a hole or off the board.
+const GridCell* cellOf(const Grid& grid, std::int32_t x, std::int32_t y) {
+    return Grid::inBounds(x, y) ? grid.cells[static_cast<std::size_t>(Grid::CELLS * y + x)].get() : nullptr;
+}
+
+}  // namespace
+
+inline bool CGridRunner::emptyCell(const Grid& grid, std::int32_t x, std::int32_t y) {
+    const bool empty = (grid.cellRows[static_cast<std::size_t>(y)] & ~grid.filledRow(y)) >> x & 1;
+    assert(empty == (cellOf(grid, x, y) && !grid.gemAt(x, y)));
     return empty;
 }
 
-inline Gem* CGridRunner::getFreeGemJustAbove(const GridCell& cell, std::int32_t x, std::int32_t y) const {
+inline Gem* CGridRunner::getFreeGemJustAbove(const Grid& grid, const Game& game, const GridCell& cell,
+                                             std::int32_t x, std::int32_t y) {
     std::int32_t sx = x, sy = y - 1;
     if (cell.hasPortal()) [[unlikely]] {
         sx = cell.pX;
         sy = cell.pY;
-        const Gem* at = _grid->gemAt(sx, sy);
+        const Gem* at = grid.gemAt(sx, sy);
         if (at && at->dropPathOverlapped) return nullptr;
-        while (sy >= 0 && !cellAt(sx, sy)) --sy;
+        while (sy >= 0 && !cellOf(grid, sx, sy)) --sy;
         if (sy < 0) return nullptr;
     } else {
         // Straight above, the rows' cell bits tell the holes.
-        while (sy >= 0 && !(_grid->cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
-            assert(!cellAt(x, sy));
+        while (sy >= 0 && !(grid.cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
+            assert(!cellOf(grid, x, sy));
             --sy;
         }
         if (sy < 0) return nullptr;
-        assert(cellAt(x, sy));
+        assert(cellOf(grid, x, sy));
     }
-    Gem* gem = _grid->gemAt(sx, sy);
-    return gem && !Game::Classifier(*_game).locked(*gem) && !gem->conveyed ? gem : nullptr;
+    Gem* gem = grid.gemAt(sx, sy);
+    return gem && !Game::Classifier(game).locked(*gem) && !gem->conveyed ? gem : nullptr;
 }
 
 // Up the column by the rows' bits: a hole ends it, a gem answers, a generator will give one.
 // Inline: the diagonal pass asks it for every empty cell.
-inline bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
-    const std::int32_t first = static_cast<std::int32_t>(_grid->colStart[static_cast<std::size_t>(x)]);
-    const Grid& grid = *_grid;
+inline bool CGridRunner::hasFreeGemAbove(const Grid& grid, const Game& game, std::int32_t x, std::int32_t y) {
+    const std::int32_t first = static_cast<std::int32_t>(grid.colStart[static_cast<std::size_t>(x)]);
     for (std::int32_t cy = y - 1; cy >= 0; --cy) {
         const auto row = static_cast<std::size_t>(cy);
-        assert((grid.cellRows[row] >> x & 1) == (cellAt(x, cy) != nullptr));
+        assert((grid.cellRows[row] >> x & 1) == (cellOf(grid, x, cy) != nullptr));
         assert((grid.generatorRows[row] >> x & 1) ==
-               (cellAt(x, cy) && cellAt(x, cy)->generator != GridCell::GENERATOR_NONE));
+               (cellOf(grid, x, cy) && cellOf(grid, x, cy)->generator != GridCell::GENERATOR_NONE));
         if (!(grid.cellRows[row] >> x & 1)) return false;
-        if (grid.filledRow(cy) >> x & 1) return !Game::Classifier(*_game).locked(*grid.gemAt(x, cy));
+        if (grid.filledRow(cy) >> x & 1) return !Game::Classifier(game).locked(*grid.gemAt(x, cy));
         assert(!grid.gemAt(x, cy));
         if (grid.generatorRows[row] >> x & 1) return true;
         if (cy <= first) return false;
@@ -151,7 +160,10 @@ inline bool CGridRunner::hasFreeGemAbove(std::int32_t x, std::int32_t y) const {
 
 void CGridRunner::dropGems() {
     ++_drops;
-    if (_stepKnown && _stepPlacings == _grid->placings()) {
+    // The runner keeps its grid and game for its life: held here for the step.
+    Grid& grid = *_grid;
+    const Game& game = *_game;
+    if (_stepKnown && _stepPlacings == grid.placings()) {
         // A step right after the last one: only the gems it moved (a debug build checks the rest).
         assert(onlyStepMovedGemsOutOfPlace());
         for (Gem* gem : _stepMoved) {
@@ -160,7 +172,7 @@ void CGridRunner::dropGems() {
             gem->conveyed = false;
         }
     } else {
-        for (const auto& gem : _grid->gems) {
+        for (const auto& gem : grid.gems) {
             gem->gridOriginalX = gem->gridX;
             gem->gridOriginalY = gem->gridY;
             gem->conveyed = false;
@@ -169,31 +181,32 @@ void CGridRunner::dropGems() {
     _stepMoved.clear();
 
     // Set with the cells, which do not change afterwards.
-    const bool belts = _grid->hasBelts;
-    assert(beltsAsFlagged(*_grid));
+    const bool belts = grid.hasBelts;
+    assert(beltsAsFlagged(grid));
     bool moved = belts && conveyGems();
 
     // Straight falls, bottom row first: a run above a gap moves down one cell together. The host
     // is asked for once, at the first gem generated.
-    const CellPtr* cells = _grid->cells.data();
+    const CellPtr* cells = grid.cells.data();
     std::shared_ptr<CGridRunnerHost> generating;
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y) {
-        if (!openCells(y)) continue;
+        if (!openCells(grid, y)) continue;
         // A row's moves fill only its own cells, so a gap above one of them stays through the
         // row, up to a generation (the host and the listeners may change the board then).
-        std::uint32_t passed = gapsBelow(y);
-        for (std::int32_t x = nextOpenCell(y, -1, passed); x < Grid::CELLS; x = nextOpenCell(y, x, passed)) {
+        std::uint32_t passed = gapsBelow(grid, y);
+        for (std::int32_t x = nextOpenCell(grid, y, -1, passed); x < Grid::CELLS;
+             x = nextOpenCell(grid, y, x, passed)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
-            if (!cell || cell->convey == GridCell::CONVEY_N || _grid->gemAt(x, y)) continue;
+            if (!cell || cell->convey == GridCell::CONVEY_N || grid.gemAt(x, y)) continue;
             if (cell->generator != GridCell::GENERATOR_NONE) {
                 if (!generating) generating = host();
                 generateFalling(cell, x, y, *generating);
                 moved = true;
-                passed = gapsBelow(y);
-            } else if (!cell->hasPortal() && y > 0 && emptyCell(x, y - 1)) {
+                passed = gapsBelow(grid, y);
+            } else if (!cell->hasPortal() && y > 0 && emptyCell(grid, x, y - 1)) {
                 continue;  // a gap above: nothing falls in this step
-            } else if (Gem* from = getFreeGemJustAbove(*cell, x, y)) {
-                moveGem(*from, x, y);
+            } else if (Gem* from = getFreeGemJustAbove(grid, game, *cell, x, y)) {
+                moveGem(grid, *from, x, y);
                 moved = true;
             }
         }
@@ -201,18 +214,18 @@ void CGridRunner::dropGems() {
 
     // Diagonal falls into cells that nothing can reach straight from above.
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-        if (!openCells(y)) continue;
-        for (std::int32_t x = nextOpenCell(y, -1); x < Grid::CELLS; x = nextOpenCell(y, x)) {
+        if (!openCells(grid, y)) continue;
+        for (std::int32_t x = nextOpenCell(grid, y, -1); x < Grid::CELLS; x = nextOpenCell(grid, y, x)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
-            if (!cell || _grid->gemAt(x, y) || hasFreeGemAbove(x, y)) continue;
+            if (!cell || grid.gemAt(x, y) || hasFreeGemAbove(grid, game, x, y)) continue;
             const auto& sources = _dropColSwitcher % 2 == 1 ? dropGemsDiagRight : dropGemsDiagLeft;
             ++_dropColSwitcher;
             for (const auto& [dx, dy] : sources) {
                 const std::int32_t sx = x + dx, sy = y + dy;
-                if (!cellAt(sx, sy) || cell->convey == GridCell::CONVEY_N || _grid->isConveyorN(sx, sy)) continue;
-                const Gem* source = _grid->gemAt(sx, sy);
-                if (!source || Game::Classifier(*_game).locked(*source) || source->outOfPosition()) continue;
-                moveGem(*_grid->gemAt(sx, sy), x, y);
+                if (!cellOf(grid, sx, sy) || cell->convey == GridCell::CONVEY_N || grid.isConveyorN(sx, sy)) continue;
+                const Gem* source = grid.gemAt(sx, sy);
+                if (!source || Game::Classifier(game).locked(*source) || source->outOfPosition()) continue;
+                moveGem(grid, *grid.gemAt(sx, sy), x, y);
                 moved = true;
                 break;
             }
@@ -222,11 +235,11 @@ void CGridRunner::dropGems() {
     if (belts) {
         // Generators on north belts fill themselves in place.
         for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y)
-            for (std::uint32_t row = _grid->beltRows[static_cast<std::size_t>(y)]; row; row &= row - 1) {
+            for (std::uint32_t row = grid.beltRows[static_cast<std::size_t>(y)]; row; row &= row - 1) {
                 const std::int32_t x = std::countr_zero(row);
                 const CellPtr& cell = cellAt(x, y);
                 if (cell && cell->generator != GridCell::GENERATOR_NONE && cell->convey == GridCell::CONVEY_N &&
-                    !_grid->gemAt(x, y)) {
+                    !grid.gemAt(x, y)) {
                     if (!generating) generating = host();
                     generateGem(cell, x, y, *generating);
                 }
@@ -236,15 +249,15 @@ void CGridRunner::dropGems() {
     ++_conveyColSwitcher;
 
     _stepKnown = true;
-    _stepPlacings = _grid->placings();
-    const double drop = _game->timeSet->gameDrop;
+    _stepPlacings = grid.placings();
+    const double drop = game.timeSet->gameDrop;
     if (moved) {
         const double f = 1 - 0.25 * (1 - stepDecay(_drops));
         const double time = drop * f;
-        _grid->signalDropComplete.dispatch(time);
+        grid.signalDropComplete.dispatch(time);
         delay(time * 0.95, [this] { dropGems(); });
     } else {
-        _grid->signalAllDropsComplete.dispatch(2 * drop);
+        grid.signalAllDropsComplete.dispatch(2 * drop);
         delay(2 * drop, [this] { onRespawnComplete(); });
     }
 }
@@ -285,30 +298,30 @@ bool CGridRunner::conveyGems() {
                 if (is.locked(*gem) || gem->dropPathOverlapped || !free) continue;
                 Gem& moving = *gem;
                 moving.conveyed = true;
-                moveGem(moving, tx, ty);
+                moveGem(*_grid, moving, tx, ty);
                 moved = true;
             }
     }
     return moved;
 }
 
-std::int32_t CGridRunner::nextOpenCell(std::int32_t y, std::int32_t x, std::uint32_t passed) const {
-    const std::uint32_t open = openCells(y) & ~passed & (~0u << (x + 1));
+inline std::int32_t CGridRunner::nextOpenCell(const Grid& grid, std::int32_t y, std::int32_t x, std::uint32_t passed) {
+    const std::uint32_t open = openCells(grid, y) & ~passed & (~0u << (x + 1));
     const std::int32_t next = open ? std::countr_zero(open) : Grid::CELLS;
 #ifndef NDEBUG
     for (std::int32_t skipped = x + 1; skipped < next; ++skipped)
-        assert(!cellAt(skipped, y) || _grid->gemAt(skipped, y) ||
-               ((passed >> skipped & 1) && !cellAt(skipped, y)->hasPortal() &&
-                cellAt(skipped, y)->generator == GridCell::GENERATOR_NONE && emptyCell(skipped, y - 1)));
+        assert(!cellOf(grid, skipped, y) || grid.gemAt(skipped, y) ||
+               ((passed >> skipped & 1) && !cellOf(grid, skipped, y)->hasPortal() &&
+                cellOf(grid, skipped, y)->generator == GridCell::GENERATOR_NONE && emptyCell(grid, skipped, y - 1)));
 #endif
     return next;
 }
 
-std::uint32_t CGridRunner::gapsBelow(std::int32_t y) const {
+inline std::uint32_t CGridRunner::gapsBelow(const Grid& grid, std::int32_t y) {
     if (y == 0) return 0;
     const auto row = static_cast<std::size_t>(y);
-    const std::uint32_t gaps = _grid->cellRows[row - 1] & ~_grid->filledRow(y - 1);
-    return gaps & _grid->cellRows[row] & ~_grid->generatorRows[row] & ~_grid->portalRows[row];
+    const std::uint32_t gaps = grid.cellRows[row - 1] & ~grid.filledRow(y - 1);
+    return gaps & grid.cellRows[row] & ~grid.generatorRows[row] & ~grid.portalRows[row];
 }
 
 inline CGridRunner::GemPtr CGridRunner::freshGem(std::int32_t x, std::int32_t y) {
@@ -345,15 +358,18 @@ void CGridRunner::generateFalling(const CellPtr& cell, std::int32_t x, std::int3
     host.generateNextGem(gem, cell);
     if (_grid->signalGemAdded.numListeners() != 0 || gem->gridCell != Gem::UNFILED) [[unlikely]] {
         addGenerated(gem);
-        moveGem(*gem, x, y);
+        moveGem(*_grid, *gem, x, y);
         return;
     }
-    gem->gridOriginalX = gem->gridX;
-    gem->gridOriginalY = gem->gridY;
-    gem->gridX = x;
-    gem->gridY = y;
-    addGenerated(gem);
-    markMove(*gem, x, y);
+    Gem& fresh = *gem;
+    fresh.gridOriginalX = fresh.gridX;
+    fresh.gridOriginalY = fresh.gridY;
+    fresh.gridX = x;
+    fresh.gridY = y;
+    // The list takes the pointer: no one is told of the gem, and the list keeps it through the step.
+    _grid->addGem(std::move(gem));
+    resetDropPaths();
+    markMove(fresh, x, y);
 }
 
 #ifndef NDEBUG
@@ -380,8 +396,7 @@ void CGridRunner::onRespawnComplete() {
     for (const auto& gem : _grid->gems) {
         gem->gridOriginalX = gem->gridX;
         gem->gridOriginalY = gem->gridY;
-        gem->resetSwapped();
-        gem->resetExploration();
+        gem->resetSwappedAndExploration();
     }
     noteInPlace();
     // No gem is out of its cell or conveyed now: a record of none moved in a step.

@@ -122,14 +122,22 @@ public:
     void resetSwapped() { clearLink(swapped); }
     // Inline: the runner's passes reset every gem of the board.
     void resetExploration() {
-        triggersH = triggersV = triggeredN = triggeredS = triggeredE = triggeredW = 0;
-        triggeredSpecial = triggeredDiagonal = triggeredBySieve = transformed = false;
-        deathMarked = effectProcessed = conveyed = false;
-        clearLink(triggeredBy);
-        transformPower.reset();
-        clearLink(transformPowerFrom);
-        clearLink(transformedWith);
-        clearLink(bubbleFrom);
+        clearExplorationFields();
+        if (holdsExplorationLink()) [[unlikely]]
+            releaseExplorationLinks();
+        else
+            transformPower.reset();
+    }
+    // resetSwapped, then resetExploration, as the runner does both for every gem after a
+    // cascade; the five links, mostly empty, tested at once.
+    void resetSwappedAndExploration() {
+        clearExplorationFields();
+        if (holdsAnyLink(swapped, triggeredBy, transformPowerFrom, transformedWith, bubbleFrom)) [[unlikely]] {
+            resetSwapped();
+            releaseExplorationLinks();
+        } else {
+            transformPower.reset();
+        }
     }
     // A new gem with the ten level-file fields copied and everything else as after reset.
     std::shared_ptr<Gem> clone() const;
@@ -203,6 +211,25 @@ public:
     }
 
 private:
+    void clearExplorationFields() {
+        triggersH = triggersV = triggeredN = triggeredS = triggeredE = triggeredW = 0;
+        triggeredSpecial = triggeredDiagonal = triggeredBySieve = transformed = false;
+        deathMarked = effectProcessed = conveyed = false;
+    }
+    // Whether any of the links holds a control block, in one test (bitwise, on numbers).
+    template <class... Links>
+    static bool holdsAnyLink(const Links&... links) {
+        return (static_cast<int>(holdsLink(links)) | ...) != 0;
+    }
+    bool holdsExplorationLink() const { return holdsAnyLink(triggeredBy, transformPowerFrom, transformedWith, bubbleFrom); }
+    // The links and the power text in the order resetExploration always let them go.
+    void releaseExplorationLinks() {
+        clearLink(triggeredBy);
+        transformPower.reset();
+        clearLink(transformPowerFrom);
+        clearLink(transformedWith);
+        clearLink(bubbleFrom);
+    }
     // A pooled gem mostly comes back to the rule book it had: the link is kept then.
     template <class Rules>
     void setRules(const std::shared_ptr<Rules>& rules) {

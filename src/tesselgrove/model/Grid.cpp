@@ -201,13 +201,14 @@ bool Grid::hasSpecialGems() const {
     return std::any_of(gems.begin(), gems.end(), [](const GemPtr& g) { return g->isSpecial(); });
 }
 
-void Grid::addGem(const GemPtr& gem) {
+void Grid::addGem(GemPtr gem) {
     if (gem->gridCell != Gem::UNFILED)
         throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("Gem is already on a board")));
     ++_placings;
     addKind(gem->kind());
-    gems.push_back(gem);
-    file(*gem, gems.size() - 1);
+    Gem& added = *gem;
+    gems.push_back(std::move(gem));
+    file(added, gems.size() - 1);
 }
 
 // The place of the gem in the list, or its length for a stranger: its cell's place when it is the

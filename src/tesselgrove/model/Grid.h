@@ -118,8 +118,8 @@ public:
     bool hasSpecialGems() const;
 
     // Counts the gem's type, appends it and files it under its position; throws "Gem is already on
-    // a board" for a gem some live grid lists.
-    void addGem(const GemPtr& gem);
+    // a board" for a gem some live grid lists. A pointer moved in is the list's own.
+    void addGem(GemPtr gem);
     // Moves a gem of the board to (x, y). Every change of position of a gem on the board goes
     // through here or swapPlaces, so that the index of positions stays true.
     void place(const GemPtr& gem, std::int32_t x, std::int32_t y) { place(*gem, x, y); }

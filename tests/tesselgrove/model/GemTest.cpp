@@ -185,6 +185,42 @@ TEST(Gem, ResetExplorationClearsTheSearchStateOnly) {
     EXPECT_TRUE(gem.highlighted && gem.triggerNext && gem.comboPower && gem.dropPathOverlapped);
 }
 
+// The resets test their links together: a link held alone, live or expired, is let go all the
+// same, with the power text and the counts; the swap partner only by the reset that owns it.
+TEST(Gem, EachLinkHeldAloneIsLetGoByItsReset) {
+    struct Link {
+        const char* name;
+        std::weak_ptr<Gem> Gem::*member;
+        bool exploration;  // let go by resetExploration too
+    };
+    const Link links[] = {{"swapped", &Gem::swapped, false},
+                          {"triggeredBy", &Gem::triggeredBy, true},
+                          {"transformPowerFrom", &Gem::transformPowerFrom, true},
+                          {"transformedWith", &Gem::transformedWith, true},
+                          {"bubbleFrom", &Gem::bubbleFrom, true}};
+    for (const Link& link : links)
+        for (const bool expired : {false, true})
+            for (const bool withSwap : {false, true}) {
+                SCOPED_TRACE(std::string(link.name) + (expired ? " expired" : " live") +
+                             (withSwap ? ", resetSwappedAndExploration" : ", resetExploration"));
+                auto partner = std::make_shared<Gem>();
+                Gem gem;
+                gem.*link.member = partner;
+                if (expired) partner.reset();
+                gem.transformPower = "row";
+                gem.triggersH = 2;
+                gem.conveyed = true;
+                if (withSwap)
+                    gem.resetSwappedAndExploration();
+                else
+                    gem.resetExploration();
+                EXPECT_EQ(Gem::holdsLink(gem.*link.member), !withSwap && !link.exploration);
+                EXPECT_EQ(gem.transformPower, std::nullopt);
+                EXPECT_EQ(gem.triggersH, 0u);
+                EXPECT_FALSE(gem.conveyed);
+            }
+}
+
 // A fresh gem starts where reset() leaves one, field by field: runtime and exploration fields too.
 TEST(Gem, AFreshGemIsAResetOne) {
     auto partner = std::make_shared<Gem>();
