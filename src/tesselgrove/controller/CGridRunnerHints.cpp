@@ -244,15 +244,39 @@ void CGridRunner::readRuns() {
 void CGridRunner::readMarks() {
     static constexpr std::uint32_t BOMB = Gem::fixedKind(V::GEM_TYPE_BOMB);
     assert(_placesOwn);
-    Game::SearchMarksReader reader(*_game);
+    const Game& game = *_game;
+    Game::SearchMarksReader reader(game);
+    // By kind number below KINDS_HELD, from the first gem of the kind: the marks all its gems have,
+    // or BY_CELL for a kind whose gems are read one by one; 0 before.
+    static constexpr std::uint32_t KINDS_HELD = 64;
+    static constexpr std::uint8_t BY_CELL = 0x80;
+    std::array<std::uint8_t, KINDS_HELD> byKind{};
     std::uint8_t* const marks = _placeMarks.data();
     const auto mark = [&](Place& p, std::int32_t at) {
-        if (!p.gem) {
+        Gem* const g = p.gem;
+        if (!g) {
             marks[at] = 0;
             return;
         }
-        const Game::SearchMarks m = reader.read<true>(*p.gem);
-        marks[at] = p.marks = Place::gameMarks(m.locked, m.special, p.kind == BOMB);
+        const std::uint32_t kind = p.kind;
+        assert(kind == g->kind());
+        const auto read = [&] {
+            const Game::SearchMarks m = reader.read<true>(*g);
+            return Place::gameMarks(m.locked, m.special, kind == BOMB);
+        };
+        std::uint8_t k = kind < KINDS_HELD ? byKind[kind] : BY_CELL;
+        if (k == 0) [[unlikely]] {
+            const Game::SearchMarksReader::KindMarks alike = reader.kindMarks(*g);
+            k = byKind[kind] = alike.byCell ? BY_CELL : Place::gameMarks(alike.locked, alike.special, kind == BOMB);
+        }
+        // Beyond its kind's marks a gem is locked where it is wrapped and special where it has a power
+        // (Game::lockedWith, specialWith).
+        const std::uint8_t m = (k & BY_CELL) != 0 ? read()
+                                                  : static_cast<std::uint8_t>(
+                                                        k | (game.isWrappedGem(*g) ? Place::LOCKED : 0) |
+                                                        (g->powerKind() != 0 ? Place::SPECIAL : 0));
+        assert(m == read());
+        marks[at] = p.marks = m;
     };
     Place* const places = _places.data();
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)

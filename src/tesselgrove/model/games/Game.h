@@ -188,6 +188,19 @@ public:
             if (!all) return {(t & KIND_CHAINABLE) != 0};
             return {(t & KIND_CHAINABLE) != 0, _game.lockedWith(gem, t), specialWith(gem, t)};
         }
+        // What read<true> answers alike for every gem of the gem's kind: locked and special where the
+        // kind is (else a gem is where it is wrapped, or powered), and whether a gem's cell may lock it
+        // too (`byCell`: a droppable kind, on a dropper).
+        struct KindMarks {
+            bool locked = false;
+            bool special = false;
+            bool byCell = false;
+        };
+        KindMarks kindMarks(const Gem& gem) {
+            const std::uint32_t t = _game.traits(gem);
+            hold();
+            return {(t & KIND_LOCKED) != 0, (t & KIND_BOMB) != 0, (t & KIND_DROPPABLE) != 0};
+        }
 
     private:
         void hold() {
