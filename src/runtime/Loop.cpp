@@ -1,6 +1,7 @@
 #include "runtime/Loop.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -99,15 +100,23 @@ struct LaterThan {
 constexpr LaterThan laterThan;
 }  // namespace
 
-std::uint32_t Loop::takeSlot() {
-    if (freeSlots_.empty()) {
-        if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
-        slots_.push_back(std::make_unique<Timer>());
-        return static_cast<std::uint32_t>(slots_.size() - 1);
-    }
+[[gnu::always_inline]] inline void Loop::schedule(double due, std::uint32_t slot) {
+    timerAt(slot).seq = seq_;
+    queue_.push_back(Due{due, seq_++, slot});
+    std::push_heap(queue_.begin(), queue_.end(), laterThan);
+}
+
+[[gnu::always_inline]] inline std::uint32_t Loop::takeSlot() {
+    if (freeSlots_.empty()) return newSlot();
     const std::uint32_t slot = freeSlots_.back();
     freeSlots_.pop_back();
     return slot;
+}
+
+std::uint32_t Loop::newSlot() {
+    if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
+    slots_.push_back(std::make_unique<Timer>());
+    return static_cast<std::uint32_t>(slots_.size() - 1);
 }
 
 Loop::TimerId Loop::addTimer(std::function<void()>&& fn, double interval, double due) {
@@ -126,12 +135,6 @@ Loop::Timer* Loop::find(TimerId id) {
 }
 
 const Loop::Timer* Loop::find(TimerId id) const { return const_cast<Loop*>(this)->find(id); }
-
-void Loop::schedule(double due, std::uint32_t slot) {
-    timerAt(slot).seq = seq_;
-    queue_.push_back(Due{due, seq_++, slot});
-    std::push_heap(queue_.begin(), queue_.end(), laterThan);
-}
 
 [[gnu::always_inline]] inline void Loop::freeSlot(std::uint32_t slot) {
     Timer& timer = timerAt(slot);
@@ -252,10 +255,6 @@ bool Loop::runQueuedTicks() {
     return ran;
 }
 
-double Loop::nextDue() const {
-    return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().time;
-}
-
 bool Loop::runTimersUntil(double time, std::size_t limit) {
     std::size_t runs = 0;
     for (; runs < limit && !queue_.empty() && queue_.front().time <= time; ++runs) {
@@ -319,20 +318,33 @@ double Loop::frameTime() const {
     return t - frameLag_ - unpassed(std::max(0.0, t - lastFrame_));
 }
 
+SlotId Loop::addFrameListener(FrameListener fn) {
+    const SlotId id = frame_.add(std::move(fn));
+    ++frameListeners_;
+    findSoleQuiet();
+    return id;
+}
+
 SlotId Loop::addFrameListener(FrameListener fn, QuietFrames quiet) {
     const SlotId id = frame_.add(std::move(fn));
+    ++frameListeners_;
     if (quiet) quiet_.emplace_back(id, std::move(quiet));
+    findSoleQuiet();
     return id;
 }
 
 void Loop::removeFrameListener(SlotId id) {
+    if (frame_.has(id)) --frameListeners_;
     frame_.remove(id);
     std::erase_if(quiet_, [id](const auto& entry) { return entry.first == id; });
+    findSoleQuiet();
+    assert(frameListeners_ == frame_.numListeners());
 }
 
 bool Loop::passQuietFrames(double& now, double& frame, double interval, double limit) {
     // Each listener with a run is one of the frame listeners.
-    if (quiet_.size() != 1 || frame_.numListeners() != 1) return false;
+    assert((soleQuiet_ != nullptr) == (quiet_.size() == 1 && frame_.numListeners() == 1));
+    if (!soleQuiet_) return false;
     constexpr std::size_t RUN = 64;  // frames handed over at once
     double seconds[RUN];
     const double scale = timeScale_;
@@ -355,12 +367,29 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
         // past the cap.
         if (scale == 1 && interval > 0 && at <= next && last <= next) {
             double previous = last, time = next;
-            for (; count < RUN && time <= limit; ++count) {
-                const double elapsed = time - previous;
-                if (elapsed > MAX_FRAME_MS) break;
-                seconds[count] = elapsed / 1000.0;
+            // Each frame after the first follows the one before by the interval and the rounding
+            // of their sum (below 2^-13 ms for times under 2^40 ms): within the cap while the
+            // interval is at most half of it. The first may come long after the one before.
+            const bool capped = !(interval <= MAX_FRAME_MS / 2 && limit < 0x1p40);
+            const auto take = [&](auto checked) {
+                for (; count < RUN && time <= limit; ++count) {
+                    const double elapsed = time - previous;
+                    if (checked && elapsed > MAX_FRAME_MS) break;
+                    assert(elapsed <= MAX_FRAME_MS);
+                    seconds[count] = elapsed / 1000.0;
+                    previous = time;
+                    time += interval;
+                }
+            };
+            if (time <= limit && time - previous <= MAX_FRAME_MS) {
+                seconds[0] = (time - previous) / 1000.0;
                 previous = time;
                 time += interval;
+                count = 1;
+                if (capped)
+                    take(std::true_type{});
+                else
+                    take(std::false_type{});
             }
             if (count > 0) {
                 at = last = previous;
@@ -368,7 +397,7 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
             }
         }
         for (; count < RUN && next <= limit; ++count) seconds[count] = pass();
-        const std::size_t taken = quiet_.front().second(seconds, count);
+        const std::size_t taken = (*soleQuiet_)(seconds, count);
         if (taken < count) {
             // Up to the frame it left, passed again.
             at = now, next = frame, last = lastFrame_, lag = frameLag_;
@@ -422,6 +451,10 @@ void VirtualLoop::runDueWork() {
 void VirtualLoop::advance(double ms) {
     const double target = now_ + std::max(0.0, ms);
     runUntilIdle();
+    advanceTo(target);
+}
+
+[[gnu::always_inline]] inline void VirtualLoop::advanceTo(double target) {
     if (frameInterval_ > 0 && nextFrame_ <= now_) nextFrame_ = now_ + frameInterval_;
     for (;;) {
         const double due = nextDue();
@@ -447,7 +480,12 @@ void VirtualLoop::advance(double ms) {
 bool VirtualLoop::runAll(double limitMs) {
     const double end = now_ + limitMs;
     runUntilIdle();
-    while (nextDue() <= end) advance(nextDue() - now_);
+    // advance(nextDue() - now_) each time, with its steps inline.
+    for (double due; (due = nextDue()) <= end;) {
+        const double target = now_ + std::max(0.0, due - now_);
+        runUntilIdle();
+        advanceTo(target);
+    }
     return nextDue() == std::numeric_limits<double>::infinity();
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ public:
 
     // Frame listeners get the seconds elapsed since the previous frame, at most MAX_FRAME_MS,
     // times the time scale.
-    SlotId addFrameListener(FrameListener fn) { return frame_.add(std::move(fn)); }
+    SlotId addFrameListener(FrameListener fn);
     // What a listener does with a run of frames when it only keeps count of them: it takes them
     // in order while they change nothing but its own state (it sets no timer, queues nothing,
     // dispatches nothing, asks the loop nothing and throws nothing), as its calls would, and
@@ -118,7 +119,7 @@ protected:
                (!queue_.empty() && queue_.front().time <= time);
     }
     // Due time of the earliest timer, or +infinity.
-    double nextDue() const;
+    double nextDue() const { return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().time; }
     // Runs every timer due at or before `time`, in due order (ties by creation), at most
     // `limit` of them. Ticks queued by a timer run before the next timer. Returns whether
     // anything ran.
@@ -175,6 +176,12 @@ private:
     std::atomic<bool> hasPosted_{false};
     Signal<double> frame_;
     std::vector<std::pair<SlotId, QuietFrames>> quiet_;  // the frame listeners with a run
+    std::size_t frameListeners_ = 0;
+    // The run of the only frame listener while it has one, else null.
+    QuietFrames* soleQuiet_ = nullptr;
+    void findSoleQuiet() {
+        soleQuiet_ = quiet_.size() == 1 && frameListeners_ == 1 ? &quiet_.front().second : nullptr;
+    }
     double lastFrame_ = 0;
     double frameLag_ = 0;  // what the frames so far have not passed on
     double timeScale_ = 1;
@@ -185,6 +192,7 @@ private:
     bool runQueuedTicks();
     TimerId addTimer(std::function<void()>&& fn, double interval, double due);
     std::uint32_t takeSlot();
+    std::uint32_t newSlot();
     Timer* find(TimerId id);
     const Timer* find(TimerId id) const;
     void schedule(double due, std::uint32_t slot);
@@ -226,6 +234,8 @@ public:
 
 private:
     void runDueWork();
+    // advance's steps after its first run of due work, up to `target`.
+    void advanceTo(double target);
     double now_ = 0;
     double wallStart_;
     double frameInterval_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "lib/log/Log.h"
@@ -483,23 +484,38 @@ void CGridRunner::delay(double seconds, Step step) {
         step();
         return;
     }
+    Delayed& waiting = takeDelayed(seconds);
+    waiting.step = std::move(step);
+    waiting.run = nullptr;
+}
+
+CGridRunner::Delayed& CGridRunner::takeDelayed(double seconds) {
     std::uint32_t slot;
     if (_freeDelayed.empty()) {
         slot = static_cast<std::uint32_t>(_delayed.size());
-        _delayed.push_back(std::move(step));
+        _delayed.emplace_back();
     } else {
         slot = _freeDelayed.back();
         _freeDelayed.pop_back();
-        _delayed[slot] = std::move(step);
     }
     rt::Loop::current().setTimeout(1000 * seconds + 1, &CGridRunner::runStep, _presence,
                                    std::uint64_t{_presence->generation} << 32 | slot);
+    return _delayed[slot];
 }
 
 void CGridRunner::runDelayed(std::uint32_t slot) {
     const auto self = shared_from_this();  // the step may let the runner's last owner go
-    const Step step = std::move(_delayed[slot]);
-    _delayed[slot] = nullptr;
+    // Taken out of its slot first: the step may set steps of its own, which may move the slots.
+    Delayed& waiting = _delayed[slot];
+    const auto run = waiting.run;
+    alignas(void*) unsigned char bytes[sizeof waiting.bytes];
+    Step step;
+    if (run)
+        std::memcpy(bytes, waiting.bytes, sizeof bytes);
+    else
+        step = std::move(waiting.step);
+    waiting.run = nullptr;
+    waiting.step = nullptr;
     _freeDelayed.push_back(slot);
     // Asked without a reference: nothing runs between the check and the call.
     assert(_cgameRunner.expired() || _cgameRunner.lock().get() == _host);
@@ -507,7 +523,10 @@ void CGridRunner::runDelayed(std::uint32_t slot) {
         log()->info("delay: not running");
         return;
     }
-    step();
+    if (run)
+        run(bytes);
+    else
+        step();
 }
 
 }  // namespace tesselgrove

@@ -20,9 +20,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lib/promise/Deferred.h"
@@ -153,6 +155,22 @@ public:
     // Runs the step after the seconds on a one-shot timer, dropped when the game runner no longer
     // runs; at once, within this call, for 0 seconds or less.
     void delay(double seconds, Step step);
+    // The same for a small step that copies as bytes (a lambda of a few pointers and numbers),
+    // kept as those bytes instead of in a function object.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Step> && std::is_trivially_copyable_v<std::decay_t<F>> &&
+                 sizeof(std::decay_t<F>) <= sizeof(void*) * 2 && alignof(std::decay_t<F>) <= alignof(void*) &&
+                 std::is_invocable_v<const std::decay_t<F>&>)
+    void delay(double seconds, F&& step) {
+        using Call = std::decay_t<F>;
+        if (seconds <= 0) {
+            step();
+            return;
+        }
+        Delayed& waiting = takeDelayed(seconds);
+        ::new (static_cast<void*>(waiting.bytes)) Call(step);
+        waiting.run = [](const void* bytes) { (*std::launder(static_cast<const Call*>(bytes)))(); };
+    }
 
     // ---- Matches, kills and effects ----------------------------------------------------------------
     // The number of triggered gems; leaves the exploration state on the gems.
@@ -549,8 +567,17 @@ private:
     struct Presence;
     static void runStep(void* presence, std::uint64_t place);
     void runDelayed(std::uint32_t slot);
+    // A waiting step: a small one as its bytes and the function that calls them, any other as a
+    // function object.
+    struct Delayed {
+        void (*run)(const void* bytes) = nullptr;
+        alignas(void*) unsigned char bytes[sizeof(void*) * 2];
+        Step step;
+    };
+    // A slot for a step due after the seconds, with its timer set.
+    Delayed& takeDelayed(double seconds);
     Presence* _presence;
-    std::vector<Step> _delayed;
+    std::vector<Delayed> _delayed;
     std::vector<std::uint32_t> _freeDelayed;
 };
 

@@ -215,6 +215,43 @@ TEST_F(RunnerFixture, StepsOfAGoneRunnerRunOnNoLaterOne) {
     EXPECT_EQ(grid().nbType("red"), 0u);
 }
 
+// Delayed steps run in due order, those due together in the order they were set, whether a step
+// is kept as its bytes (a small lambda) or as a function object (a larger one), also when a step
+// sets so many steps that their table grows under it before it reads its own captures.
+TEST_F(RunnerFixture, DelayedStepsOfEitherKindRunInDueThenSettingOrder) {
+    build({background()});
+    play();
+    ASSERT_TRUE(runner->hasTurn());
+    std::vector<std::string> ran;
+    CGridRunner& steps = grunner();
+    const std::string named = "a step that holds a text too long to be kept in place";
+    steps.delay(0.5, [&ran, n = 1] { ran.push_back("small " + std::to_string(n)); });
+    steps.delay(0.5, CGridRunner::Step([&ran, named] { ran.push_back(named); }));
+    // Two words: kept as bytes, as are the steps it sets but the one with the text.
+    struct Context {
+        std::vector<std::string>& ran;
+        CGridRunner& steps;
+        const std::string& named;
+    } context{ran, steps, named};
+    steps.delay(0.2, [c = &context, n = 7] {
+        for (int i = 0; i < 40; ++i)
+            c->steps.delay(0.1, [&ran = c->ran, i] { ran.push_back("inner " + std::to_string(i)); });
+        c->steps.delay(0.1, CGridRunner::Step([&ran = c->ran, named = c->named] { ran.push_back("inner " + named); }));
+        c->steps.delay(0, [&ran = c->ran, n] { ran.push_back("at once " + std::to_string(n)); });
+        c->ran.push_back("outer " + std::to_string(n));
+    });
+    loop.advance(250);
+    ASSERT_EQ(ran, (std::vector<std::string>{"at once 7", "outer 7"}));
+    settle();
+    std::vector<std::string> expected{"at once 7", "outer 7"};
+    for (int i = 0; i < 40; ++i) expected.push_back("inner " + std::to_string(i));
+    expected.push_back("inner " + named);
+    expected.push_back("small 1");
+    expected.push_back(named);
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(runner->hasTurn());
+}
+
 TEST_F(RunnerFixture, OneCascadeShowsTastyAndScoresAtOneThenTwo) {
     // The red line clears; the yellow gem above it falls between two yellow gems and lines up.
     build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}, {3, 3, 'y'}, {3, 5, 'y'}, {3, 6, 'y'}})});
