@@ -159,19 +159,29 @@ void Gem::reset() {
 
 std::shared_ptr<Gem> Gem::clone() const {
     auto g = std::make_shared<Gem>();
-    g->gridX = gridX;
-    g->gridY = gridY;
-    g->_type = _type;
-    g->_kind = _kind;
-    g->_power = _power;
-    g->_powerKind = _powerKind;
-    g->lives = lives;
-    g->wrappers = wrappers;
-    g->flames = flames;
-    g->ticks = ticks;
-    g->gravity = gravity;
-    g->bushType = bushType;
+    copyLevelFields(*g);
     return g;
+}
+
+std::shared_ptr<Gem> Gem::clone(std::pmr::memory_resource* memory) const {
+    auto g = std::allocate_shared<Gem>(std::pmr::polymorphic_allocator<Gem>(memory));
+    copyLevelFields(*g);
+    return g;
+}
+
+void Gem::copyLevelFields(Gem& g) const {
+    g.gridX = gridX;
+    g.gridY = gridY;
+    g._type = _type;
+    g._kind = _kind;
+    g._power = _power;
+    g._powerKind = _powerKind;
+    g.lives = lives;
+    g.wrappers = wrappers;
+    g.flames = flames;
+    g.ticks = ticks;
+    g.gravity = gravity;
+    g.bushType = bushType;
 }
 
 bool Gem::isNormal() const {

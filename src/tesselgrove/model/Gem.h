@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 
@@ -141,6 +142,8 @@ public:
     }
     // A new gem with the ten level-file fields copied and everything else as after reset.
     std::shared_ptr<Gem> clone() const;
+    // The same, the clone and its count made from `memory`.
+    std::shared_ptr<Gem> clone(std::pmr::memory_resource* memory) const;
 
     // The type as a small number, equal for equal type texts across the process; the fixed kinds
     // have the numbers of their places in GameVocabulary::FIXED_KINDS.
@@ -211,6 +214,7 @@ public:
     }
 
 private:
+    void copyLevelFields(Gem& to) const;
     void clearExplorationFields() {
         triggersH = triggersV = triggeredN = triggeredS = triggeredE = triggeredW = 0;
         triggeredSpecial = triggeredDiagonal = triggeredBySieve = transformed = false;

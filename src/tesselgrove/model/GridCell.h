@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 
 #include "runtime/ClassInfo.h"
 
@@ -40,6 +41,11 @@ class GridCell : public rt::Instance {
 
     // A new cell with every field copied.
     std::shared_ptr<GridCell> clone() const;
+    // The same, the clone and its count made from `memory`.
+    std::shared_ptr<GridCell> clone(std::pmr::memory_resource* memory) const;
+
+private:
+    void copyFields(GridCell& to) const;
 };
 
 }  // namespace tesselgrove

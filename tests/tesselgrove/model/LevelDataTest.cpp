@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ModelFixtures.h"
 #include "lib/utils/JSONUtils.h"
 #include "runtime/amf/Amf3Reader.h"
@@ -264,4 +268,88 @@ TEST(LevelData, AnInvalidRecordNeverReachesTheBoard) {
     Grid bare(empty);
     EXPECT_TRUE(bare.gems.empty());
     EXPECT_EQ(bare.cells.size(), 81u);
+}
+
+// A board's clones share their memory: each keeps every field of its record and lives, with all it
+// holds, until it goes itself, whichever of the clones, the lists and the definition go first (a
+// sanitizer build catches a clone whose memory went with another's).
+TEST(LevelData, EachCloneOfABoardLivesUntilItGoesInAnyOrder) {
+    using tesselgrove::Gem;
+    using tesselgrove::GridCell;
+    const auto json = [](const auto& instance) { return lib::JSONUtils::toJSON(Value(instance)).toJSON(); };
+    const std::vector<std::pair<const char*, std::function<std::vector<std::size_t>(std::size_t)>>> orders = {
+        {"as made", [](std::size_t n) {
+             std::vector<std::size_t> order(n);
+             for (std::size_t i = 0; i < n; ++i) order[i] = i;
+             return order;
+         }},
+        {"last first", [](std::size_t n) {
+             std::vector<std::size_t> order(n);
+             for (std::size_t i = 0; i < n; ++i) order[i] = n - 1 - i;
+             return order;
+         }},
+        {"odd places first", [](std::size_t n) {
+             std::vector<std::size_t> order;
+             for (std::size_t i = 1; i < n; i += 2) order.push_back(i);
+             for (std::size_t i = 0; i < n; i += 2) order.push_back(i);
+             return order;
+         }},
+    };
+    for (const auto& [name, orderOf] : orders) {
+        SCOPED_TRACE(name);
+        auto d = std::make_shared<LevelData>();
+        d->gridCells.resize(81);
+        for (std::int32_t i = 0; i < 81; ++i) {
+            if (i % 10 == 3) continue;  // a hole
+            auto cell = std::make_shared<GridCell>();
+            cell->gridX = i % 9, cell->gridY = i / 9, cell->ice = static_cast<std::uint32_t>(i % 3);
+            cell->drop = i % 4 == 0, cell->generator = i % 5 == 0 ? GridCell::GENERATOR_ALL : GridCell::GENERATOR_NONE;
+            cell->convey = i % 7 == 0 ? GridCell::CONVEY_E : GridCell::CONVEY_NONE, cell->bubbles = i % 2;
+            if (i == 40) cell->pX = 2, cell->pY = 3;
+            d->gridCells[static_cast<std::size_t>(i)] = cell;
+        }
+        for (std::int32_t i = 0; i < 81; ++i) {
+            auto gem = std::make_shared<Gem>();
+            gem->gridX = i % 9, gem->gridY = i / 9;
+            gem->setType(i % 3 == 0 ? "red" : i % 3 == 1 ? "box_2" : "blue");
+            if (i % 4 == 0) gem->setPower("row");
+            gem->lives = 1 + i % 2, gem->wrappers = i % 3, gem->flames = i % 2, gem->ticks = i % 5;
+            gem->gravity = i == 7 ? -1 : 0;
+            if (i % 6 == 0) gem->bushType = "blue";
+            d->gems.push_back(gem);
+        }
+        std::vector<std::string> gemTexts, cellTexts;
+        for (const auto& g : d->gems) gemTexts.push_back(json(g));
+        for (const auto& c : d->gridCells) cellTexts.push_back(c ? json(c) : "hole");
+
+        auto gems = d->cloneGems();
+        auto cells = d->cloneCells();
+        ASSERT_EQ(gems.size(), 81u);
+        ASSERT_EQ(cells.size(), 81u);
+        d.reset();  // the definition goes first
+        std::vector<std::shared_ptr<Gem>> gemsLeft(gems.begin(), gems.end());
+        std::vector<std::shared_ptr<GridCell>> cellsLeft(cells.begin(), cells.end());
+        gems.clear(), cells.clear();  // and the lists
+        for (std::size_t i = 0; i < 81; ++i) {
+            EXPECT_EQ(json(gemsLeft[i]), gemTexts[i]);
+            EXPECT_EQ(gemsLeft[i]->shared_from_this(), gemsLeft[i]);
+            EXPECT_EQ(cellsLeft[i] ? json(cellsLeft[i]) : "hole", cellTexts[i]);
+        }
+        const auto order = orderOf(81);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            gemsLeft[order[k]].reset();
+            cellsLeft[order[k]].reset();
+            // What is left still holds its fields and takes new ones.
+            for (std::size_t j = k + 1; j < order.size(); ++j) {
+                const std::size_t i = order[j];
+                ASSERT_EQ(gemsLeft[i]->gridX, static_cast<std::int32_t>(i % 9));
+                if (cellsLeft[i]) ASSERT_EQ(cellsLeft[i]->gridY, static_cast<std::int32_t>(i / 9));
+            }
+            if (k + 1 < order.size()) {
+                const std::size_t next = order[k + 1];
+                gemsLeft[next]->setType("purple");
+                gemsLeft[next]->bushType = std::string(40, 'x');  // on the heap
+            }
+        }
+    }
 }

@@ -1,10 +1,97 @@
 #include "tesselgrove/model/levels/LevelData.h"
 
+#include <atomic>
+#include <cstddef>
+#include <memory_resource>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "lib/utils/JSONUtils.h"
 #include "tesselgrove/model/Grid.h"
 #include "tesselgrove/model/levels/LevelRules.h"
 
 namespace tesselgrove {
+
+namespace {
+
+// The memory of one board's clones: each clone and its count are carved from one block in turn, and
+// the block goes with the last of them (a board's pieces mostly go together), instead of one
+// allocation each. What does not fit comes from the heap. A sanitizer build marks what is not
+// handed out, so that a clone used after it went is still caught.
+class CloneBlock final : public std::pmr::memory_resource {
+public:
+    // A block for `count` objects of `size` bytes and their counts; the caller holds one share,
+    // let go with release() once it made them.
+    static CloneBlock* make(std::size_t count, std::size_t size) {
+        constexpr std::size_t header = (sizeof(CloneBlock) + ALIGN - 1) / ALIGN * ALIGN;
+        const std::size_t bytes = count * ((size + OVERHEAD + ALIGN - 1) / ALIGN * ALIGN);
+        void* raw = ::operator new(header + bytes);
+        return ::new (raw) CloneBlock(static_cast<std::byte*>(raw) + header, bytes);
+    }
+    // Lets go of a share: the last takes the block with it.
+    void release() {
+        if (_shares.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        this->~CloneBlock();
+        ::operator delete(static_cast<void*>(this));
+    }
+
+private:
+    // What a count with its allocator adds to an object, at most.
+    static constexpr std::size_t OVERHEAD = 48;
+    static constexpr std::size_t ALIGN = alignof(std::max_align_t);
+
+    CloneBlock(std::byte* data, std::size_t size) : _data(data), _size(size) { poison(_data, _size); }
+    ~CloneBlock() override = default;
+
+    bool holds(const void* p) const {
+        const auto* at = static_cast<const std::byte*>(p);
+        return at >= _data && at < _data + _size;
+    }
+    void* do_allocate(std::size_t bytes, std::size_t align) override {
+        const std::size_t at = (_used + align - 1) / align * align;
+        if (align > ALIGN || at + bytes > _size) return ::operator new(bytes, std::align_val_t(align));
+        _used = at + bytes;
+        _shares.fetch_add(1, std::memory_order_relaxed);
+        unpoison(_data + at, bytes);
+        return _data + at;
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+        if (!holds(p)) {
+            ::operator delete(p, bytes, std::align_val_t(align));
+            return;
+        }
+        poison(p, bytes);
+        release();
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    static void poison([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+    static void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+
+    std::byte* const _data;
+    const std::size_t _size;
+    std::size_t _used = 0;
+    std::atomic<std::size_t> _shares{1};  // the maker's, and one per object handed out (as counts go)
+};
+
+// The maker's share, let go however the making ends.
+struct BlockShare {
+    CloneBlock* block;
+    ~BlockShare() { block->release(); }
+};
+
+}  // namespace
 
 RT_DEFINE_CLASS(LevelData, rt::Instance) {
     c.annotate("ToJSON", {{"attributes",
@@ -46,15 +133,20 @@ std::shared_ptr<GridCell> LevelData::getCell(std::int32_t x, std::int32_t y) con
 std::vector<std::shared_ptr<Gem>> LevelData::cloneGems() const {
     std::vector<std::shared_ptr<Gem>> out;
     out.reserve(gems.size());
+    if (gems.empty()) return out;
+    const BlockShare share{CloneBlock::make(gems.size(), sizeof(Gem))};
     for (const auto& g : gems)
-        if (g) out.push_back(g->clone());
+        if (g) out.push_back(g->clone(share.block));
     return out;
 }
 
 std::vector<std::shared_ptr<GridCell>> LevelData::cloneCells() const {
     std::vector<std::shared_ptr<GridCell>> out(Grid::CELL_COUNT);
-    for (std::size_t i = 0; i < out.size() && i < gridCells.size(); ++i)
-        if (gridCells[i]) out[i] = gridCells[i]->clone();
+    const std::size_t count = std::min(out.size(), gridCells.size());
+    if (count == 0) return out;
+    const BlockShare share{CloneBlock::make(count, sizeof(GridCell))};
+    for (std::size_t i = 0; i < count; ++i)
+        if (gridCells[i]) out[i] = gridCells[i]->clone(share.block);
     return out;
 }
 
