@@ -161,26 +161,48 @@ void CGridRunner::readPlaces() {
     // The board's places from the grid's index: the first gem of a place, as in its look-ups. Their
     // line marks, and with `all` their marks, are also kept apart (held in locals: the table's
     // writes may alias any member).
-    const Grid& grid = *_grid;
+    Grid& grid = *_grid;
     Place* const places = _places.data();
     std::uint8_t* const lines = _lines.data();
     std::uint8_t* const marks = _placeMarks.data();
     std::uint32_t lineMax = 0;
-    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-        Place* place = places + placeOf(0, y);
-        std::uint8_t* line = lines + placeOf(0, y);
-        std::uint8_t* mark = marks + placeOf(0, y);
-        for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place, ++line, ++mark)
-            if (Gem* const gem = grid.gemAt(x, y)) {
-                read(*place, *gem);
-                lineMax |= place->line;
-                *line = static_cast<std::uint8_t>(place->line);
-                if (all) *mark = place->marks;
-            } else {
-                *place = Place{};
-                *line = Place::NO_LINE;
-                if (all) *mark = 0;
-            }
+    const auto readCell = [&](std::int32_t x, std::int32_t y) __attribute__((always_inline)) {
+        const std::int32_t at = placeOf(x, y);
+        if (Gem* const gem = grid.gemAt(x, y)) {
+            read(places[at], *gem);
+            lineMax |= places[at].line;
+            lines[at] = static_cast<std::uint8_t>(places[at].line);
+            if (all) marks[at] = places[at].marks;
+        } else {
+            places[at] = Place{};
+            lines[at] = Place::NO_LINE;
+            if (all) marks[at] = 0;
+        }
+    };
+    // A place of a table without the marks, all of whose gems are the game's, stands as read while
+    // the gems filed under its cell stay and no gem on a board changed kind or rule book (its line
+    // mark depends only on its kind). A cell of several gems is read again (its first gem is found
+    // by position).
+    const std::array<std::uint16_t, Grid::CELLS> refiled = grid.takeRefiled(this);
+    const std::uint64_t changes = Gem::filedChanges();
+    const bool kept = !all && _placesOwn && _linesRead && _readGrid == &grid && _readChanges == changes;
+    _readGrid = &grid;
+    _readChanges = changes;
+    if (kept) {
+        if (std::exchange(_placesMarked, false))
+            for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+                for (Place *p = places + placeOf(0, y), *end = p + Grid::CELLS; p != end; ++p)
+                    if (p->gem) p->marks = Place::GAME;
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            for (std::uint32_t visit = refiled[row] | (grid.filledRow(y) & ~grid.loneRow(y)); visit != 0;
+                 visit &= visit - 1)
+                readCell(static_cast<std::int32_t>(std::countr_zero(visit)), y);
+        }
+    } else {
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x) readCell(x, y);
+        _placesMarked = all;
     }
     // The margins hold only gems that stand off the board, which are rare: they are read from the
     // list (the first gem of a place written last) and cleared by the next read.
@@ -209,6 +231,18 @@ void CGridRunner::readPlaces() {
     }
     if (all) keepMargins();
     _linesRead = lineMax <= 0xFF;
+#ifndef NDEBUG
+    // As a read of every place into a fresh table finds them.
+    if (kept) {
+        const auto keptPlaces = _places;
+        const auto keptLines = _lines;
+        const bool keptOwn = _placesOwn, keptLinesRead = _linesRead;
+        _places.fill(Place{});
+        _readGrid = nullptr;
+        readPlaces<false>();
+        assert(keptPlaces == _places && keptLines == _lines && keptOwn == _placesOwn && keptLinesRead == _linesRead);
+    }
+#endif
 }
 
 template <class Visit>
@@ -283,6 +317,7 @@ void CGridRunner::readMarks() {
         for (std::int32_t x = 0, at = placeOf(0, y); x < Grid::CELLS; ++x, ++at) mark(places[at], at);
     if (_marginsRead) forMargins([&](std::int32_t at) { mark(places[at], at); });
     keepMargins();
+    _placesMarked = true;
 }
 
 // The place's gem stands at the place, which is where the grid files it.

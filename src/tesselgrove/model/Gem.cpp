@@ -109,6 +109,7 @@ std::uint32_t Gem::powerKindOf(const std::optional<std::string>& power) {
 
 void Gem::setType(std::string type) {
     if (type == _type) return;
+    noteChange();
     _type = std::move(type);
     _kind = kindOf(_type);
 }
@@ -117,6 +118,7 @@ void Gem::setType(std::string type) {
 void Gem::setType(std::string_view type, std::uint32_t kind) {
     assert(kind == kindOf(type));
     if (kind == _kind) return;
+    noteChange();
     _type.assign(type);
     _kind = kind;
 }
@@ -133,6 +135,7 @@ void Gem::reset() {
     static_assert(GameVocabulary::FIXED_KINDS[0] == GameVocabulary::GEM_TYPE_ANY);
     // The texts are written only where they differ: equal kind numbers are equal texts.
     if (_kind != 0) {
+        noteChange();
         _type.assign(GameVocabulary::GEM_TYPE_ANY);
         _kind = 0;
     }

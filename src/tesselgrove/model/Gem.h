@@ -32,6 +32,12 @@ private:
     std::uint32_t _powerKind = 0;
     std::weak_ptr<GemRules> _game;
     const GemRules* _rules = nullptr;
+    static inline std::uint64_t _filedChanges = 0;
+    void noteChange() {
+        if (gridCell >= 0) [[unlikely]]
+            countChange();
+    }
+    [[gnu::noinline, gnu::cold]] static void countChange() { ++_filedChanges; }
 
 public:
     // ---- Level-file fields, in the order of the gem record --------------------------------------
@@ -89,6 +95,9 @@ public:
     static constexpr std::int32_t UNFILED = -1;     // not on a board's list
     static constexpr std::int32_t OFF_BOARD = -2;  // on the board's list, above or beside its cells
     std::int32_t gridCell = UNFILED;
+    // Grows with every change of the kind or the rule book of a gem filed under a board's cell:
+    // while it stays, every gem on the boards' cells keeps both.
+    static std::uint64_t filedChanges() { return _filedChanges; }
 
     // ---- Exploration fields (resetExploration) ----------------------------------------------------
     // The counts and flags side by side, so that a reset clears them in a few wide stores.
@@ -239,6 +248,7 @@ private:
     void setRules(const std::shared_ptr<Rules>& rules) {
         const GemRules* given = rules.get();
         if (_rules == given && !_game.owner_before(rules) && !rules.owner_before(_game)) return;
+        noteChange();
         _game = rules;
         _rules = given;
     }
@@ -272,6 +282,7 @@ inline void Grid::placeFalling(Gem& gem, std::int32_t x, std::int32_t y) {
     const auto left = static_cast<std::uint16_t>(~CELL_BIT[f]);
     _loneRows[CELL_ROW[f]] &= left;
     _filledRows[CELL_ROW[f]] &= left;
+    _refiledRows[CELL_ROW[f]] |= CELL_BIT[f];
     _slots[f] = Slot{};
     gem.gridX = x;
     gem.gridY = y;
@@ -279,6 +290,7 @@ inline void Grid::placeFalling(Gem& gem, std::int32_t x, std::int32_t y) {
     const auto come = static_cast<std::uint16_t>(1u << x);
     _loneRows[static_cast<std::size_t>(y)] |= come;
     _filledRows[static_cast<std::size_t>(y)] |= come;
+    _refiledRows[static_cast<std::size_t>(y)] |= come;
     _places[t] = _places[f];
     gem.gridCell = to;
 }

@@ -101,6 +101,7 @@ void Grid::file(Gem& gem, std::size_t at) {
     slot.gem = slot.count++ == 0 ? &gem : nullptr;
     markCell(_loneRows, i, slot.count == 1);
     markCell(_filledRows, i, true);
+    markCell(_refiledRows, i, true);
     _places[i] = static_cast<std::int32_t>(at);
     gem.gridCell = static_cast<std::int32_t>(i);
 }
@@ -113,6 +114,7 @@ void Grid::unfile(Gem& gem) {
     if (cell < 0) return;
     Slot& slot = _slots[static_cast<std::size_t>(cell)];
     markCell(_loneRows, static_cast<std::size_t>(cell), slot.count == 2);
+    markCell(_refiledRows, static_cast<std::size_t>(cell), true);
     if (--slot.count == 0) {
         slot.gem = nullptr;
         markCell(_filledRows, static_cast<std::size_t>(cell), false);
@@ -136,12 +138,14 @@ void Grid::place(Gem& g, std::int32_t x, std::int32_t y) {
         _slots[from] = Slot{};
         markCell(_loneRows, from, false);
         markCell(_filledRows, from, false);
+        markCell(_refiledRows, from, true);
         g.gridX = x;
         g.gridY = y;
         Slot& slot = _slots[to];
         slot.gem = slot.count++ == 0 ? &g : nullptr;
         markCell(_loneRows, to, slot.count == 1);
         markCell(_filledRows, to, true);
+        markCell(_refiledRows, to, true);
         _places[to] = _places[from];
         g.gridCell = static_cast<std::int32_t>(to);
         return;

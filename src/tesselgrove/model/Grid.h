@@ -103,6 +103,15 @@ public:
     std::uint32_t offBoard() const { return _offBoard; }
     // Grows with every gem added, removed or placed: while it stays, no gem came, went or moved.
     std::uint64_t placings() const { return _placings; }
+    // Bit x of entry y: the gems filed under (x, y) may have changed since `reader` last took these
+    // rows (every cell the first time, and after another reader took them); they start again empty.
+    std::array<std::uint16_t, CELLS> takeRefiled(const void* reader) {
+        std::array<std::uint16_t, CELLS> rows = _refiledRows;
+        if (reader != _refiledFor) rows.fill((1u << CELLS) - 1);
+        _refiledRows = {};
+        _refiledFor = reader;
+        return rows;
+    }
     // The gem's place in `gems`, or its length for a stranger.
     std::size_t placeIn(const Gem& gem) const { return placeOf(&gem); }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
@@ -188,6 +197,9 @@ private:
     std::uint32_t _offBoard = 0;
     std::vector<std::size_t> _removedPlaces;  // removeGems' places of the gems it takes out
     std::uint64_t _placings = 0;
+    // The cells filed or unfiled since _refiledFor took them (takeRefiled).
+    std::array<std::uint16_t, CELLS> _refiledRows{};
+    const void* _refiledFor = nullptr;
     static inline const GemPtr noGem{};
 
     const GemPtr& scan(std::int32_t x, std::int32_t y) const;

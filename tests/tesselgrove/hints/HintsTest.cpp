@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -231,6 +232,48 @@ TEST_F(MatchTableTest, TheMatchSearchAsksAGemsOwnRuleBook) {
         grunner().findTriggeredGems();
         // Unchained by its own rule book, the middle gem is no step of the others' lines.
         EXPECT_EQ(row(), chainable ? "xxx" : ".x.") << "chainable " << chainable;
+    }
+}
+
+// A search after another sees every change between them, however few places it touched: a kind or
+// a rule book given to a gem that stays, a gem moved in, one taken off and another put in its place.
+TEST_F(MatchTableTest, ASearchSeesWhatChangedSinceTheLastOne) {
+    using GemPtr = std::shared_ptr<tesselgrove::Gem>;
+    struct Case {
+        const char* name;
+        std::function<void(tesselgrove::Grid&)> before, change;
+        std::uint32_t first, then;
+    };
+    const auto nothing = [](tesselgrove::Grid&) {};
+    const auto redAt5 = [](tesselgrove::Grid& grid) { grid.getGem(5, 4)->setType("red"); };
+    const std::vector<Case> cases = {
+        {"KindOfAGemThatStays", nothing, redAt5, 0, 3},
+        {"KindTakenFromAGemThatStays", redAt5, [](tesselgrove::Grid& grid) { grid.getGem(4, 4)->setType("kind-x"); },
+         3, 0},
+        {"RuleBookTakenFromAGemThatStays", redAt5,
+         [](tesselgrove::Grid& grid) { grid.getGem(4, 4)->setGame(std::shared_ptr<tesselgrove::GemRules>()); }, 3,
+         1},
+        {"GemSwappedIn", nothing, [](tesselgrove::Grid& grid) { grid.swapPlaces(grid.getGem(8, 8), grid.getGem(5, 4)); },
+         0, 3},
+        {"GemPutInPlaceOfAnother", nothing,
+         [this](tesselgrove::Grid& grid) {
+             grid.removeGem(grid.getGem(5, 4));
+             GemPtr red = std::make_shared<tesselgrove::Gem>();
+             red->setType("red");
+             red->setGame(game);
+             red->gridX = 5;
+             red->gridY = 4;
+             grid.addGem(red);
+         },
+         0, 3},
+    };
+    for (const Case& c : cases) {
+        build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {8, 8, 'r'}})});
+        c.before(grid());
+        EXPECT_EQ(grunner().findTriggeredGems(), c.first) << c.name;
+        grunner().resetGrid();
+        c.change(grid());
+        EXPECT_EQ(grunner().findTriggeredGems(), c.then) << c.name << pictureText(grid());
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "ModelFixtures.h"
@@ -430,4 +432,38 @@ TEST(Gem, ARuleBookGivenAgainIsKeptAndOneOwnedElsewhereIsTaken) {
     EXPECT_TRUE(gem.isLocked());
     gem.setGame(nullptr);
     EXPECT_EQ(gem.rules(), nullptr);
+}
+
+// The count of filed changes grows with each change of kind or rule book of a gem filed under a
+// board's cell, and with nothing else: an equal write, a gem off the board or on no board.
+TEST(Gem, FiledChangesCountTheKindsAndRuleBooksChangedOnTheBoardsCells) {
+    auto rules = std::make_shared<ScriptedRules>(), others = std::make_shared<ScriptedRules>();
+    struct Case {
+        const char* name;
+        std::int32_t cell;
+        std::function<void(Gem&)> write;
+        bool counted;
+    };
+    const std::vector<Case> cases = {
+        {"NewKind", 40, [](Gem& g) { g.setType("filed-other"); }, true},
+        {"NewKindByNumber", 40, [](Gem& g) { g.setType("filed-other", Gem::kindOf("filed-other")); }, true},
+        {"SameKind", 40, [](Gem& g) { g.setType("filed"); }, false},
+        {"SameKindByNumber", 40, [](Gem& g) { g.setType("filed", Gem::kindOf("filed")); }, false},
+        {"Reset", 40, [](Gem& g) { g.reset(); }, true},
+        {"OtherRuleBook", 40, [&](Gem& g) { g.setGame(others); }, true},
+        {"NoRuleBook", 40, [](Gem& g) { g.setGame(std::shared_ptr<tesselgrove::GemRules>()); }, true},
+        {"SameRuleBook", 40, [&](Gem& g) { g.setGame(rules); }, false},
+        {"PowerOnly", 40, [](Gem& g) { g.setPower(std::string("col")); }, false},
+        {"OffTheBoard", Gem::OFF_BOARD, [](Gem& g) { g.setType("filed-other"); }, false},
+        {"OnNoBoard", Gem::UNFILED, [&](Gem& g) { g.setGame(others); }, false},
+    };
+    for (const Case& c : cases) {
+        Gem gem;
+        gem.setType("filed");
+        gem.setGame(rules);
+        gem.gridCell = c.cell;
+        const std::uint64_t before = Gem::filedChanges();
+        c.write(gem);
+        EXPECT_EQ(Gem::filedChanges() - before, c.counted ? 1u : 0u) << c.name;
+    }
 }

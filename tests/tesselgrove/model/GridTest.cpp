@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include "ModelFixtures.h"
@@ -596,6 +598,86 @@ TEST(Grid, AFallingMoveLeavesTheBoardAsAPlacingDoes) {
                 ASSERT_EQ(a ? &a - one->gems.data() : -1, b ? &b - other->gems.data() : -1)
                     << "(" << cx << ", " << cy << ") at step " << step;
             }
+        }
+    }
+}
+
+// The refiled rows name every cell whose filed gems (which, and in what order of the list) an edit
+// changed, and no cell but those the edit's gems stood on or came to; a reader gets them once, and
+// every cell the first time and after another reader took them.
+TEST(Grid, TheRefiledRowsNameTheCellsEachEditChangedForTheReaderThatTakesThem) {
+    auto grid = sampleGrid(fullBoard());
+    const int reader = 0, other = 0;
+    using Rows = std::array<std::uint16_t, Grid::CELLS>;
+    Rows every;
+    every.fill(0x1FF);
+    EXPECT_EQ(grid->takeRefiled(&reader), every) << "the first time";
+    EXPECT_EQ(grid->takeRefiled(&reader), Rows{}) << "nothing changed since";
+
+    // By cell, the gems standing there in the order of the list.
+    const auto filings = [&] {
+        std::map<int, std::vector<const Gem*>> out;
+        for (const auto& g : grid->gems)
+            if (Grid::inBounds(g->gridX, g->gridY)) out[at(g->gridX, g->gridY)].push_back(g.get());
+        return out;
+    };
+    std::mt19937 rng(17);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto anyCell = [&] { return std::pair<int, int>(static_cast<int>(pick(9)), static_cast<int>(pick(10)) - 1); };
+    for (int step = 0; step < 2000; ++step) {
+        const auto before = filings();
+        // The gems the edit moves, adds or removes: their cells before and after it may be named.
+        Grid::GemList moved;
+        std::set<int> allowed;
+        const auto note = [&](const Grid::GemList& gems) {
+            for (const auto& g : gems)
+                if (Grid::inBounds(g->gridX, g->gridY)) allowed.insert(at(g->gridX, g->gridY));
+        };
+        const std::size_t op = pick(9);
+        if (op <= 1 || grid->gems.size() < 2) {
+            auto g = std::make_shared<Gem>();
+            std::tie(g->gridX, g->gridY) = anyCell();
+            grid->addGem(g);
+            note({g});
+        } else if (op == 2) {
+            moved = {grid->gems[pick(grid->gems.size())]};
+            note(moved);
+            grid->removeGem(moved[0]);
+        } else if (op == 3) {
+            for (std::size_t i = pick(9); i < grid->gems.size(); i += 9 + pick(9)) moved.push_back(grid->gems[i]);
+            if (moved.empty()) moved.push_back(grid->gems.back());
+            note(moved);
+            grid->removeGems(moved);
+        } else {
+            moved = {grid->gems[pick(grid->gems.size())], grid->gems[pick(grid->gems.size())]};
+            note(moved);
+            const auto [x, y] = anyCell();
+            if (op <= 5)
+                grid->place(moved[0], x, y);
+            else if (op <= 7)
+                grid->placeFalling(*moved[0], x, y);
+            else
+                grid->swapPlaces(moved[0], moved[1]);
+            note(moved);
+        }
+        const auto after = filings();
+        const Rows rows = grid->takeRefiled(&reader);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const bool named = (rows[static_cast<std::size_t>(y)] >> x & 1) != 0;
+                const auto was = before.find(at(x, y)), is = after.find(at(x, y));
+                const bool changed = (was == before.end() ? std::vector<const Gem*>{} : was->second) !=
+                                     (is == after.end() ? std::vector<const Gem*>{} : is->second);
+                if (changed) {
+                    ASSERT_TRUE(named) << "(" << x << ", " << y << ") at step " << step << ", edit " << op;
+                }
+                if (named) {
+                    ASSERT_EQ(allowed.count(at(x, y)), 1u) << "(" << x << ", " << y << ") at step " << step;
+                }
+            }
+        if (step % 100 == 99) {
+            EXPECT_EQ(grid->takeRefiled(&other), every) << "another reader, at step " << step;
+            EXPECT_EQ(grid->takeRefiled(&reader), every) << "after another reader, at step " << step;
         }
     }
 }
