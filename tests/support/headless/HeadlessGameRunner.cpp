@@ -133,8 +133,10 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     say("getNextMove");
     if (handedBack) handedBack();
     if (!_running) return;
-    drawHint(moves);
-    if (_game->levelComplete()) {
+    // Nothing between the draw and the checks below changes the level's state.
+    const bool complete = _game->levelComplete();
+    drawHint(moves, complete);
+    if (complete) {
         end();
         return;
     }
@@ -163,8 +165,8 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     giveTurn();
 }
 
-void HeadlessGameRunner::drawHint(const PotentialMoves& moves) {
-    const bool lost = !_game->levelComplete() && (_game->isTimeOver() || _game->areMovesOver());
+void HeadlessGameRunner::drawHint(const PotentialMoves& moves, bool levelComplete) {
+    const bool lost = !levelComplete && (_game->isTimeOver() || _game->areMovesOver());
     const bool reshuffled =
         moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back()->isSpecial);
     if (lost || reshuffled) return;

@@ -104,7 +104,7 @@ private:
     // The interactive runner's pick of the move hint, which draws from the seeded source at every
     // hand-back that neither loses the level nor reshuffles the board: the same draw here keeps
     // the boards of the two runners alike.
-    void drawHint(const PotentialMoves& moves);
+    void drawHint(const PotentialMoves& moves, bool levelComplete);
     void giveTurn();
     // The first frame past the time limit; out of line, so that every other frame costs little.
     [[gnu::noinline]] void frameOverTime();
