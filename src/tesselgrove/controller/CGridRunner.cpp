@@ -241,7 +241,7 @@ void CGridRunner::onMoveComplete() {
     applySwap();
     if (findTriggeredGems() > 0) {
         consumeMove();
-        killTriggeredGems();
+        killFound();
         return;
     }
     applyMove();
@@ -334,7 +334,7 @@ void CGridRunner::process() {
     else
         for (const auto& gem : _grid->gems) promote(*gem);
     if (findTriggeredGems() > 0)
-        killTriggeredGems();
+        killFound();
     else
         endMove();
 }
@@ -411,7 +411,7 @@ void CGridRunner::processEffects() {
         _marksLog.clear();
     }
     // Still listed only while no hook changed the list (checked after each effect).
-    killPass(0, listed);
+    killPass(0, listed ? KillFrom::noted : KillFrom::list);
 }
 
 void CGridRunner::endMove() {
@@ -439,7 +439,7 @@ void CGridRunner::onHazardsComplete() {
     }
     resetGrid();
     if (findTriggeredGems() > 0)
-        killTriggeredGems();
+        killFound();
     else
         handBackAsSearched();
 }

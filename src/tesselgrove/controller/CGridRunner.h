@@ -516,17 +516,31 @@ private:
     const DieWaits& dieWaits();
     std::shared_ptr<const TimeSet> _dieTimes;  // the table the waits were read from
     DieWaits _dieWaits{};
-    // One kill pass. Listed: the gems of the list that it may touch are those the last pass left to
-    // visit and those an effect marked since (_toVisit); the others are passed over unread (a debug
-    // build checks at each that the pass would have left it alone).
-    void killPass(double dieTime, bool listed);
+    // Where a kill pass finds the gems it may touch: the whole list; those the last pass left to
+    // visit and those an effect marked since (_toVisit); or those the match search just found
+    // (_found), the pass coming straight after a reset of every gem and that search. Outside the
+    // whole list, the others are passed over unread (a debug build checks at each that the pass
+    // would have left it alone).
+    enum class KillFrom : std::uint8_t { list, noted, search };
+    void killPass(double dieTime, KillFrom from);
+    // The kill pass of a match search that found triggered gems, called right after it.
+    void killFound() { killPass(0, KillFrom::search); }
+    // The search's cells as places in the list, in _visitNow, when every gem of the list stands
+    // alone in a cell of the board (so that the search looked at each); false otherwise.
+    bool visitFound();
     // A bit per place in the gem list.
     struct ListBits {
-        std::vector<std::uint64_t> words;
+        // The first (size + 63) / 64 in use; never fewer than two (the places of a board of gems).
+        std::vector<std::uint64_t> words = std::vector<std::uint64_t>(2);
         std::size_t size = 0;
         void reset(std::size_t n) {
             size = n;
-            words.assign((n + 63) / 64, 0);
+            const std::size_t used = (n + 63) / 64;
+            words[0] = words[1] = 0;
+            if (used > 2) [[unlikely]] {
+                if (words.size() < used) words.resize(used);
+                std::fill(words.begin() + 2, words.begin() + static_cast<std::ptrdiff_t>(used), 0);
+            }
         }
         void set(std::size_t i) {
             if (i < size) words[i / 64] |= std::uint64_t{1} << (i % 64);
@@ -540,7 +554,7 @@ private:
             std::size_t w = i / 64;
             std::uint64_t bits = words[w] & (~std::uint64_t{0} << (i % 64));
             while (bits == 0) {
-                if (++w == words.size()) return size;
+                if (++w == (size + 63) / 64) return size;
                 bits = words[w];
             }
             return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
@@ -557,6 +571,12 @@ private:
     bool _bitsValid = false;
     std::uint64_t _bitsPlacings = 0;
     std::vector<Gem*> _marksLog;
+    // The board cells (bit CELLS * y + x) whose gem the last match search left triggered, marked
+    // as a square's corner or gave a power to; known while _foundKnown (until a kill pass takes it)
+    // and the grid's placings are still _foundPlacings.
+    std::array<std::uint64_t, 2> _found{};
+    std::uint64_t _foundPlacings = 0;
+    bool _foundKnown = false;
     // The first index from i on whose gem `skip` does not hold for, walking the list as it stands:
     // `skip` must change nothing.
     template <class Skip>

@@ -273,7 +273,7 @@ void CGridRunner::clearPowered() {
     for (const auto& gem : _grid->gems)
         if (gem->isSpecial()) gem->triggeredSpecial = true;
     if (findTriggeredGems() > 0)
-        killTriggeredGems();
+        killFound();
     else
         endMove();
 }

@@ -244,7 +244,7 @@ void CGridRunner::checkFloatingGameOver(Step next) {
     }
     resetGrid();
     if (findTriggeredGems() > 0)
-        killTriggeredGems();
+        killFound();
     else
         next();
 }

@@ -84,6 +84,14 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     // Held in locals: the gems' flag writes below may alias any member.
     const Place* const places = _places.data();
     const CellPtr* const cells = _grid->cells.data();
+    // The cells whose gem the search leaves triggered or gives a power, for the kill pass after it
+    // (a square's four corners each: a search over counts held before it may have passed one).
+    _foundKnown = false;
+    std::array<std::uint64_t, 2> found{};
+    const auto note = [&found](std::int32_t x, std::int32_t y) {
+        const auto cell = static_cast<std::uint32_t>(Grid::CELLS * y + x);
+        found[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+    };
     // The square the gem at (x, y) counted once each way may be a corner of: when the gem diagonal to
     // it makes one, its four gems are marked and its origin kept.
     const auto square = [&](const Gem& gem, const Place* place, std::int32_t x, std::int32_t y)
@@ -96,6 +104,8 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             diagonal.chainable() && (diagonal.gem->triggersH <= 2 || diagonal.gem->triggersV <= 2)) {
             for (std::int32_t corner : {here, placeOf(x + dx, y + dy), placeOf(x + dx, y), placeOf(x, y + dy)})
                 if (Gem* const g = places[corner].gem) g->triggeredDiagonal = true;
+            for (const auto [cx, cy] : {std::array{x, y}, {x + dx, y + dy}, {x + dx, y}, {x, y + dy}})
+                if (Grid::inBounds(cx, cy)) note(cx, cy);
             _squareOrigins.push_back(gemOf(*place));
         }
     };
@@ -143,7 +153,12 @@ std::uint32_t CGridRunner::findTriggeredGems() {
     const auto walk = [&](auto comboInline) {
         std::uint32_t count = 0;
         for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-            for (std::int32_t x = 0; x < Grid::CELLS; ++x) count += explore(comboInline, x, y);
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
+                if (explore(comboInline, x, y)) {
+                    note(x, y);
+                    ++count;
+                }
+            }
         return count;
     };
     // With every gem the game's and the combo question answered as Game does, the runs come from
@@ -167,7 +182,10 @@ std::uint32_t CGridRunner::findTriggeredGems() {
                 Gem* const g = place->gem;
                 if (!g) continue;
                 if (heldBySearch(*g)) [[unlikely]] {
-                    count += inFull(x, y);
+                    if (inFull(x, y)) {
+                        note(x, y);
+                        ++count;
+                    }
                     continue;
                 }
                 const std::uint32_t r = *run;
@@ -183,11 +201,14 @@ std::uint32_t CGridRunner::findTriggeredGems() {
                 gem.triggeredE += c.counts[4];
                 gem.triggeredW += c.counts[5];
                 if (squares && c.corner) [[unlikely]] {
-                    square(gem, place, x, y);
+                    square(gem, place, x, y);  // notes the corners of a square it finds
                     count += gem.triggeredDiagonal;
                     continue;
                 }
-                count += c.lined;
+                if (c.lined) {
+                    note(x, y);
+                    ++count;
+                }
             }
         }
         return count;
@@ -240,8 +261,12 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         if (!receiver) continue;
         receiver->transformPower = std::string(lib::MathUtils::randomNumber(0, 1) < 0.5 ? V::POWER_COL : V::POWER_ROW);
         receiver->transformPowerFrom = origin;
+        if (Grid::inBounds(receiver->gridX, receiver->gridY)) note(receiver->gridX, receiver->gridY);
     }
     _squareOrigins.clear();
+    _found = found;
+    _foundPlacings = _grid->placings();
+    _foundKnown = true;
     return count;
 }
 
@@ -266,9 +291,32 @@ const CGridRunner::DieWaits& CGridRunner::dieWaits() {
     return _dieWaits;
 }
 
-void CGridRunner::killTriggeredGems(double dieTime) { killPass(dieTime, false); }
+void CGridRunner::killTriggeredGems(double dieTime) { killPass(dieTime, KillFrom::list); }
 
-void CGridRunner::killPass(double dieTime, bool listed) {
+bool CGridRunner::visitFound() {
+    const Grid& grid = *_grid;
+    const bool known = _foundKnown && _foundPlacings == grid.placings();
+    _foundKnown = false;
+    if (!known || grid.offBoard() != 0) return false;
+    // Every gem is filed under a cell of the board (none stands off it), alone (a cell filing two
+    // would be read by its first) and not in a hole (the search looks at cells only).
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+        const std::uint16_t filled = grid.filledRow(y);
+        if (filled != grid.loneRow(y) || (filled & ~grid.cellRows[static_cast<std::size_t>(y)]) != 0) return false;
+    }
+#ifndef NDEBUG
+    std::size_t filed = 0;
+    for (std::int32_t y = 0; y < Grid::CELLS; ++y) filed += static_cast<std::size_t>(std::popcount(grid.filledRow(y)));
+    assert(filed == grid.gems.size());
+#endif
+    _visitNow.reset(grid.gems.size());
+    for (std::size_t w = 0; w < _found.size(); ++w)
+        for (std::uint64_t bits = _found[w]; bits != 0; bits &= bits - 1)
+            _visitNow.set(grid.placeInCell(64 * w + static_cast<std::size_t>(std::countr_zero(bits))));
+    return true;
+}
+
+void CGridRunner::killPass(double dieTime, KillFrom from) {
     const bool playerMove = _slide != nullptr;
     auto h = host();
     _killedGems.clear();
@@ -295,12 +343,17 @@ void CGridRunner::killPass(double dieTime, bool listed) {
     const std::uint64_t placings = _grid->placings();
     // Listed, the places below listEnd outside _visitNow hold untouched gems.
     std::size_t listEnd = 0;
-    if (listed) {
+    if (from == KillFrom::noted) {
         std::swap(_visitNow, _toVisit);
         listEnd = gems.size();
         assert(_visitNow.size == listEnd && _waiting.size == listEnd);
     } else {
+        // After a reset no gem is marked, so that none waits for its effect yet.
+        if (from == KillFrom::search && visitFound()) listEnd = gems.size();
         _waiting.reset(gems.size());
+#ifndef NDEBUG
+        for (std::size_t j = 0; j < listEnd; ++j) assert(!gems[j]->deathMarked);
+#endif
     }
     _toVisit.reset(gems.size());
     for (std::size_t i = 0; i < gems.size(); ++i) {

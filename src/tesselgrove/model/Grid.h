@@ -114,6 +114,10 @@ public:
     }
     // The gem's place in `gems`, or its length for a stranger.
     std::size_t placeIn(const Gem& gem) const { return placeOf(&gem); }
+    // The place in `gems` of the gem filed alone under a cell (index CELLS * y + x), else its length.
+    std::size_t placeInCell(std::size_t cell) const {
+        return _slots[cell].count == 1 ? static_cast<std::size_t>(_places[cell]) : gems.size();
+    }
     GemPtr getGemN(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemS(const Gem& gem, std::int32_t d = 1) const;
     GemPtr getGemE(const Gem& gem, std::int32_t d = 1) const;

@@ -433,6 +433,38 @@ TEST_F(RunnerFixture, ADeadGemAnEffectStrikesGoesOffAfterItWhereverItIsListed) {
     }
 }
 
+// A gem the match search does not look at (off the board, filed second under a cell, in a hole)
+// that is triggered when the search runs goes off in the kill step after it, as the line does.
+TEST_F(RunnerFixture, ATriggeredGemTheSearchDoesNotLookAtGoesOffWithTheLineItFound) {
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        bool hole;
+    };
+    for (const Case c : {Case{"above the board", 6, -1, false}, Case{"under a gem's cell", 6, 6, false},
+                         Case{"in a hole", 6, 6, true}}) {
+        auto rows = backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}});
+        if (c.hole) rows[6][6] = '#';
+        build({rows});
+        auto extra = std::make_shared<Gem>();
+        extra->setType("red");
+        extra->setGame(game);
+        extra->gridX = c.x;
+        extra->gridY = c.y;
+        extra->triggeredSpecial = true;
+        grid().addGem(extra);
+        std::vector<std::vector<const Gem*>> steps;
+        grid().signalKillComplete.add([&steps](const tesselgrove::Grid::GemList& gems, const auto&, double, double) {
+            auto& step = steps.emplace_back();
+            for (const auto& g : gems) step.push_back(g.get());
+        });
+        play();
+        ASSERT_FALSE(steps.empty()) << c.name;
+        EXPECT_EQ(steps.front().size(), 4u) << c.name;
+        EXPECT_NE(std::find(steps.front().begin(), steps.front().end(), extra.get()), steps.front().end()) << c.name;
+    }
+}
+
 // ---- One hit per step -----------------------------------------------------------------------------
 
 TEST_F(RunnerFixture, ABoxIsHitOncePerStepHoweverManyEffectsReachIt) {
