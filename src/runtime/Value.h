@@ -558,6 +558,8 @@ public:
     Value array(Array items = {});
     // An empty object with room for n members in the block of its node.
     Value objectWithRoom(std::size_t n);
+    // objectWithRoom for n of at most Object::kLinearMax.
+    Value smallObject(std::uint32_t n);
     // For a node whose size is learnt as it is built: grows the room of the block that ends at
     // `end` by `bytes` when it is the last one taken and its chunk has them.
     bool extend(void* end, std::size_t bytes) noexcept {
@@ -675,6 +677,19 @@ inline void Object::assignLike(const Object& like, Value* from, std::size_t n) {
 
 inline Value NodeArena::objectWithRoom(std::size_t n) {
     return Value(Value::Kind::Object, detail::ObjectNode::make(n, this));
+}
+
+inline Value NodeArena::smallObject(std::uint32_t n) {
+    static_assert(sizeof(detail::ObjectNode) + Object::kLinearMax * sizeof(Value) <= kLargestInChunk);
+    const std::size_t bytes = sizeof(detail::ObjectNode) + std::size_t(n) * sizeof(Value);
+    if (n > Object::kLinearMax || static_cast<std::size_t>(end_ - next_) < bytes) [[unlikely]]
+        return objectWithRoom(n);
+    // In the chunk, past its head: never at place 0.
+    auto* node = new (next_) detail::ObjectNode(n);
+    node->chunk = static_cast<std::uint32_t>(static_cast<std::size_t>(next_ - chunk_) >> 3);
+    next_ += bytes;
+    ++given_;
+    return Value(Value::Kind::Object, node);
 }
 
 // ECMAScript Number::toString: shortest round-trip digits, exponent from 1e21 and below 1e-6,

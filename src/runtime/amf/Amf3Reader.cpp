@@ -33,6 +33,7 @@ std::optional<Value> Amf3Reader::readOne(bool whole) {
     dropped_.clear();
     traits_.clear();
     plainTraits_ = kNoTraits;
+    plainRoom_ = 0;
     error_.clear();
     depth_ = 0;
     height_ = 0;
@@ -75,86 +76,132 @@ void Amf3Reader::fail(const std::string& reason) {
     throw Failure{};
 }
 
-[[gnu::always_inline]] inline void Amf3Reader::need(std::size_t n) {
-    if (remaining() < n) [[unlikely]]
-        fail("amf.truncated");
+void Amf3Reader::failAt(const std::uint8_t* at, const char* reason) {
+    at_ = at;
+    fail(reason);
 }
 
-[[gnu::always_inline]] inline std::uint8_t Amf3Reader::byte() {
-    need(1);
-    return *at_++;
+[[gnu::always_inline]] inline void Amf3Reader::need(const Cursor& c, std::size_t n) {
+    if (static_cast<std::size_t>(end_ - c.at) < n) [[unlikely]]
+        failAt(c.at, "amf.truncated");
 }
 
-[[gnu::always_inline]] inline std::uint32_t Amf3Reader::u29() {
-    if (reinterpret_cast<std::uintptr_t>(at_) < last4_) [[likely]] {
+[[gnu::always_inline]] inline std::uint8_t Amf3Reader::byte(Cursor& c) {
+    need(c, 1);
+    return *c.at++;
+}
+
+inline std::uint8_t Amf3Reader::byte() {
+    Cursor c = cursor();
+    const std::uint8_t b = byte(c);
+    at_ = c.at;
+    return b;
+}
+
+[[gnu::always_inline]] inline std::uint32_t Amf3Reader::u29(Cursor& c) {
+    const std::uint8_t* p = c.at;
+    if (reinterpret_cast<std::uintptr_t>(p) < last4_) [[likely]] {
         // No bounds to check byte by byte: the longest form fits.
-        const std::uint8_t* p = at_;
         if (p[0] < 0x80) {
-            at_ += 1;
+            c.at = p + 1;
             return p[0];
         }
         if (p[1] < 0x80) {
-            at_ += 2;
+            c.at = p + 2;
             return (std::uint32_t(p[0] & 0x7F) << 7) | p[1];
         }
         if (p[2] < 0x80) {
-            at_ += 3;
+            c.at = p + 3;
             return (std::uint32_t(p[0] & 0x7F) << 14) | (std::uint32_t(p[1] & 0x7F) << 7) | p[2];
         }
-        at_ += 4;
+        c.at = p + 4;
         return (std::uint32_t(p[0] & 0x7F) << 22) | (std::uint32_t(p[1] & 0x7F) << 15) |
                (std::uint32_t(p[2] & 0x7F) << 8) | p[3];
     }
     std::uint32_t v = 0;
     for (int i = 0; i < 3; ++i) {
-        std::uint8_t b = byte();
+        std::uint8_t b = byte(c);
         v = (v << 7) | (b & 0x7F);
         if (!(b & 0x80)) return v;
     }
-    return (v << 8) | byte();
+    return (v << 8) | byte(c);
 }
 
-inline double Amf3Reader::readDouble() {
-    need(8);
+inline std::uint32_t Amf3Reader::u29() {
+    Cursor c = cursor();
+    const std::uint32_t v = u29(c);
+    at_ = c.at;
+    return v;
+}
+
+[[gnu::always_inline]] inline double Amf3Reader::readDouble(Cursor& c) {
+    need(c, 8);
     std::uint64_t bits;
-    std::memcpy(&bits, at_, 8);
-    at_ += 8;
+    std::memcpy(&bits, c.at, 8);
+    c.at += 8;
     if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
     return std::bit_cast<double>(bits);
 }
 
+inline double Amf3Reader::readDouble() {
+    Cursor c = cursor();
+    const double d = readDouble(c);
+    at_ = c.at;
+    return d;
+}
+
 // The count of an inline header; each element takes at least `minBytesEach` bytes, so a count
 // beyond what the input can hold is refused before anything is allocated.
-std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEach) {
+[[gnu::always_inline]] inline std::uint32_t Amf3Reader::readCount(const Cursor& c, std::uint32_t header,
+                                                                  std::size_t minBytesEach) {
     std::uint32_t n = header >> 1;
-    if (minBytesEach > 0 && n > remaining() / minBytesEach) fail("amf.truncated");
+    if (minBytesEach > 0 && n > static_cast<std::size_t>(end_ - c.at) / minBytesEach) failAt(c.at, "amf.truncated");
     return n;
 }
 
-[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::tableText(std::uint32_t index) {
+std::uint32_t Amf3Reader::readCount(std::uint32_t header, std::size_t minBytesEach) {
+    return readCount(cursor(), header, minBytesEach);
+}
+
+[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::tableText(Cursor& c, std::uint32_t index) {
     // Its address against the table's end, which needs no division by the entries' size.
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(strings_.data()) + std::uintptr_t(index) * sizeof(Text);
     if (at >= reinterpret_cast<std::uintptr_t>(strings_.data() + strings_.size())) [[unlikely]]
-        fail("amf.badStringReference");
+        failAt(c.at, "amf.badStringReference");
     const Text& s = *reinterpret_cast<const Text*>(at);
-    if (s.size > stringBudget_) [[unlikely]]
-        fail("amf.tooLarge");
-    stringBudget_ -= s.size;
+    if (s.size > c.textBudget) [[unlikely]]
+        failAt(c.at, "amf.tooLarge");
+    c.textBudget -= s.size;
     return s;
 }
 
-[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::readText() {
-    std::uint32_t h = u29();
-    if (!(h & 1)) [[likely]]
-        return tableText(h >> 1);
-    return h == 1 ? emptyText_ : newText(readCount(h, 1));
+[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::newText(Cursor& c, std::uint32_t length) {
+    at_ = c.at;
+    const Text& t = newText(length);
+    c.at = at_;
+    return t;
 }
 
-[[gnu::always_inline]] inline const Amf3Reader::Text* Amf3Reader::memberKey() {
-    const std::uint32_t h = u29();
+[[gnu::always_inline]] inline const Amf3Reader::Text& Amf3Reader::readText(Cursor& c) {
+    std::uint32_t h = u29(c);
     if (!(h & 1)) [[likely]]
-        return &tableText(h >> 1);
-    return h == 1 ? nullptr : &newText(readCount(h, 1));
+        return tableText(c, h >> 1);
+    return h == 1 ? emptyText_ : newText(c, readCount(c, h, 1));
+}
+
+const Amf3Reader::Text& Amf3Reader::readText() {
+    Cursor c = cursor();
+    const Text& t = readText(c);
+    at_ = c.at;
+    stringBudget_ = c.textBudget;
+    return t;
+}
+
+[[gnu::always_inline]] inline const Amf3Reader::Text* Amf3Reader::memberKey(Cursor& c) {
+    const std::uint32_t h = u29(c);
+    if (!(h & 1)) [[likely]]
+        return &tableText(c, h >> 1);
+    return h == 1 ? nullptr : &newText(c, readCount(c, h, 1));
 }
 
 const Amf3Reader::Text& Amf3Reader::newText(std::uint32_t length) {
@@ -217,36 +264,23 @@ Value Amf3Reader::objectRef(std::uint32_t header) {
     return v;
 }
 
-[[gnu::always_inline]] inline void Amf3Reader::countNodes(std::uint64_t n) {
-    if (n > nodesLeft_) [[unlikely]]
-        fail("amf.tooLarge");
-    nodesLeft_ -= n;
+[[gnu::always_inline]] inline void Amf3Reader::countNodes(Cursor& c, std::uint64_t n) {
+    if (n > c.nodesLeft) [[unlikely]]
+        failAt(c.at, "amf.tooLarge");
+    c.nodesLeft -= n;
 }
 
-[[gnu::always_inline]] inline Amf3Reader::Opened Amf3Reader::opened(const Value& v) {
+void Amf3Reader::countNodes(std::uint64_t n) {
+    Cursor c = cursor();
+    countNodes(c, n);
+    nodesLeft_ = c.nodesLeft;
+}
+
+[[gnu::always_inline]] inline Amf3Reader::Opened Amf3Reader::opened() {
     const std::size_t index = objects_.size();
     std::uint64_t& e = objects_.add();
-    if (const std::uint64_t w = word(v.node_, wordKind(v.kind_), true, 0, 0)) [[likely]]
-        e = w;
-    else
-        openedWide(index, v);
+    e = kOpenWord;
     return {index, &e};
-}
-
-void Amf3Reader::openedWide(std::size_t index, const Value& v) {
-    // The first container of a word's kind sets the top bits that the words' addresses share.
-    if (const std::uint64_t kind = wordKind(v.kind_); addressTop_ == kTopUnknown && kind) {
-        addressTop_ = reinterpret_cast<std::uintptr_t>(v.node_) & kAddressTop;
-        if (const std::uint64_t w = word(v.node_, kind, true, 0, 0)) {
-            objects_[index] = w;
-            return;
-        }
-    }
-    objects_[index] = ~std::uint64_t(7);  // wide, at no place yet
-    Ref r;
-    r.node = v.node_;
-    r.bits = Ref::kOpen | Ref::pack(0, 0, v.kind_);
-    setRef(index, r);
 }
 
 void Amf3Reader::keep(Value v) {
@@ -261,9 +295,24 @@ void Amf3Reader::setMember(Object& o, Key key, Value v) { keep(o.assign(std::mov
 }
 
 template <bool inlined>
-[[gnu::always_inline]] inline void Amf3Reader::member(Value& out, std::uint32_t& height) {
-    const std::uint8_t marker = byte();
-    countNodes(1);  // a reference adds what lies below the container it names
+[[gnu::always_inline]] inline void Amf3Reader::member(Cursor& c, Value& out, std::uint32_t& height) {
+    const std::uint8_t marker = byte(c);
+    countNodes(c, 1);  // a reference adds what lies below the container it names
+    if (inlined && marker == kObject) [[likely]] {
+        if (++c.depth > kMaxDepth) [[unlikely]]
+            failAt(c.at, "amf.tooDeep");
+        const std::uint32_t h = readObjectHere(c, out);
+        --c.depth;
+        height = std::max(height, h + 1);
+        return;
+    }
+    if (marker == kInteger) {
+        const std::uint32_t n = u29(c);
+        out.kind_ = Value::Kind::Number;
+        out.number_ = n & 0x10000000 ? static_cast<double>(static_cast<std::int32_t>(n | 0xE0000000u))
+                                   : static_cast<double>(n);
+        return;
+    }
     switch (marker) {
         case kUndefined:
             return;
@@ -276,21 +325,14 @@ template <bool inlined>
             out.bool_ = marker == kTrue;
             return;
         }
-        case kInteger: {
-            const std::uint32_t n = u29();
-            out.kind_ = Value::Kind::Number;
-            out.number_ = n & 0x10000000 ? static_cast<double>(static_cast<std::int32_t>(n | 0xE0000000u))
-                                       : static_cast<double>(n);
-            return;
-        }
         case kDouble: {
-            const double d = readDouble();
+            const double d = readDouble(c);
             out.kind_ = Value::Kind::Number;
             out.number_ = d;
             return;
         }
         case kString: {
-            detail::Node* text = readString().node_;
+            detail::Node* text = readText(c).value.node_;
             if (text) text->refs.fetch_add(1, std::memory_order_relaxed);
             out.kind_ = Value::Kind::String;
             out.node_ = text;
@@ -298,20 +340,19 @@ template <bool inlined>
         }
         case kObject:
         case kArray: {
-            if (++depth_ > kMaxDepth) [[unlikely]]
-                fail("amf.tooDeep");
-            if (marker != kObject)
-                readArray(out);
-            else if (inlined)
-                readObjectHere(out);
-            else
-                readObject(out);
-            --depth_;
-            height = std::max(height, height_ + 1);
+            if (++c.depth > kMaxDepth) [[unlikely]]
+                failAt(c.at, "amf.tooDeep");
+            store(c);
+            const std::uint32_t h = marker == kObject ? readObject(out) : readArray(out);
+            c = cursor();
+            --c.depth;
+            height = std::max(height, h + 1);
             return;
         }
         default: {
+            store(c);
             take(out, container(marker));
+            c = cursor();
             height = std::max(height, height_ + 1);
             return;
         }
@@ -320,26 +361,44 @@ template <bool inlined>
 
 Value Amf3Reader::memberValue(std::uint32_t& height) {
     Value v;
-    member(v, height);
+    Cursor c = cursor();
+    member(c, v, height);
+    store(c);
     return v;
 }
 
-[[gnu::always_inline]] inline void Amf3Reader::closed(const Opened& at, std::uint64_t nodesLeftBefore,
-                                                      std::uint32_t height) {
-    std::uint64_t& e = *at.entry;
-    const std::uint64_t nodes = nodesLeftBefore - nodesLeft_;
-    // A word made open has no nodes nor height yet.
-    if (height < 0x10 && (e & 6) && nodes < 0x1000) [[likely]]
-        e = (e ^ 1) | nodes << 48 | std::uint64_t(height) << 60;
-    else
-        closedWide(at.index, nodes, height);
+[[gnu::always_inline]] inline void Amf3Reader::closed(const Cursor& c, const Opened& at, const Value& v,
+                                                      std::uint64_t nodesLeftBefore, std::uint32_t height) {
+    closed(c, at, v.node_, v.kind_, nodesLeftBefore, height);
     height_ = height;
 }
 
-void Amf3Reader::closedWide(std::size_t index, std::uint64_t nodes, std::uint32_t height) {
+[[gnu::always_inline]] inline void Amf3Reader::closed(const Cursor& c, const Opened& at, detail::Node* node,
+                                                      Value::Kind kind, std::uint64_t nodesLeftBefore,
+                                                      std::uint32_t height) {
+    const std::uint64_t nodes = nodesLeftBefore - c.nodesLeft;
+    if (const std::uint64_t w = word(node, wordKind(kind), false, nodes, height)) [[likely]] {
+        *at.entry = w;
+    } else {
+        at_ = c.at;
+        closedWide(at.index, node, kind, nodes, height);
+    }
+}
+
+void Amf3Reader::closedWide(std::size_t index, detail::Node* node, Value::Kind kind, std::uint64_t nodes,
+                            std::uint32_t height) {
     if (height > static_cast<std::uint32_t>(kMaxDepth)) fail("amf.tooDeep");
-    Ref r = ref(index);
-    r.bits = Ref::pack(nodes, height, r.kind());
+    // The first container of a word's kind sets the top bits that the words' addresses share.
+    if (addressTop_ == kTopUnknown && wordKind(kind)) {
+        addressTop_ = reinterpret_cast<std::uintptr_t>(node) & kAddressTop;
+        if (const std::uint64_t w = word(node, wordKind(kind), false, nodes, height)) {
+            objects_[index] = w;
+            return;
+        }
+    }
+    Ref r;
+    r.node = node;
+    r.bits = Ref::pack(nodes, height, kind);
     setRef(index, r);
 }
 
@@ -378,30 +437,37 @@ Value Amf3Reader::readDate() {
     std::uint32_t h = u29();
     if (!(h & 1)) return objectRef(h);
     Value d = Value::date(readDouble());
-    closed(opened(d), nodesLeft_, 0);
+    closed(cursor(), opened(), d, nodesLeft_, 0);
     return d;
 }
 
-void Amf3Reader::readArray(Value& out) {
-    std::uint32_t h = u29();
-    if (!(h & 1)) return take(out, objectRef(h));
-    std::uint32_t dense = readCount(h, 1);
-    const Text* key = &readText();
-    const std::uint64_t before = nodesLeft_;
+std::uint32_t Amf3Reader::readArray(Value& out) {
+    Cursor c = cursor();
+    std::uint32_t h = u29(c);
+    if (!(h & 1)) {
+        store(c);
+        take(out, objectRef(h));
+        return height_;
+    }
+    std::uint32_t dense = readCount(c, h, 1);
+    const Text* key = &readText(c);
+    const std::uint64_t before = c.nodesLeft;
     std::uint32_t height = 1;
     if (key->key.empty()) {
         take(out, arena_.array());
         Array& items = static_cast<detail::ArrayNode*>(out.node_)->items;
         items.resize(dense);
-        const Opened entry = opened(out);
-        for (Value& item : items) member<true>(item, height);
-        closed(entry, before, height);
-        return;
+        const Opened entry = opened();
+        for (Value& item : items) member<true>(c, item, height);
+        closed(c, entry, out, before, height);
+        store(c);
+        return height;
     }
+    store(c);
     // An array with named members: an object of the names, then the indices.
     take(out, arena_.objectWithRoom(0));
     Object& obj = static_cast<detail::ObjectNode*>(out.node_)->members;
-    const Opened entry = opened(out);
+    const Opened entry = opened();
     while (!key->key.empty()) {
         Key name = key->key;  // reading the value may move the table
         Value v = memberValue(height);
@@ -412,7 +478,8 @@ void Amf3Reader::readArray(Value& out) {
         Value v = memberValue(height);
         setMember(obj, std::to_string(i), std::move(v));
     }
-    closed(entry, before, height);
+    closed(cursor(), entry, out, before, height);
+    return height;
 }
 
 std::size_t Amf3Reader::newTraits(std::uint32_t header) {
@@ -433,25 +500,40 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
 // traits and grown as needed. Their keys are those of the key list of objects read before with
 // the same first key, as long as they follow it; a small object is searched for a repeated key in
 // place, a larger one through its index.
-[[gnu::always_inline]] inline void Amf3Reader::place(Object& obj, Object::Block*& block, const Key& key,
+[[gnu::always_inline]] inline void Amf3Reader::place(Cursor& c, Object& obj, Object::Block*& block, const Key& key,
                                                      std::uint32_t& height) {
     const std::uint32_t n = obj.size_;
     const detail::KeyList* list = block->keys;
     // The list's next key: its keys are distinct, so none before it repeats it.
     if (list && n < list->size && list->keys()[n] == key) [[likely]]
-        return placeNext(obj, block, height);
+        return placeNext(c, obj, block, height);
+    store(c);
     placeOther(obj, key, height);
+    c = cursor();
     block = obj.block();
 }
 
-[[gnu::always_inline]] inline void Amf3Reader::placeNext(Object& obj, Object::Block*& block, std::uint32_t& height) {
+void Amf3Reader::place(Object& obj, Object::Block*& block, const Key& key, std::uint32_t& height) {
+    Cursor c = cursor();
+    place(c, obj, block, key, height);
+    store(c);
+}
+
+[[gnu::always_inline]] inline void Amf3Reader::placeNext(Cursor& c, Object& obj, Object::Block*& block,
+                                                         std::uint32_t& height) {
     const std::uint32_t n = obj.size_;
     if (n == obj.capacity_) [[unlikely]]
         block = widen(obj);
     // Reading the value cannot move the object's values: nothing else reaches them meanwhile.
     Value* v = new (block->values() + n) Value();
     obj.size_ = n + 1;
-    member(*v, height);
+    member(c, *v, height);
+}
+
+void Amf3Reader::placeNext(Object& obj, Object::Block*& block, std::uint32_t& height) {
+    Cursor c = cursor();
+    placeNext(c, obj, block, height);
+    store(c);
 }
 
 [[gnu::always_inline]] inline std::size_t Amf3Reader::shapeSlot(const Key& key) {
@@ -489,7 +571,9 @@ std::size_t Amf3Reader::newTraits(std::uint32_t header) {
     obj.addKey(key, &arena_);
     Value* v = new (obj.values() + n) Value();
     obj.size_ = n + 1;
-    member(*v, height);
+    Cursor c = cursor();
+    member(c, *v, height);
+    store(c);
 }
 
 // The key list of the object just read serves the next ones of its first key.
@@ -523,13 +607,23 @@ Object::Block* Amf3Reader::widen(Object& obj) {
     return obj.block();
 }
 
-void Amf3Reader::readObject(Value& out) { readObjectHere(out); }
+std::uint32_t Amf3Reader::readObject(Value& out) {
+    Cursor c = cursor();
+    const std::uint32_t height = readObjectHere(c, out);
+    store(c);
+    return height;
+}
 
-[[gnu::always_inline]] inline void Amf3Reader::readObjectHere(Value& out) {
-    std::uint32_t h = u29();
+[[gnu::always_inline]] inline std::uint32_t Amf3Reader::readObjectHere(Cursor& c, Value& out) {
+    std::uint32_t h = u29(c);
     if (h == plainTraits_) [[likely]]
-        return readPlain(h >> 2, out);
-    if (!(h & 1)) return take(out, objectRef(h));
+        return readPlain(c, out);
+    store(c);
+    if (!(h & 1)) {
+        take(out, objectRef(h));
+        c = cursor();
+        return height_;
+    }
     std::size_t traitsIndex;
     if (!(h & 2)) {
         traitsIndex = h >> 2;
@@ -537,35 +631,40 @@ void Amf3Reader::readObject(Value& out) { readObjectHere(out); }
     } else {
         traitsIndex = newTraits(h);
     }
+    c = cursor();
     if (traits_[traitsIndex].plain) [[likely]] {
         if (!(h & 2)) plainTraits_ = h;
-        return readPlain(traitsIndex, out);
+        return readPlain(c, out);
     }
     take(out, readObject(traitsIndex));
+    c = cursor();
+    return height_;
 }
 
 // An object of anonymous dynamic traits without sealed members: what the writer makes of every
 // plain object. The same steps as the general path below, without those it does not need. The
 // object is `out` from the start, so a failure frees what was read of it with its container.
-[[gnu::always_inline]] inline void Amf3Reader::readPlain(std::size_t traitsIndex, Value& out) {
-    const std::uint64_t before = nodesLeft_;
+[[gnu::always_inline]] inline std::uint32_t Amf3Reader::readPlain(Cursor& c, Value& out) {
+    const std::uint64_t before = c.nodesLeft;
     std::uint32_t height = 1;
-    take(out, arena_.objectWithRoom(traits_[traitsIndex].room));
-    Object& obj = static_cast<detail::ObjectNode*>(out.node_)->members;
-    const Opened entry = opened(out);  // still open: no reference may reach it
-    if (const Text* key = memberKey()) {
+    take(out, arena_.smallObject(plainRoom_));
+    auto* const node = static_cast<detail::ObjectNode*>(out.node_);
+    Object& obj = node->members;
+    const Opened entry = opened();  // still open: no reference may reach it
+    if (const Text* key = memberKey(c)) {
         Object::Block* block = &obj.own_;  // the object's, as it grows
         // The first key, when it is one remembered, gives the object its list and its first member.
         const detail::KeyList* shape = startShape(obj, *key);  // as remembered
-        if (shape) placeNext(obj, block, height), key = memberKey();
-        for (; key; key = memberKey()) place(obj, block, key->key, height);
+        if (shape) placeNext(c, obj, block, height), key = memberKey(c);
+        for (; key; key = memberKey(c)) place(c, obj, block, key->key, height);
         if (block->keys != shape) remember(obj);
     }
     if (obj.size_ < obj.capacity_ && obj.inline_ &&
         arena_.giveBack(obj.inlineValues() + obj.capacity_, obj.inlineValues() + obj.size_))
         obj.capacity_ = obj.size_;
-    traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
-    closed(entry, before, height);
+    plainRoom_ = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
+    closed(c, entry, node, Value::Kind::Object, before, height);
+    return height;
 }
 
 [[gnu::noinline]] Value Amf3Reader::readObject(std::size_t traitsIndex) {
@@ -584,7 +683,7 @@ void Amf3Reader::readObject(Value& out) { readObjectHere(out); }
         new (obj.values()) Value(traits_[traitsIndex].className);
         obj.size_ = 1;
     }
-    const Opened entry = opened(result);  // still open: no reference may reach it
+    const Opened entry = opened();  // still open: no reference may reach it
     // The first key, when it is one remembered, gives the object its list and its first member.
     const Key* key = nullptr;  // the next dynamic one
     const detail::KeyList* shape = nullptr;  // as remembered
@@ -603,7 +702,7 @@ void Amf3Reader::readObject(Value& out) { readObjectHere(out); }
         obj.capacity_ = obj.size_;
     traits_[traitsIndex].room = std::min<std::uint32_t>(obj.size_, Object::kLinearMax);
     if (block->keys != shape) remember(obj);
-    closed(entry, before, height);
+    closed(cursor(), entry, result, before, height);
     if (aliased) {
         const std::string alias = traits_[traitsIndex].className;
         if (const auto* make = Amf3Aliases::factoryOf(alias)) {
@@ -623,7 +722,7 @@ Value Amf3Reader::readBytes() {
     std::uint32_t len = readCount(h, 1);
     Value bytes = Value::bytes(Bytes(at_, at_ + len));
     at_ += len;
-    closed(opened(bytes), nodesLeft_, 0);
+    closed(cursor(), opened(), bytes, nodesLeft_, 0);
     return bytes;
 }
 
@@ -638,12 +737,12 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     items.reserve(count);
     const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
-    const Opened entry = opened(result);
+    const Opened entry = opened();
     if (marker == kVectorObject) {
         readString();  // element type name
         if (count > remaining()) fail("amf.truncated");
         for (std::uint32_t i = 0; i < count; ++i) items.push_back(memberValue(height));
-        closed(entry, before, height);
+        closed(cursor(), entry, result, before, height);
         return result;
     }
     countNodes(count);
@@ -661,7 +760,7 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
         else
             items.push_back(static_cast<double>(v));
     }
-    closed(entry, before, height);
+    closed(cursor(), entry, result, before, height);
     return result;
 }
 
@@ -674,14 +773,14 @@ Value Amf3Reader::readDictionary() {
     Object& obj = result.asObject();
     const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
-    const Opened entry = opened(result);
+    const Opened entry = opened();
     for (std::uint32_t i = 0; i < count; ++i) {
         Value key = memberValue(height);
         Value v = memberValue(height);
         setMember(obj, keyText(key), std::move(v));
         keep(std::move(key));  // a container key is dropped for its text, but may be referenced
     }
-    closed(entry, before, height);
+    closed(cursor(), entry, result, before, height);
     return result;
 }
 

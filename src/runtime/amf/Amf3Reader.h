@@ -48,7 +48,7 @@ private:
         bool dynamic = false;
         bool plain = false;  // dynamic, anonymous and without sealed members
         // Members of the last object read with these traits (up to Object::kLinearMax): the
-        // room the next one is made with.
+        // room the next one is made with. Plain objects share plainRoom_ instead.
         std::uint32_t room = 0;
     };
     struct Failure {};
@@ -79,8 +79,7 @@ private:
                        std::uint32_t height) const;
     Ref ref(std::size_t index);
     void setRef(std::size_t index, const Ref& r);
-    void openedWide(std::size_t index, const Value& v);
-    void closedWide(std::size_t index, std::uint64_t nodes, std::uint32_t height);
+    void closedWide(std::size_t index, detail::Node* node, Value::Kind kind, std::uint64_t nodes, std::uint32_t height);
 
     // A list of plain entries kept in blocks, so that growing it never copies what it holds.
     template <class T>
@@ -135,9 +134,9 @@ private:
     const Text emptyText_{Value(std::string_view()), Key(), 0, 0};  // never in the table
     Blocks<std::uint64_t> objects_;  // the containers read, each a Ref in one word
     std::vector<Ref> wideRefs_;      // the Refs that do not fit in one
-    // The top bits of the first container's address in a read: 0, or the tag some systems keep in
-    // every heap address's top byte. A word holds only addresses with the same top bits.
-    // Before the first container: no address's top bits (bit 3 is never one), so no word fits yet.
+    // The top bits of the address of the first container closed in a read: 0, or the tag some
+    // systems keep in every heap address's top byte. A word holds only addresses with the same top
+    // bits. Before the first one: no address's top bits (bit 3 is never one), so no word fits yet.
     static constexpr std::uint64_t kTopUnknown = 8;
     std::uint64_t addressTop_ = kTopUnknown;
     std::vector<Value> dropped_;  // containers the tree let go of while reading
@@ -146,6 +145,7 @@ private:
     // objects after the first have), or kNoTraits.
     static constexpr std::uint32_t kNoTraits = ~std::uint32_t(0);  // no U29 is
     std::uint32_t plainTraits_ = kNoTraits;
+    std::uint32_t plainRoom_ = 0;  // the room of plain objects, as Traits::room
     // Key lists of objects read, by their first key (see shapeSlot), for the next objects to
     // share. Each is held with kHeld counts while remembered, of which the objects given it take
     // theirs without touching the count; what they did not take is given back when it is let go.
@@ -162,20 +162,48 @@ private:
     std::uint64_t nodesLeft_ = 0;   // tree nodes the input may still spell out
     std::uint32_t height_ = 0;      // of the value read last
 
+    // The state the loops over items and members keep in registers: the next byte, the budgets of
+    // nodes and of texts, and the depth. Loaded from the reader's fields where such a loop starts,
+    // and stored back before each call that is not inlined (one that can fail or read further).
+    struct Cursor {
+        const std::uint8_t* at;
+        std::uint64_t nodesLeft;
+        std::size_t textBudget;
+        int depth;
+    };
+    [[gnu::always_inline]] Cursor cursor() const { return {at_, nodesLeft_, stringBudget_, depth_}; }
+    [[gnu::always_inline]] void store(const Cursor& c) {
+        at_ = c.at;
+        nodesLeft_ = c.nodesLeft;
+        stringBudget_ = c.textBudget;
+        depth_ = c.depth;
+    }
+
     std::optional<Value> readOne(bool whole);
     [[noreturn]] void fail(const std::string& reason);
+    // fail, at the cursor's byte.
+    [[noreturn]] void failAt(const std::uint8_t* at, const char* reason);
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
-    void need(std::size_t n);
+    // These read at the cursor; the forms without one at the reader's fields.
+    void need(const Cursor& c, std::size_t n);
+    void need(std::size_t n) { need(cursor(), n); }
+    std::uint8_t byte(Cursor& c);
     std::uint8_t byte();
+    std::uint32_t u29(Cursor& c);
     std::uint32_t u29();
+    double readDouble(Cursor& c);
     double readDouble();
+    std::uint32_t readCount(const Cursor& c, std::uint32_t header, std::size_t minBytesEach);
     std::uint32_t readCount(std::uint32_t header, std::size_t minBytesEach);
     // The text read (a text value, or a key), valid until the next read.
+    const Text& readText(Cursor& c);
     const Text& readText();
+    // Of `length` bytes at at_, which it passes.
     const Text& newText(std::uint32_t length);
-    const Text& tableText(std::uint32_t index);
+    const Text& newText(Cursor& c, std::uint32_t length);
+    const Text& tableText(Cursor& c, std::uint32_t index);
     // The key of the next dynamic member; null for the empty key that ends them.
-    const Text* memberKey();
+    const Text* memberKey(Cursor& c);
     [[gnu::always_inline]] const Value& readString() { return readText().value; }
     [[gnu::always_inline]] const Key& readKey() { return readText().key; }
     Value value();
@@ -184,6 +212,7 @@ private:
     std::size_t newTraits(std::uint32_t header);
     // Reads a member of an object being read: a repeated key keeps its first place and takes
     // the last value. `block` is the object's, kept up to date as the object grows.
+    void place(Cursor& c, Object& obj, Object::Block*& block, const Key& key, std::uint32_t& height);
     void place(Object& obj, Object::Block*& block, const Key& key, std::uint32_t& height);
     void repeated(Value& slot, std::uint32_t& height);
     void placeOther(Object& obj, const Key& key, std::uint32_t& height);
@@ -193,20 +222,24 @@ private:
     const detail::KeyList* startShape(Object& obj, const Key& first);
     const detail::KeyList* startShape(Object& obj, const Text& first);
     // Reads the value of a member whose key its object's key list already has next.
+    void placeNext(Cursor& c, Object& obj, Object::Block*& block, std::uint32_t& height);
     void placeNext(Object& obj, Object::Block*& block, std::uint32_t& height);
     void remember(const Object& obj);
     void forgetShapes() noexcept;
     // Room for one more member of an object being read; gives its block.
     Object::Block* widen(Object& obj);
     Value objectRef(std::uint32_t header);
+    void countNodes(Cursor& c, std::uint64_t n);
     void countNodes(std::uint64_t n);
     // A container's place in the reference table.
     struct Opened {
         std::size_t index;
         std::uint64_t* entry;
     };
-    // Registers a container in the reference table, open.
-    Opened opened(const Value& v);
+    // Registers a container in the reference table, open: an open word, which no reference may
+    // take, and whose address and kind only its close gives.
+    Opened opened();
+    static constexpr std::uint64_t kOpenWord = 1 | 2 << 1;
     // Sets a member, keeping what it replaces for the reference table.
     void setMember(Object& o, Key key, Value v);
     void keep(Value v);
@@ -215,17 +248,23 @@ private:
     // `inlined`, an object is read here rather than through a call: for the items of arrays, which
     // most objects are.
     template <bool inlined = false>
-    void member(Value& out, std::uint32_t& height);
+    void member(Cursor& c, Value& out, std::uint32_t& height);
     Value memberValue(std::uint32_t& height);
     // Moves `v` into `out`, an undefined value.
     static void take(Value& out, Value v);
-    void closed(const Opened& at, std::uint64_t nodesLeftBefore, std::uint32_t height);
+    // Closes the entry of container `v` with what it spells out, from the nodes left before it and
+    // at `c`, and makes its height the height of the value read last.
+    void closed(const Cursor& c, const Opened& at, const Value& v, std::uint64_t nodesLeftBefore,
+                std::uint32_t height);
+    // The same for the container of `node`, but for the height.
+    void closed(const Cursor& c, const Opened& at, detail::Node* node, Value::Kind kind,
+                std::uint64_t nodesLeftBefore, std::uint32_t height);
     Value readDate();
-    // These read into `out`, an undefined value (see member).
-    void readArray(Value& out);
-    void readObject(Value& out);
-    void readObjectHere(Value& out);
-    void readPlain(std::size_t traitsIndex, Value& out);
+    // These read into `out`, an undefined value (see member), and give its height.
+    std::uint32_t readArray(Value& out);
+    std::uint32_t readObject(Value& out);
+    std::uint32_t readObjectHere(Cursor& c, Value& out);
+    std::uint32_t readPlain(Cursor& c, Value& out);
     Value readObject(std::size_t traitsIndex);
     Value readBytes();
     Value readVector(std::uint8_t marker);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "runtime/amf/Amf3Aliases.h"
@@ -571,5 +572,226 @@ TEST(Amf3Reading, RepeatedKeysKeepTheirFirstPlaceAndTakeTheLastValue) {
         ASSERT_EQ(got.toJSON(), expected.toJSON()) << "round " << round;
         for (std::size_t o = 0; o < objects; ++o)
             for (const auto& k : keys) EXPECT_EQ(got[o].get(k).toJSON(), expected[o].get(k).toJSON()) << k;
+    }
+}
+
+namespace {
+
+// An input built piece by piece, with what reading it charges against the reader's bounds and at
+// which byte: a node for each value, plus for a reference the nodes below the container it names;
+// for each text met by reference, its size. The bounds are 65536 + 16 nodes and 16 MiB + 32 text
+// bytes per byte of input.
+struct Charged {
+    struct Charge {
+        std::size_t byte;  // the reading position when it is made
+        std::uint64_t nodes;
+        std::uint64_t text;
+    };
+    Bytes bytes;
+    std::vector<Charge> charges;
+
+    void put(std::initializer_list<std::uint8_t> b) { bytes.insert(bytes.end(), b); }
+    void u29(std::uint32_t v) {
+        const Bytes r = ref(v);  // the u29 of v << 1
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    void value(std::uint8_t marker) {
+        bytes.push_back(marker);
+        charges.push_back({bytes.size(), 1, 0});
+    }
+    void reference(std::uint32_t index, std::uint64_t nodesBelow) {
+        u29(index);
+        charges.push_back({bytes.size(), nodesBelow, 0});
+    }
+    void newText(const std::string& s) {
+        const std::uint32_t h = static_cast<std::uint32_t>(s.size()) * 2 + 1;
+        if (h >= 0x4000) bytes.push_back(static_cast<std::uint8_t>(0x80 | (h >> 14)));
+        if (h >= 0x80) bytes.push_back(static_cast<std::uint8_t>(0x80 | ((h >> 7) & 0x7F)));
+        bytes.push_back(static_cast<std::uint8_t>(h & 0x7F));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    void textReference(std::uint32_t index, std::size_t size) {
+        u29(index);
+        charges.push_back({bytes.size(), 0, size});
+    }
+    // The head of an array of n items without named members.
+    void array(std::uint32_t n) {
+        value(0x09);
+        u29(n);
+        bytes.back() |= 1;  // not a reference
+        bytes.push_back(0x01);
+    }
+    // The head of an object: its traits (anonymous and dynamic) for the first, then by reference.
+    void object(bool first) {
+        value(0x0A);
+        if (first)
+            put({0x0B, 0x01});
+        else
+            put({0x01});
+    }
+    // The first charge past the bounds, if any.
+    const Charge* crossing() const {
+        std::uint64_t nodes = 65536 + 16 * std::uint64_t(bytes.size());
+        std::uint64_t text = 16 * 1024 * 1024 + 32 * std::uint64_t(bytes.size());
+        for (const Charge& c : charges) {
+            if (c.nodes > nodes || c.text > text) return &c;
+            nodes -= c.nodes;
+            text -= c.text;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// Each node and text charge is made at its byte whatever path reads the value: items of arrays,
+// members of objects in arrays or in objects, references to arrays and to objects, keys and texts.
+TEST(Amf3Reading, BoundsAreCrossedAtTheirByte) {
+    constexpr std::uint32_t kItems = 3000;  // of the list each input is (fewer are read)
+    std::uint64_t nulls = 1000;             // of the array the references name
+    // [nulls, each of them] or [{a: nulls}, each of them]: table entries 0 and 1 (and 2).
+    const auto listOfShared = [&](Charged& in, bool inObject) {
+        in.array(kItems);
+        if (inObject) {
+            in.object(true);
+            in.newText("a");
+        }
+        in.array(static_cast<std::uint32_t>(nulls));
+        for (std::uint64_t i = 0; i < nulls; ++i) in.value(0x01);
+        if (inObject) in.put({0x01});
+    };
+    const auto objectsNamingTheArray = [&](Charged& in) {
+        listOfShared(in, false);
+        for (std::uint32_t i = 1; i < kItems; ++i) {
+            in.object(i == 1);
+            if (i == 1)
+                in.newText("r");
+            else
+                in.textReference(0, 1);  // the key of the first
+            in.value(0x09);
+            in.reference(1, nulls);
+            in.put({0x01});
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Charged&)> build;
+    };
+    const Case cases[] = {
+        {"arrays named by members of objects that are items", objectsNamingTheArray},
+        {"the same, the bound crossed by a value's own node",
+         [&](Charged& in) {
+             // An array of the size that leaves no node for the marker of an object or its member.
+             for (nulls = 200;; ++nulls) {
+                 in = {};
+                 objectsNamingTheArray(in);
+                 if (const Charged::Charge* crossing = in.crossing(); crossing && crossing->nodes == 1) break;
+             }
+         }},
+        {"objects named by items",
+         [&](Charged& in) {
+             listOfShared(in, true);
+             for (std::uint32_t i = 1; i < kItems; ++i) {
+                 in.value(0x0A);
+                 in.reference(1, nulls + 1);
+             }
+         }},
+        {"arrays named by members of objects in objects",
+         [&](Charged& in) {
+             listOfShared(in, false);
+             for (std::uint32_t i = 1; i < kItems; ++i) {
+                 in.object(i == 1);
+                 if (i == 1)
+                     in.newText("o");
+                 else
+                     in.textReference(0, 1);
+                 in.object(false);
+                 in.textReference(0, 1);  // the same traits and key
+                 in.value(0x09);
+                 in.reference(1, nulls);
+                 in.put({0x01, 0x01});
+             }
+         }},
+        {"long keys met again",
+         [&](Charged& in) {
+             const std::string key(40000, 'k');
+             in.array(kItems);
+             for (std::uint32_t i = 0; i < kItems; ++i) {
+                 in.object(i == 0);
+                 if (i == 0)
+                     in.newText(key);
+                 else
+                     in.textReference(0, key.size());
+                 in.value(0x03);
+                 in.put({0x01});
+             }
+         }},
+        {"long texts met again as members",
+         [&](Charged& in) {
+             const std::string text(40000, 't');
+             in.array(kItems);
+             for (std::uint32_t i = 0; i < kItems; ++i) {
+                 in.object(i == 0);
+                 if (i == 0) {
+                     in.newText("t");
+                     in.value(0x06);
+                     in.newText(text);
+                 } else {
+                     in.textReference(0, 1);
+                     in.value(0x06);
+                     in.textReference(1, text.size());
+                 }
+                 in.put({0x01});
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Charged in;
+        nulls = 1000;
+        c.build(in);
+        const Charged::Charge* crossing = in.crossing();
+        ASSERT_TRUE(crossing);
+        EXPECT_EQ(decodeError(in.bytes), "amf.tooLarge at byte " + std::to_string(crossing->byte));
+    }
+}
+
+// Truncated anywhere past its first item, a list of small objects fails at its end: no byte is
+// read before it is known to be there.
+TEST(Amf3Reading, ListsOfObjectsCutShortFailAtTheirEnd) {
+    Value list = Value::array({});
+    for (int i = 0; i < 10; ++i)
+        list.push(Value::object({{"t", i}, {"ice", i % 2 == 0}, {"n", nullptr}, {"o", Value::object({{"t", -i}})}}));
+    const Bytes bytes = encode(list);
+    // The first item brings the traits and the keys; the others refer to them.
+    const std::size_t second = encode(Value::array({list[0]})).size();
+    for (std::size_t n = second; n < bytes.size(); ++n) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_EQ(decodeError(cut), "amf.truncated at byte " + std::to_string(n));
+    }
+}
+
+// Nesting fails at the marker of the container one past the bound, in arrays and in objects.
+TEST(Amf3Reading, NestingFailsAtTheMarkerPastTheBound) {
+    for (bool objectsFirst : {false, true}) {
+        SCOPED_TRACE(objectsFirst);
+        Bytes bytes;
+        std::size_t past = 0;
+        bool traitsMet = false;
+        for (int level = 0; level < 600; ++level) {
+            if ((level % 2 == 0) != objectsFirst) {
+                bytes.insert(bytes.end(), {0x09, 0x03, 0x01});
+                if (level == 512) past = bytes.size() - 2;
+            } else {
+                bytes.push_back(0x0A);
+                if (level == 512) past = bytes.size();
+                if (traitsMet)
+                    bytes.insert(bytes.end(), {0x01, 0x00});
+                else
+                    bytes.insert(bytes.end(), {0x0B, 0x01, 0x03, 'a'});
+                traitsMet = true;
+            }
+        }
+        EXPECT_EQ(decodeError(bytes), "amf.tooDeep at byte " + std::to_string(past));
     }
 }
