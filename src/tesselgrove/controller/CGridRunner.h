@@ -185,14 +185,14 @@ public:
     bool conveyGems();
     // The passes of gravity read the grid and the game through references held for the pass (the
     // runner's own pointers would be read again after every store of a move).
-    // The next column of row y after x (from -1) whose cell may hold no gem, else Grid::CELLS: the
-    // passes of gravity skip holes and cells that file one gem, which their checks would skip, and
+    // The next column of row y after x (from -1) whose cell holds no gem, else Grid::CELLS: the
+    // passes of gravity skip holes and cells that file a gem, which their checks would skip, and
     // the columns of `passed`.
-    static std::int32_t nextOpenCell(const Grid& grid, std::int32_t y, std::int32_t x, std::uint32_t passed = 0);
-    // Bit x: the cell (x, y) may hold no gem (it does not file exactly one). A pass skips a row
-    // without: it visits no cell there, so it changes none.
-    static std::uint32_t openCells(const Grid& grid, std::int32_t y) {
-        return grid.cellRows[static_cast<std::size_t>(y)] & ~static_cast<std::uint32_t>(grid.loneRow(y));
+    static std::int32_t nextEmptyCell(const Grid& grid, std::int32_t y, std::int32_t x, std::uint32_t passed = 0);
+    // Bit x: the cell (x, y) holds no gem. A pass skips a row without: it visits no cell there, so
+    // it changes none.
+    static std::uint32_t emptyCells(const Grid& grid, std::int32_t y) {
+        return grid.cellRows[static_cast<std::size_t>(y)] & ~static_cast<std::uint32_t>(grid.filledRow(y));
     }
     // Bit x: the cell (x, y), with no generator and no portal, is under a cell without a gem, so
     // that nothing falls into it straight.

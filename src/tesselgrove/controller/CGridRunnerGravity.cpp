@@ -47,9 +47,9 @@ void CGridRunner::respawnKilledGems() {
     const bool playerMove = _slide != nullptr;
     _deadGems.clear();
     // A gem linked to this game asks no other rule book: gone, the game would answer false for it.
-    const GemRules* rules = _game.get();
+    const Game& game = *_game;
     for (const auto& gem : _grid->gems)
-        if (_game->isDeadGem(*gem) || (!gem->linkedTo(rules) && gem->dead())) _deadGems.push_back(gem);
+        if (game.isDeadGem(*gem) || (!gem->linkedTo(&game) && gem->dead())) _deadGems.push_back(gem);
     for (const bool bombs : {true, false})
         for (const auto& gem : _deadGems) {
             if (bombs ? !_game->canRespawnGemAsBomb(*gem, playerMove)
@@ -190,14 +190,14 @@ void CGridRunner::dropGems() {
     const CellPtr* cells = grid.cells.data();
     std::shared_ptr<CGridRunnerHost> generating;
     for (std::int32_t y = Grid::CELLS - 1; y >= 0; --y) {
-        if (!openCells(grid, y)) continue;
+        if (!emptyCells(grid, y)) continue;
         // A row's moves fill only its own cells, so a gap above one of them stays through the
         // row, up to a generation (the host and the listeners may change the board then).
         std::uint32_t passed = gapsBelow(grid, y);
-        for (std::int32_t x = nextOpenCell(grid, y, -1, passed); x < Grid::CELLS;
-             x = nextOpenCell(grid, y, x, passed)) {
+        for (std::int32_t x = nextEmptyCell(grid, y, -1, passed); x < Grid::CELLS;
+             x = nextEmptyCell(grid, y, x, passed)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
-            if (!cell || cell->convey == GridCell::CONVEY_N || grid.gemAt(x, y)) continue;
+            if (!cell || cell->convey == GridCell::CONVEY_N) continue;
             if (cell->generator != GridCell::GENERATOR_NONE) {
                 if (!generating) generating = host();
                 generateFalling(cell, x, y, *generating);
@@ -214,10 +214,10 @@ void CGridRunner::dropGems() {
 
     // Diagonal falls into cells that nothing can reach straight from above.
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-        if (!openCells(grid, y)) continue;
-        for (std::int32_t x = nextOpenCell(grid, y, -1); x < Grid::CELLS; x = nextOpenCell(grid, y, x)) {
+        if (!emptyCells(grid, y)) continue;
+        for (std::int32_t x = nextEmptyCell(grid, y, -1); x < Grid::CELLS; x = nextEmptyCell(grid, y, x)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
-            if (!cell || grid.gemAt(x, y) || hasFreeGemAbove(grid, game, x, y)) continue;
+            if (!cell || hasFreeGemAbove(grid, game, x, y)) continue;
             const auto& sources = _dropColSwitcher % 2 == 1 ? dropGemsDiagRight : dropGemsDiagLeft;
             ++_dropColSwitcher;
             for (const auto& [dx, dy] : sources) {
@@ -265,21 +265,23 @@ void CGridRunner::dropGems() {
 // Two scans in opposite directions; a belt moves in the scan that reaches its free end first, so a
 // fully occupied belt advances by one cell in one scan.
 bool CGridRunner::conveyGems() {
-    assert(beltsAsFlagged(*_grid));
+    Grid& grid = *_grid;
+    const Game& game = *_game;
+    assert(beltsAsFlagged(grid));
     bool moved = false;
     const bool leftToRightFirst = _conveyColSwitcher % 2 == 0;
-    const Game::Classifier is(*_game);
+    const Game::Classifier is(game);
     for (int scan = 0; scan < 2; ++scan) {
         const bool first = scan == 0;
         const bool leftToRight = first == leftToRightFirst;
         // The belt cells of each row, from the side the scan starts at.
         for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-            for (std::uint32_t row = _grid->beltRows[static_cast<std::size_t>(y)]; row;) {
+            for (std::uint32_t row = grid.beltRows[static_cast<std::size_t>(y)]; row;) {
                 const std::int32_t x = leftToRight ? std::countr_zero(row) : 31 - std::countl_zero(row);
                 row &= ~(1u << x);
-                const CellPtr& cell = cellAt(x, y);
+                const GridCell* cell = cellOf(grid, x, y);
                 if (!cell || cell->convey == GridCell::CONVEY_NONE) continue;
-                Gem* gem = _grid->gemAt(x, y);
+                Gem* gem = grid.gemAt(x, y);
                 if (!gem || gem->conveyed || gem->outOfPosition()) continue;
                 std::int32_t tx = x, ty = y;
                 bool along = true;
@@ -291,28 +293,29 @@ bool CGridRunner::conveyGems() {
                     --ty;
                 else
                     along = false;
-                const bool free = along && cellAt(tx, ty) && !_grid->gemAt(tx, ty);
+                const bool free = along && cellOf(grid, tx, ty) && !grid.gemAt(tx, ty);
                 // Mostly the gem cannot go: the game's answer is not needed then (another rule book
                 // is asked as the gem comes).
-                if (!free && gem->rules() == _game.get()) continue;
+                if (!free && gem->rules() == &game) continue;
                 if (is.locked(*gem) || gem->dropPathOverlapped || !free) continue;
                 Gem& moving = *gem;
                 moving.conveyed = true;
-                moveGem(*_grid, moving, tx, ty);
+                moveGem(grid, moving, tx, ty);
                 moved = true;
             }
     }
     return moved;
 }
 
-inline std::int32_t CGridRunner::nextOpenCell(const Grid& grid, std::int32_t y, std::int32_t x, std::uint32_t passed) {
-    const std::uint32_t open = openCells(grid, y) & ~passed & (~0u << (x + 1));
-    const std::int32_t next = open ? std::countr_zero(open) : Grid::CELLS;
+inline std::int32_t CGridRunner::nextEmptyCell(const Grid& grid, std::int32_t y, std::int32_t x, std::uint32_t passed) {
+    const std::uint32_t empty = emptyCells(grid, y) & ~passed & (~0u << (x + 1));
+    const std::int32_t next = empty ? std::countr_zero(empty) : Grid::CELLS;
 #ifndef NDEBUG
     for (std::int32_t skipped = x + 1; skipped < next; ++skipped)
         assert(!cellOf(grid, skipped, y) || grid.gemAt(skipped, y) ||
                ((passed >> skipped & 1) && !cellOf(grid, skipped, y)->hasPortal() &&
                 cellOf(grid, skipped, y)->generator == GridCell::GENERATOR_NONE && emptyCell(grid, skipped, y - 1)));
+    if (next < Grid::CELLS) assert(cellOf(grid, next, y) && !grid.gemAt(next, y));
 #endif
     return next;
 }

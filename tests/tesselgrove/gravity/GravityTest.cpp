@@ -225,6 +225,34 @@ INSTANTIATE_TEST_SUITE_P(Gaps, UnderAGapTest,
                                            UnderAGapCase{"Generator", 'G', false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A cell that files two gems (a placing put a second one there) holds a gem: nothing falls or is
+// generated into it, and its row's moves pass it by.
+struct TwoGemsCase {
+    const char* name;
+    char cell;  // of the cell filing two gems ('.' plain)
+};
+
+class TwoGemsInACellTest : public GravityTest, public ::testing::WithParamInterface<TwoGemsCase> {};
+
+TEST_P(TwoGemsInACellTest, TakesNoGemInAStep) {
+    TestBoard board{background()};
+    board.cells = plainCells();
+    board.cells[5][4] = GetParam().cell;
+    build(board);
+    auto second = grid().getGem(4, 0), above = grid().getGem(4, 4);
+    grid().place(second, 4, 5);
+    ASSERT_EQ(grid().filledRow(5) & ~grid().loneRow(5), 1u << 4) << "(4, 5) files two gems";
+    EXPECT_FALSE(step()) << "the top cell (4, 0) has nothing above it to take";
+    EXPECT_EQ(at(*above), "4,4");
+    EXPECT_EQ(at(*second), "4,5");
+    EXPECT_EQ(grid().gems.size(), 81u);
+    EXPECT_TRUE(recorder->linesOf("grid.signalGemAdded").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TwoGemsInACellTest,
+                         ::testing::Values(TwoGemsCase{"Plain", '.'}, TwoGemsCase{"Generator", 'G'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GravityTest, APortalWithAnEmptySourceGivesNothingAndItsCellFillsDiagonally) {
     TestBoard board{backgroundWith({{5, 5, ' '}, {5, 4, 'x'}, {2, 0, ' '}})};
     board.portals = {{5, 5, 2, 0}};
