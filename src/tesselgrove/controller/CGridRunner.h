@@ -329,10 +329,9 @@ protected:
     bool _placesStand = false;
     // The table's places hold the marks of their gems (readBoard(true), readMarks).
     bool _placesMarked = false;
-    // The grid of the last read, and Gem::filedChanges then: a read without the marks reads again
-    // only the cells refiled since (Grid::takeRefiled) while neither changed.
+    // The grid of the last read: a read without the marks of the same grid reads again only the
+    // cells refiled since (Grid::takeRefiled) and those whose gems changed (Gem::takeChangedCells).
     const Grid* _readGrid = nullptr;
-    std::uint64_t _readChanges = 0;
     // The runs of one kind beside a gem's cell, from which the search for moves puts a move together.
     struct MoveRuns;
     // A bit per place (x + MARGIN) for each row of places (y + MARGIN), and room to read four rows

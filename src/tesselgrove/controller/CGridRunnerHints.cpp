@@ -180,14 +180,12 @@ void CGridRunner::readPlaces() {
         }
     };
     // A place of a table without the marks, all of whose gems are the game's, stands as read while
-    // the gems filed under its cell stay and no gem on a board changed kind or rule book (its line
-    // mark depends only on its kind). A cell of several gems is read again (its first gem is found
-    // by position).
+    // the gems filed under its cell stay and keep their kinds and rule books (its line mark depends
+    // only on its kind). A cell of several gems is read again (its first gem is found by position).
     const std::array<std::uint16_t, Grid::CELLS> refiled = grid.takeRefiled(this);
-    const std::uint64_t changes = Gem::filedChanges();
-    const bool kept = !all && _placesOwn && _linesRead && _readGrid == &grid && _readChanges == changes;
+    const std::array<std::uint16_t, Grid::CELLS> changed = Gem::takeChangedCells(this);
+    const bool kept = !all && _placesOwn && _linesRead && _readGrid == &grid;
     _readGrid = &grid;
-    _readChanges = changes;
     if (kept) {
         if (std::exchange(_placesMarked, false))
             for (std::int32_t y = 0; y < Grid::CELLS; ++y)
@@ -195,8 +193,8 @@ void CGridRunner::readPlaces() {
                     if (p->gem) p->marks = Place::GAME;
         for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
             const auto row = static_cast<std::size_t>(y);
-            for (std::uint32_t visit = refiled[row] | (grid.filledRow(y) & ~grid.loneRow(y)); visit != 0;
-                 visit &= visit - 1)
+            for (std::uint32_t visit = refiled[row] | changed[row] | (grid.filledRow(y) & ~grid.loneRow(y));
+                 visit != 0; visit &= visit - 1)
                 readCell(static_cast<std::int32_t>(std::countr_zero(visit)), y);
         }
     } else {

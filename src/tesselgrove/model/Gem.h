@@ -32,12 +32,16 @@ private:
     std::uint32_t _powerKind = 0;
     std::weak_ptr<GemRules> _game;
     const GemRules* _rules = nullptr;
-    static inline std::uint64_t _filedChanges = 0;
+    // The cells of takeChangedCells, and the reader that last took them.
+    static inline std::array<std::uint16_t, Grid::CELLS> _changedRows{};
+    static inline const void* _changedFor = nullptr;
     void noteChange() {
         if (gridCell >= 0) [[unlikely]]
-            countChange();
+            noteChangeAt(static_cast<std::size_t>(gridCell));
     }
-    [[gnu::noinline, gnu::cold]] static void countChange() { ++_filedChanges; }
+    [[gnu::noinline, gnu::cold]] static void noteChangeAt(std::size_t cell) {
+        _changedRows[Grid::CELL_ROW[cell]] |= Grid::CELL_BIT[cell];
+    }
 
 public:
     // ---- Level-file fields, in the order of the gem record --------------------------------------
@@ -95,9 +99,16 @@ public:
     static constexpr std::int32_t UNFILED = -1;     // not on a board's list
     static constexpr std::int32_t OFF_BOARD = -2;  // on the board's list, above or beside its cells
     std::int32_t gridCell = UNFILED;
-    // Grows with every change of the kind or the rule book of a gem filed under a board's cell:
-    // while it stays, every gem on the boards' cells keeps both.
-    static std::uint64_t filedChanges() { return _filedChanges; }
+    // Bit x of entry y: a gem filed under (x, y) on some board changed kind or rule book since
+    // `reader` last took these rows (every cell the first time, and after another reader took
+    // them); they start again empty.
+    static std::array<std::uint16_t, Grid::CELLS> takeChangedCells(const void* reader) {
+        std::array<std::uint16_t, Grid::CELLS> rows = _changedRows;
+        if (reader != _changedFor) rows.fill((1u << Grid::CELLS) - 1);
+        _changedRows = {};
+        _changedFor = reader;
+        return rows;
+    }
 
     // ---- Exploration fields (resetExploration) ----------------------------------------------------
     // The counts and flags side by side, so that a reset clears them in a few wide stores.

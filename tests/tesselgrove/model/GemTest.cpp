@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -434,36 +435,48 @@ TEST(Gem, ARuleBookGivenAgainIsKeptAndOneOwnedElsewhereIsTaken) {
     EXPECT_EQ(gem.rules(), nullptr);
 }
 
-// The count of filed changes grows with each change of kind or rule book of a gem filed under a
-// board's cell, and with nothing else: an equal write, a gem off the board or on no board.
-TEST(Gem, FiledChangesCountTheKindsAndRuleBooksChangedOnTheBoardsCells) {
+// The changed cells name the cell of each gem filed under a board's cell whose kind or rule book
+// changed, and nothing else: an equal write, a power, a gem off the board or on no board. A reader
+// gets them once, and every cell the first time and after another reader took them.
+TEST(Gem, TheChangedCellsNameTheKindsAndRuleBooksChangedOnTheBoardsCells) {
     auto rules = std::make_shared<ScriptedRules>(), others = std::make_shared<ScriptedRules>();
     struct Case {
         const char* name;
         std::int32_t cell;
         std::function<void(Gem&)> write;
-        bool counted;
+        bool named;
     };
     const std::vector<Case> cases = {
         {"NewKind", 40, [](Gem& g) { g.setType("filed-other"); }, true},
-        {"NewKindByNumber", 40, [](Gem& g) { g.setType("filed-other", Gem::kindOf("filed-other")); }, true},
+        {"NewKindByNumber", 22, [](Gem& g) { g.setType("filed-other", Gem::kindOf("filed-other")); }, true},
         {"SameKind", 40, [](Gem& g) { g.setType("filed"); }, false},
         {"SameKindByNumber", 40, [](Gem& g) { g.setType("filed", Gem::kindOf("filed")); }, false},
-        {"Reset", 40, [](Gem& g) { g.reset(); }, true},
-        {"OtherRuleBook", 40, [&](Gem& g) { g.setGame(others); }, true},
+        {"Reset", 80, [](Gem& g) { g.reset(); }, true},
+        {"OtherRuleBook", 0, [&](Gem& g) { g.setGame(others); }, true},
         {"NoRuleBook", 40, [](Gem& g) { g.setGame(std::shared_ptr<tesselgrove::GemRules>()); }, true},
         {"SameRuleBook", 40, [&](Gem& g) { g.setGame(rules); }, false},
         {"PowerOnly", 40, [](Gem& g) { g.setPower(std::string("col")); }, false},
         {"OffTheBoard", Gem::OFF_BOARD, [](Gem& g) { g.setType("filed-other"); }, false},
         {"OnNoBoard", Gem::UNFILED, [&](Gem& g) { g.setGame(others); }, false},
     };
+    using Rows = std::array<std::uint16_t, tesselgrove::Grid::CELLS>;
+    Rows every;
+    every.fill(0x1FF);
+    const int reader = 0, other = 0;
+    EXPECT_EQ(Gem::takeChangedCells(&reader), every) << "the first time";
     for (const Case& c : cases) {
         Gem gem;
         gem.setType("filed");
         gem.setGame(rules);
         gem.gridCell = c.cell;
-        const std::uint64_t before = Gem::filedChanges();
+        Gem::takeChangedCells(&reader);
         c.write(gem);
-        EXPECT_EQ(Gem::filedChanges() - before, c.counted ? 1u : 0u) << c.name;
+        Rows named{};
+        if (c.named) named[static_cast<std::size_t>(c.cell / 9)] = static_cast<std::uint16_t>(1u << (c.cell % 9));
+        EXPECT_EQ(Gem::takeChangedCells(&reader), named) << c.name;
+        EXPECT_EQ(Gem::takeChangedCells(&reader), Rows{}) << c.name << ", taken";
+        gem.gridCell = Gem::UNFILED;
     }
+    EXPECT_EQ(Gem::takeChangedCells(&other), every) << "another reader";
+    EXPECT_EQ(Gem::takeChangedCells(&reader), every) << "after another reader";
 }
