@@ -1,6 +1,7 @@
 #include "tesselgrove/controller/CGridRunner.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -156,6 +157,31 @@ void CGridRunner::typePlaceholder(const GemPtr& gem, CGridRunnerHost& host) {
 // is kept as it stands once no placeholder is left to re-draw or after SETTLE_PASSES_MAX passes.
 void CGridRunner::settle(CGridRunnerHost& host) {
     const LevelData& data = *_game->level->levelData;
+    const auto placedFixed = [&data](std::int32_t x, std::int32_t y) {
+        const auto placed = data.getGem(x, y);
+        return placed && placed->type != V::GEM_TYPE_ANY;
+    };
+    // Which cells the level placed a gem of a fixed type on, as getGem finds the first gem there;
+    // read once, when a pass first asks.
+    std::bitset<Grid::CELL_COUNT> fixed;
+    bool fixedRead = false;
+    const auto keepsType = [&](const Gem& gem) {
+        if (!Grid::inBounds(gem.gridX, gem.gridY)) return placedFixed(gem.gridX, gem.gridY);
+        if (!fixedRead) {
+            std::bitset<Grid::CELL_COUNT> seen;
+            for (const auto& g : data.gems) {
+                if (!g || !Grid::inBounds(g->gridX, g->gridY)) continue;
+                const auto at = static_cast<std::size_t>(Grid::CELLS * g->gridY + g->gridX);
+                if (seen[at]) continue;
+                seen.set(at);
+                fixed[at] = g->type != V::GEM_TYPE_ANY;
+            }
+            fixedRead = true;
+        }
+        const bool keeps = fixed[static_cast<std::size_t>(Grid::CELLS * gem.gridY + gem.gridX)];
+        assert(keeps == placedFixed(gem.gridX, gem.gridY));
+        return keeps;
+    };
     _settlePasses = 0;
     for (;;) {
         resetGrid();
@@ -167,9 +193,7 @@ void CGridRunner::settle(CGridRunnerHost& host) {
         ++_settlePasses;
         bool redrawn = false;
         for (const auto& gem : _grid->gems) {
-            if (!gem->triggered()) continue;
-            auto placed = data.getGem(gem->gridX, gem->gridY);
-            if (placed && placed->type != V::GEM_TYPE_ANY) continue;
+            if (!gem->triggered() || keepsType(*gem)) continue;
             _grid->removeTypeOf(*gem);
             typePlaceholder(gem, host);
             _grid->addTypeOf(*gem);

@@ -1,7 +1,6 @@
 #include "support/headless/HeadlessGameRunner.h"
 
 #include <cassert>
-#include <limits>
 
 #include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Loop.h"
@@ -61,8 +60,8 @@ void HeadlessGameRunner::begin() {
     _running = true;
     // The level's own limit stays as read during play (a debug build checks it at every frame); the
     // time added to it is read at each frame.
-    const double limit = _game->level->levelData->time;
-    _timeLimit = limit != -1 ? limit : std::numeric_limits<double>::infinity();
+    _timeLimit = _game->level->levelData->time;
+    _timeLimited = _timeLimit != -1;
     // The level clock takes no reference at each frame: frame() takes one only to end the level.
     std::weak_ptr<HeadlessGameRunner> weak = weak_from_this();
     _clock = rt::Loop::current().addFrameListener(
@@ -81,7 +80,7 @@ void HeadlessGameRunner::frame(double elapsedSeconds) {
     _game->timePassed += elapsedSeconds;
     if (_timeOver) return;
     // As Game::isTimeOver, without asking the level's data at every frame.
-    const bool over = _game->timePassed >= _timeLimit + _game->timeAdded;
+    const bool over = _timeLimited && _game->timePassed >= _timeLimit + _game->timeAdded;
     assert(over == _game->isTimeOver());
     if (over) frameOverTime();
 }
@@ -90,8 +89,10 @@ std::size_t HeadlessGameRunner::quietFrames(const double* elapsedSeconds, std::s
     if (!_running) return count;
     double passed = _game->timePassed;
     std::size_t i = 0;
-    if (_timeOver) {
+    if (_timeOver || !_timeLimited) {
+        // No frame ends the level: the frames are only summed.
         for (; i < count; ++i) passed += elapsedSeconds[i];
+        assert(_timeOver || !_game->hasTimeLimit());
     } else {
         const double end = _timeLimit + _game->timeAdded;
         // As frame() compares, up to the frame that ends the level.

@@ -128,7 +128,8 @@ private:
     bool _ended = false;
     bool _firstBonus = true;
     bool _timeOver = false;
-    double _timeLimit = 0;  // the level's limit in seconds, +infinity without one
+    bool _timeLimited = false;
+    double _timeLimit = 0;  // the level's limit in seconds, when it has one
     std::uint32_t _handBacks = 0;
     std::uint32_t _reshuffles = 0;
     PotentialMoves _potentialMoves;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "support/headless/RunnerFixture.h"
@@ -181,6 +182,56 @@ TEST_F(LimitsTest, TheClockTakingFramesInRunsEndsAtTheSameFrameAsFrameByFrame) {
             << runs.timePassed << " against " << calls.timePassed;
         EXPECT_GE(runs.timePassed, limit + 0.25);
         EXPECT_EQ(runs.now, calls.now);
+        EXPECT_EQ(runs.lines, calls.lines);
+    }
+}
+
+// Without a time limit the clock's runs add up as its calls do, bit for bit, and the level never
+// ends on time, as the game's own test says: also when the time passed overflows (from the largest
+// number, with frames passing on huge spans at a huge time scale).
+TEST_F(LimitsTest, WithoutALimitTheClockTakingFramesInRunsSumsAsFrameByFrame) {
+    struct Ending {
+        double timePassed;
+        bool ended;
+        std::vector<std::string> lines;
+    };
+    const auto playUntimed = [this](double from, double scale, bool alone) {
+        rt::VirtualLoop own;
+        own.setFrameInterval(1000 * HeadlessGameRunner::FRAME_SECONDS);
+        rt::setRandom(std::make_shared<rt::SeededRandom>(7));
+        TestBoard board{background()};
+        board.extra = rt::Value::object({{"picks", rt::Value::object({{"red", 500}})}, {"moves", 40}});
+        build(board);
+        if (!alone) own.addFrameListener([](double) {});
+        runner->begin();
+        EXPECT_TRUE(own.runAll());
+        EXPECT_TRUE(runner->slide(2, 1, 1, -1));
+        own.advance(3000);
+        game->timePassed = from;
+        own.setTimeScale(scale);
+        own.advance(60000);
+        Ending ending{game->timePassed, runner->ended(), recorder->lines()};
+        recorder.reset();
+        runner.reset();
+        game.reset();
+        return ending;
+    };
+    struct Case {
+        const char* name;
+        double from, scale;
+        bool ended;
+    };
+    for (const Case& c : {Case{"from zero", 0, 1, false},
+                          Case{"overflowing", std::numeric_limits<double>::max(), 1e300, false}}) {
+        SCOPED_TRACE(c.name);
+        const Ending runs = playUntimed(c.from, c.scale, true), calls = playUntimed(c.from, c.scale, false);
+        EXPECT_EQ(std::memcmp(&runs.timePassed, &calls.timePassed, sizeof(double)), 0)
+            << runs.timePassed << " against " << calls.timePassed;
+        EXPECT_EQ(runs.ended, c.ended);
+        EXPECT_EQ(calls.ended, c.ended);
+        if (c.from > 0) {
+            EXPECT_EQ(runs.timePassed, std::numeric_limits<double>::infinity());
+        }
         EXPECT_EQ(runs.lines, calls.lines);
     }
 }
