@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RulesFixture.h"
@@ -191,6 +192,48 @@ TEST_F(Predicates, ADroppableIsLockedOnlyOnADropCell) {
         gem.gridY = 7;
         EXPECT_FALSE(rules->isLockedGem(gem)) << gem.type;
     }
+}
+
+// A rule book that tells kinds apart by their texts beyond the game's own.
+class TextRules : public Game {
+public:
+    using Game::Game;
+    bool isLockedType(std::string_view type) const override {
+        return type.starts_with("locked-") || Game::isLockedType(type);
+    }
+    bool isDroppableType(std::string_view type) const override {
+        return type.starts_with("dropped-") || Game::isDroppableType(type);
+    }
+};
+
+// Kinds are numbered as the process meets their texts. Those met after many others answer as their
+// texts say, each its own, asked in any order and again.
+TEST_F(Predicates, KindsNumberedLateAnswerAsTheirTexts) {
+    for (int i = 0; i < 300; ++i) Gem::kindOf("late-kinds-filler-" + std::to_string(i));
+    struct LateKind {
+        std::string kind;
+        bool locked, droppable, chainable;
+    };
+    const std::vector<LateKind> kinds = {{"locked-late-a", true, false, true},
+                                         {"plain-late-b", false, false, true},
+                                         {"dropped-late-c", false, true, false},
+                                         {"red", false, false, true},
+                                         {"locked-late-d", true, false, true},
+                                         {"box_1", true, false, false},
+                                         {"dropped-late-e", false, true, false}};
+    auto rules = makeGame<TextRules>(levelRecord(redBoard()));
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            // Forwards, then backwards.
+            const LateKind& k = kinds[pass == 0 ? i : kinds.size() - 1 - i];
+            Gem gem;
+            gem.setType(k.kind);
+            gem.gridX = gem.gridY = 4;
+            const std::string where = k.kind + " pass " + std::to_string(pass);
+            EXPECT_EQ(rules->isLockedGem(gem), k.locked) << where;
+            EXPECT_EQ(rules->isDroppableGem(gem), k.droppable) << where;
+            EXPECT_EQ(rules->isChainableGem(gem), k.chainable) << where;
+        }
 }
 
 TEST_F(Predicates, ChainsWithAndCombos) {

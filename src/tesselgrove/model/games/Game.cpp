@@ -352,6 +352,16 @@ bool Game::shouldHighlightSieve() const {
 // ---- Gem predicates ----------------------------------------------------------------------------
 
 std::uint32_t Game::learnKind(const Gem& gem) const {
+    const std::uint32_t kind = gem.kind();
+    std::uint32_t* held = nullptr;
+    if (kind < KINDS_HELD) {
+        held = &_kindTraits[kind];
+    } else {
+        const std::uint32_t more = kind - KINDS_HELD;
+        if (more >= _moreKindTraits.size()) _moreKindTraits.resize(more + 1, 0);
+        held = &_moreKindTraits[more];
+    }
+    if (*held != 0) return *held;
     const std::string_view type = gem.type;
     const auto is = [](bool yes, KindTrait trait) { return yes ? static_cast<std::uint32_t>(trait) : 0u; };
     const std::uint32_t traits =
@@ -364,9 +374,7 @@ std::uint32_t Game::learnKind(const Gem& gem) const {
         is(type == V::GEM_TYPE_PLATE, KIND_EFFECT_BLOCKER) | is(type == V::GEM_TYPE_SPREADER, KIND_SPREADER) |
         is(type == V::GEM_TYPE_SPREADER_LOCK, KIND_SPREADER_LOCK) | is(type == V::GEM_TYPE_ICE, KIND_ADDS_ICE) |
         is(!isBoxType(type) && type != V::GEM_TYPE_PLATE && type != V::GEM_TYPE_SPREADER, KIND_REMOVES_ICE);
-    const std::uint32_t kind = gem.kind();
-    if (kind >= _kindTraits.size()) _kindTraits.resize(kind + 1, 0);
-    _kindTraits[kind] = traits;
+    *held = traits;
     return traits;
 }
 
@@ -633,7 +641,7 @@ void Game::hitSideNeighbours(const Gem& gem) {
     // as traits() learns it).
     const auto byNeighbours = [this](const Gem& n) __attribute__((always_inline)) {
         const std::uint32_t kind = n.kind();
-        const std::uint32_t t = kind < _kindTraits.size() ? _kindTraits[kind] : 0;
+        const std::uint32_t t = kind < KINDS_HELD ? _kindTraits[kind] : 0;
         return ((t != 0 ? t : learnKind(n)) & KIND_TRIGGERED_BY_NEIGHBOURS) != 0;
     };
     if (byNeighbours(gem)) return;

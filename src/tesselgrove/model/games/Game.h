@@ -176,15 +176,13 @@ public:
     // virtual question of the gems that share this rule book.
     class SearchMarksReader {
     public:
-        explicit SearchMarksReader(const Game& game) : _game(game) { hold(); }
+        explicit SearchMarksReader(const Game& game) : _game(game), _traits(game._kindTraits.data()) {}
         template <bool all>
         SearchMarks read(const Gem& gem) {
             const std::uint32_t kind = gem.kind();
-            std::uint32_t t = kind < _known ? _traits[kind] : 0;
-            if (t == 0) [[unlikely]] {
+            std::uint32_t t = kind < KINDS_HELD ? _traits[kind] : 0;
+            if (t == 0) [[unlikely]]
                 t = _game.traits(gem);
-                hold();
-            }
             if (!all) return {(t & KIND_CHAINABLE) != 0};
             return {(t & KIND_CHAINABLE) != 0, _game.lockedWith(gem, t), specialWith(gem, t)};
         }
@@ -198,18 +196,12 @@ public:
         };
         KindMarks kindMarks(const Gem& gem) {
             const std::uint32_t t = _game.traits(gem);
-            hold();
             return {(t & KIND_LOCKED) != 0, (t & KIND_BOMB) != 0, (t & KIND_DROPPABLE) != 0};
         }
 
     private:
-        void hold() {
-            _traits = _game._kindTraits.data();
-            _known = _game._kindTraits.size();
-        }
         const Game& _game;
-        const std::uint32_t* _traits = nullptr;
-        std::size_t _known = 0;
+        const std::uint32_t* _traits;
     };
     // The classifications the kill, effect and gravity passes and the removal value ask of every
     // gem they touch: of this game directly when it is the gem's rule book (its answers are final),
@@ -379,13 +371,19 @@ protected:
     };
     std::uint32_t traits(const Gem& gem) const {
         const std::uint32_t kind = gem.kind();
-        return kind < _kindTraits.size() && _kindTraits[kind] != 0 ? _kindTraits[kind] : learnKind(gem);
+        const std::uint32_t t = kind < KINDS_HELD ? _kindTraits[kind] : 0;
+        return t != 0 ? t : learnKind(gem);
     }
 
 private:
     std::vector<Gem*>* _marksLog = nullptr;
     const std::type_info* _comboClass = &typeid(Game);
-    mutable std::vector<std::uint32_t> _kindTraits;  // by kind number; 0 until worked out
+    // By kind number, 0 until worked out: the first KINDS_HELD in place (a traits() call tests the
+    // number against a constant), the others in a list that grows as they are met.
+    static constexpr std::uint32_t KINDS_HELD = 64;
+    mutable std::array<std::uint32_t, KINDS_HELD> _kindTraits{};
+    mutable std::vector<std::uint32_t> _moreKindTraits;
+    // The traits of a kind met for the first time, or of one beyond KINDS_HELD.
     std::uint32_t learnKind(const Gem& gem) const;
     // isLockedGem and isSpecialGem from the gem's traits.
     bool lockedWith(const Gem& gem, std::uint32_t traits) const {
