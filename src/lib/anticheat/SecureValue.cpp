@@ -1,5 +1,6 @@
 #include "lib/anticheat/SecureValue.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace lib {
@@ -41,13 +42,28 @@ void SecureValue::setValue(rt::Value value) {
         _spare = rt::Value(std::move(items));
     }
     _spare.swap(_value);
-    // The old holder is kept while nothing else holds it; its value is let go of now either way.
-    if (_spare.holders() == 1 && _spare.isArray() && _spare.asArray().size() == 1) {
-        rt::Value old;
-        old.swap(_spare.asArray().front());
-    } else {
-        _spare = rt::Value();
+    keepOld();
+}
+
+void SecureValue::setNumberValue(double n) {
+    if (_spare.holders() != 1) [[unlikely]] {
+        setValue(n);
+        return;
     }
+    // The spare's one value holds nothing: the number is written over it.
+    rt::Value& slot = _spare.asArray().front();
+    assert(slot.isUndefined());
+    slot = rt::Value(n);
+    _spare.swap(_value);
+    keepOld();
+}
+
+// The old holder is kept while nothing else holds it; its value is let go of now either way.
+void SecureValue::keepOld() {
+    if (_spare.holders() == 1 && _spare.isArray() && _spare.asArray().size() == 1) [[likely]]
+        _spare.asArray().front() = rt::Value();
+    else
+        _spare = rt::Value();
 }
 
 double SecureValue::number() const {
@@ -59,7 +75,7 @@ std::int32_t SecureValue::integer() const {
 }
 
 void SecureValue::setInteger(double n) {
-    setValue(static_cast<std::int32_t>(toUint32(n)));
+    setNumberValue(static_cast<std::int32_t>(toUint32(n)));
 }
 
 std::uint32_t SecureValue::uinteger() const {
@@ -67,7 +83,7 @@ std::uint32_t SecureValue::uinteger() const {
 }
 
 void SecureValue::setUinteger(double n) {
-    setValue(toUint32(n));
+    setNumberValue(toUint32(n));
 }
 
 }  // namespace lib

@@ -26,7 +26,7 @@ public:
 
     // The stored number, or 0 when another kind is stored.
     double number() const;
-    void setNumber(double n) { setValue(n); }
+    void setNumber(double n) { setNumberValue(n); }
     // The stored whole number within the signed 32-bit range, else 0.
     std::int32_t integer() const;
     // Stores n cut to a whole number and wrapped to signed 32 bits.
@@ -40,6 +40,10 @@ protected:
     rt::Value _value;
 
 private:
+    // setValue of a number, written into the spare holder in place.
+    void setNumberValue(double n);
+    // After a write: the holder it let go of, emptied, as the spare while nothing else holds it.
+    void keepOld();
     // The holder the last write let go of, emptied, while nothing but this box holds it.
     rt::Value _spare;
 };
