@@ -320,25 +320,21 @@ double Loop::frameTime() const {
 
 SlotId Loop::addFrameListener(FrameListener fn) {
     const SlotId id = frame_.add(std::move(fn));
-    ++frameListeners_;
     findSoleQuiet();
     return id;
 }
 
 SlotId Loop::addFrameListener(FrameListener fn, QuietFrames quiet) {
     const SlotId id = frame_.add(std::move(fn));
-    ++frameListeners_;
     if (quiet) quiet_.emplace_back(id, std::move(quiet));
     findSoleQuiet();
     return id;
 }
 
 void Loop::removeFrameListener(SlotId id) {
-    if (frame_.has(id)) --frameListeners_;
     frame_.remove(id);
     std::erase_if(quiet_, [id](const auto& entry) { return entry.first == id; });
     findSoleQuiet();
-    assert(frameListeners_ == frame_.numListeners());
 }
 
 bool Loop::passQuietFrames(double& now, double& frame, double interval, double limit) {

@@ -176,11 +176,10 @@ private:
     std::atomic<bool> hasPosted_{false};
     Signal<double> frame_;
     std::vector<std::pair<SlotId, QuietFrames>> quiet_;  // the frame listeners with a run
-    std::size_t frameListeners_ = 0;
     // The run of the only frame listener while it has one, else null.
     QuietFrames* soleQuiet_ = nullptr;
     void findSoleQuiet() {
-        soleQuiet_ = quiet_.size() == 1 && frameListeners_ == 1 ? &quiet_.front().second : nullptr;
+        soleQuiet_ = quiet_.size() == 1 && frame_.numListeners() == 1 ? &quiet_.front().second : nullptr;
     }
     double lastFrame_ = 0;
     double frameLag_ = 0;  // what the frames so far have not passed on
