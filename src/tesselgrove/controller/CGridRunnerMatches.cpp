@@ -325,6 +325,7 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
     _objectiveCells.clear();
     std::uint32_t pending = 0;
     const Game::Classifier is(*_game);
+    Game::ObjectiveReader objectives(*_game);
 
     auto transform = [this](const GemPtr& gem, bool playerMove) {
         _grid->removeType(gem->type);
@@ -396,7 +397,7 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
                 own = is.ruled(*gem);
             }
             if (is.dead(*gem, own)) {
-                if (_game->isObjectiveGem(*gem)) _objectiveGems.push_back(gem);
+                if (objectives.objective(*gem)) _objectiveGems.push_back(gem);
                 _game->pickGem(*gem);
                 if (is.droppable(*gem, own)) _game->dropGem(*gem);
                 if (is.flaming(*gem, own)) _game->extinguishGem(*gem);

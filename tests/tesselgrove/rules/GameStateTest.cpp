@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "RulesFixture.h"
 #include "lib/log/Log.h"
@@ -198,6 +201,49 @@ TEST(GameState, ObjectiveGems) {
     Gem shoe;
     shoe.setType("oldshoes");
     EXPECT_FALSE(game->isObjectiveGem(shoe));  // a drop count of 0
+}
+
+// One reader serves a whole kill pass: each kind keeps its own goals, and the counts done are
+// read at every question, so that a goal met within the pass stops counting.
+TEST(GameState, AnObjectiveReaderAnswersAsTheCountsStandAtEachQuestion) {
+    auto game = makeGame(levelRecord(redBoard(), Value::object({{"picks", Value::object({{"red", 2}, {"blue", -1}})},
+                                                                {"drops", Value::object({{"oldshoes", 1}})}})));
+    Gem red, blue, green, shoe;
+    red.setType("red");
+    blue.setType("blue");
+    green.setType("green");
+    shoe.setType("oldshoes");
+    struct Step {
+        const char* done;
+        std::array<bool, 4> objective;  // red, blue, green, shoe
+    };
+    const Step steps[] = {{"nothing", {true, true, false, true}},
+                          {"a red picked", {true, true, false, true}},
+                          {"two reds picked", {false, true, false, true}},
+                          {"a shoe dropped", {false, true, false, false}}};
+    Game::ObjectiveReader reader(*game);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (i == 1 || i == 2) game->pickGem(red);
+        if (i == 3) game->dropGem(shoe);
+        const Gem* gems[] = {&red, &blue, &green, &shoe};
+        for (std::size_t g = 0; g < 4; ++g) {
+            EXPECT_EQ(reader.objective(*gems[g]), steps[i].objective[g]) << steps[i].done << ", gem " << g;
+            EXPECT_EQ(game->isObjectiveGem(*gems[g]), steps[i].objective[g]) << steps[i].done << ", gem " << g;
+        }
+    }
+}
+
+// More kinds in a pass than the reader keeps: those past its room are looked up at every question.
+TEST(GameState, AnObjectiveReaderOfManyKinds) {
+    auto game = makeGame(levelRecord(redBoard(), Value::object({{"picks", Value::object({{"k11", 1}})}})));
+    std::vector<std::unique_ptr<Gem>> gems;
+    for (int k = 0; k < 12; ++k) {
+        gems.push_back(std::make_unique<Gem>());
+        gems.back()->setType("k" + std::to_string(k));
+    }
+    Game::ObjectiveReader reader(*game);
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 12; ++k) EXPECT_EQ(reader.objective(*gems[static_cast<std::size_t>(k)]), k == 11) << k;
 }
 
 TEST(GameState, Stars) {

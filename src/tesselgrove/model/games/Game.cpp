@@ -128,11 +128,6 @@ std::int32_t Game::movesLeft() const {
 
 // ---- Counting ----------------------------------------------------------------------------------
 
-void Game::pickGem(const Gem& gem) {
-    ++pickedTotal;
-    ++pickedByType.of(gem);
-}
-
 void Game::dropGem(const Gem& gem) {
     ++droppedTotal;
     ++droppedByType.of(gem);
@@ -144,21 +139,41 @@ void Game::extinguishGem(const Gem&) { ++flamesTotal; }
 
 void Game::popGem(const Gem&) { ++bubblesTotal; }
 
-bool Game::isObjectiveGem(const Gem& gem) const {
-    if (isFloatingGem(gem) && bubblesRemaining() > 0) return true;
-    if (isFlamingGem(gem) && flamesRemaining() > 0) return true;
-    const auto goal = [&gem](const rt::Value& goals) {
-        return goals.isObject() ? goals.asObject().find(gem.type) : nullptr;
+bool Game::isObjectiveGem(const Gem& gem) const { return ObjectiveReader(*this).objective(gem); }
+
+Game::ObjectiveReader::ObjectiveReader(const Game& game)
+    : _game(game), _goals(game.data().picks.isObject() || game.data().drops.isObject()) {}
+
+Game::ObjectiveReader::Goals Game::ObjectiveReader::goalsOf(const Gem& gem) const {
+    const LevelData& d = _game.data();
+    const auto goal = [&gem](const rt::Value& goals) -> std::int64_t {
+        const rt::Value* v = goals.isObject() ? goals.asObject().find(gem.type) : nullptr;
+        return v ? count(*v) : 0;
     };
-    if (const rt::Value* picks = goal(data().picks)) {
-        auto n = count(*picks);
-        if (n == -1 || n > pickedByType.countOf(gem)) return true;
+    return {gem.kind(), goal(d.picks), goal(d.drops)};
+}
+
+bool Game::ObjectiveReader::ofGoals(const Gem& gem) {
+    const Game& game = _game;
+    if (game.isFloatingGem(gem) && game.bubblesRemaining() > 0) return true;
+    if (game.isFlamingGem(gem) && game.flamesRemaining() > 0) return true;
+    if (!_goals) return false;
+    // A kind met before in the pass, else looked up (and kept while there is room).
+    const std::uint32_t kind = gem.kind();
+    const Goals* goals = nullptr;
+    for (std::size_t i = 0; i < _known && !goals; ++i)
+        if (_kinds[i].kind == kind) goals = &_kinds[i];
+    Goals looked{};
+    if (!goals) {
+        looked = goalsOf(gem);
+        goals = &looked;
+        if (_known < _kinds.size()) _kinds[_known++] = looked;
     }
-    if (const rt::Value* drops = goal(data().drops)) {
-        auto n = count(*drops);
-        if (n != 0 && n > droppedByType.countOf(gem)) return true;
-    }
-    return false;
+    assert(goals->pick == goalsOf(gem).pick && goals->drop == goalsOf(gem).drop);
+    if (goals->pick != 0 &&
+        (goals->pick == -1 || goals->pick > static_cast<std::int64_t>(game.pickedByType.countOf(gem))))
+        return true;
+    return goals->drop != 0 && goals->drop > static_cast<std::int64_t>(game.droppedByType.countOf(gem));
 }
 
 // ---- Goals -------------------------------------------------------------------------------------
@@ -404,8 +419,6 @@ bool Game::isChainableType(std::string_view type) const {
     return !isBoxType(type) && !isDroppableType(type);
 }
 
-bool Game::isDroppableGem(const Gem& gem) const { return traits(gem) & KIND_DROPPABLE; }
-
 bool Game::isDroppableType(std::string_view type) const {
     return type == V::GEM_TYPE_FLY || type == V::GEM_TYPE_SNAIL || type == V::GEM_TYPE_WORM;
 }
@@ -415,14 +428,6 @@ bool Game::isLockedType(std::string_view type) const {
         if (type == kind) return true;
     return isBoxType(type);
 }
-
-bool Game::isFloatingGem(const Gem& gem) const { return gem.gravity == -1; }
-
-bool Game::isFlamingGem(const Gem& gem) const { return gem.flames > 0; }
-
-bool Game::isTickingGem(const Gem& gem) const { return gem.ticks > 0; }
-
-bool Game::isInvincibleGem(const Gem& gem) const { return traits(gem) & KIND_INVINCIBLE; }
 
 bool Game::isEffectBlockerGem(const Gem& gem) const { return traits(gem) & KIND_EFFECT_BLOCKER; }
 
@@ -459,10 +464,6 @@ bool Game::isTriggeredByNeighoursType(std::string_view type) const {
 bool Game::isSpreaderGem(const Gem& gem) const { return traits(gem) & KIND_SPREADER; }
 
 bool Game::isSpreaderLockGem(const Gem& gem) const { return traits(gem) & KIND_SPREADER_LOCK; }
-
-bool Game::gemCanAddIce(const Gem& gem) const { return traits(gem) & KIND_ADDS_ICE; }
-
-bool Game::gemCanRemoveIce(const Gem& gem) const { return traits(gem) & KIND_REMOVES_ICE; }
 
 bool Game::isEaseableType(std::string_view type) const { return type != V::GEM_TYPE_ICE; }
 

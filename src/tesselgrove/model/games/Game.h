@@ -108,13 +108,41 @@ public:
     std::int32_t movesLeft() const;
 
     // ---- Counting ----------------------------------------------------------------------------------
-    void pickGem(const Gem& gem);
+    // Inline: the kill pass counts every gem it kills.
+    void pickGem(const Gem& gem) {
+        ++pickedTotal;
+        ++pickedByType.of(gem);
+    }
     void dropGem(const Gem& gem);
     void removeIce(const GridCell& cell);
     void extinguishGem(const Gem& gem);
     void popGem(const Gem& gem);
     // Whether a destroyed gem serves an objective that is not met yet.
     bool isObjectiveGem(const Gem& gem) const;
+    // isObjectiveGem for the gems of one kill pass: the level's goals of a kind are looked up by its
+    // text once (nothing in a pass edits them), the counts done are read at every question.
+    class ObjectiveReader {
+    public:
+        explicit ObjectiveReader(const Game& game);
+        // Inline for a gem neither floating nor flaming on a level without picks or drops.
+        bool objective(const Gem& gem) {
+            if (!_goals && !_game.isFloatingGem(gem) && !_game.isFlamingGem(gem)) return false;
+            return ofGoals(gem);
+        }
+
+    private:
+        bool ofGoals(const Gem& gem);
+        // A kind's pick and drop counts; 0 for none, which no count done falls short of.
+        struct Goals {
+            std::uint32_t kind;
+            std::int64_t pick, drop;
+        };
+        Goals goalsOf(const Gem& gem) const;
+        const Game& _game;
+        bool _goals;  // the level has picks or drops
+        std::array<Goals, 8> _kinds{};
+        std::size_t _known = 0;
+    };
 
     // ---- Goals -------------------------------------------------------------------------------------
     bool areAllIceRemoved() const;
@@ -160,7 +188,7 @@ public:
     static bool isBoxType(std::string_view type);
     bool isSpecialGem(const Gem& gem) const final;
     bool isChainableGem(const Gem& gem) const final;
-    bool isDroppableGem(const Gem& gem) const final;
+    bool isDroppableGem(const Gem& gem) const final { return traits(gem) & KIND_DROPPABLE; }
     bool isLockedGem(const Gem& gem) const final { return lockedWith(gem, traits(gem)); }
     // Both from one look-up of the gem's traits.
     BoardMarks boardMarks(const Gem& gem) const final;
@@ -243,11 +271,12 @@ public:
     private:
         const Game& _game;
     };
-    bool isFloatingGem(const Gem& gem) const final;
+    // Inline, as the kill pass asks them of every gem it kills.
+    bool isFloatingGem(const Gem& gem) const final { return gem.gravity == -1; }
     bool isWrappedGem(const Gem& gem) const final { return gem.wrappers > 0; }
-    bool isFlamingGem(const Gem& gem) const final;
-    bool isTickingGem(const Gem& gem) const final;
-    bool isInvincibleGem(const Gem& gem) const final;
+    bool isFlamingGem(const Gem& gem) const final { return gem.flames > 0; }
+    bool isTickingGem(const Gem& gem) const final { return gem.ticks > 0; }
+    bool isInvincibleGem(const Gem& gem) const final { return traits(gem) & KIND_INVINCIBLE; }
     bool isEffectBlockerGem(const Gem& gem) const final;
     bool chainsWith(const Gem& a, const Gem& b) const final;
     bool isShuffleableGem(const Gem& gem) const final;
@@ -259,8 +288,8 @@ public:
     bool isTriggeredByNeighours(const Gem& gem) const final;
     bool isSpreaderGem(const Gem& gem) const final;
     bool isSpreaderLockGem(const Gem& gem) const final;
-    bool gemCanAddIce(const Gem& gem) const final;
-    bool gemCanRemoveIce(const Gem& gem) const final;
+    bool gemCanAddIce(const Gem& gem) const final { return traits(gem) & KIND_ADDS_ICE; }
+    bool gemCanRemoveIce(const Gem& gem) const final { return traits(gem) & KIND_REMOVES_ICE; }
     // By type text; a game's rule book adds its own kinds.
     virtual bool isChainableType(std::string_view type) const;
     virtual bool isDroppableType(std::string_view type) const;
