@@ -134,6 +134,31 @@ TEST(GameState, APickOfMinusOneNeedsTheKindGoneFromTheBoard) {
     EXPECT_TRUE(game->areAllPicksComplete());
 }
 
+// The goals are counted by their kinds' numbers, each looked up again when the level's text at its
+// place changes, and until a gem of a kind never met before numbers it.
+TEST(GameState, GoalsFollowEditsOfTheLevelAndKindsMetLater) {
+    auto game = makeGame(levelRecord(redBoard(), Value::object({{"picks", Value::object({{"red", 1}})},
+                                                                {"drops", Value::object({{"oldshoes", 1}})}})));
+    Gem red, shoe;
+    red.setType("red");
+    shoe.setType("oldshoes");
+    game->pickGem(red);
+    game->dropGem(shoe);
+    EXPECT_TRUE(game->areAllPicksComplete());
+    EXPECT_TRUE(game->areAllDropsComplete());
+    tesselgrove::LevelData& d = *game->level->levelData;
+    d.picks = Value::object({{"blue", 1}});
+    d.drops = Value::object({{"oldsock1", 1}});
+    EXPECT_FALSE(game->areAllPicksComplete());
+    EXPECT_FALSE(game->areAllDropsComplete());
+    // A kind that every gem of must go, which no gem had yet.
+    const std::string late = "goal-kind-met-late";
+    d.picks = Value::object({{late, -1}});
+    EXPECT_TRUE(game->areAllPicksComplete());
+    game->grid->addType(late);
+    EXPECT_FALSE(game->areAllPicksComplete());
+}
+
 // A count the level check accepts is played as the check read it.
 TEST(GameState, ObjectiveCountsArePlayedAsTheCheckReadsThem) {
     struct Case {

@@ -81,6 +81,18 @@ std::uint32_t Game::counted(const Counts& counts, std::string_view type) {
     return it == counts.end() ? 0 : it->second;
 }
 
+std::optional<std::uint32_t> Game::goalKind(std::vector<GoalKind>& kinds, std::size_t at, std::string_view type) {
+    if (at >= kinds.size()) kinds.resize(at + 1);
+    GoalKind& goal = kinds[at];
+    if (goal.type != type) {
+        goal.type.assign(type);
+        goal.kind.reset();
+    }
+    if (!goal.kind) goal.kind = Gem::knownKind(type);
+    assert(goal.kind == Gem::knownKind(type));
+    return goal.kind;
+}
+
 // ---- Easing ------------------------------------------------------------------------------------
 
 // The eased kind is drawn with weight easeDifficulty against 1 for every other available kind.
@@ -182,17 +194,20 @@ bool Game::areAllIceRemoved() const { return iceTotal >= data().ice(); }
 
 bool Game::areAllPicksComplete() const {
     if (!data().picks.isObject()) return true;
+    std::size_t at = 0;
     for (const auto& [kind, v] : data().picks.asObject()) {
-        auto n = count(v);
-        if (n == -1 ? grid->nbType(kind) != 0 : counted(pickedByType, kind) < n) return false;
+        const auto n = count(v);
+        const auto number = goalKind(_pickKinds, at++, kind);
+        if (n == -1 ? number && grid->nbKind(*number) != 0 : counted(pickedByType, number, kind) < n) return false;
     }
     return true;
 }
 
 bool Game::areAllDropsComplete() const {
     if (!data().drops.isObject()) return true;
+    std::size_t at = 0;
     for (const auto& [kind, v] : data().drops.asObject())
-        if (counted(droppedByType, kind) < count(v)) return false;
+        if (counted(droppedByType, goalKind(_dropKinds, at++, kind), kind) < count(v)) return false;
     return true;
 }
 

@@ -444,6 +444,18 @@ private:
     // A whole number of the level definition or the configuration (a number or a numeric text).
     static std::int64_t count(const rt::Value& v);
     static std::uint32_t counted(const Counts& counts, std::string_view type);
+    // The same by the type's number when it has one.
+    static std::uint32_t counted(const Counts& counts, std::optional<std::uint32_t> kind, std::string_view type) {
+        return kind ? counts.countOfKind(*kind, type) : counted(counts, type);
+    }
+    // The kind numbers of the goals by their places in picks and drops, each with the text it was
+    // looked up for (the level data may be edited); none while no gem had the text.
+    struct GoalKind {
+        std::string type;
+        std::optional<std::uint32_t> kind;
+    };
+    mutable std::vector<GoalKind> _pickKinds, _dropKinds;
+    static std::optional<std::uint32_t> goalKind(std::vector<GoalKind>& kinds, std::size_t at, std::string_view type);
     // The booster's triple of boosterSuggestObjectives, when the configuration has one.
     std::optional<std::array<std::int32_t, 3>> suggestTriple(std::string_view booster) const;
 };

@@ -8,8 +8,7 @@ void TypeCounts::missing(std::string_view type) {
     throw std::out_of_range("TypeCounts: no count of " + std::string(type));
 }
 
-std::uint32_t& TypeCounts::note(const Gem& gem, std::uint32_t& count) const {
-    const std::uint32_t kind = gem.kind();
+std::uint32_t& TypeCounts::note(std::uint32_t kind, std::uint32_t& count) const {
     if (kind >= _byKind.size()) _byKind.resize(kind + 1, nullptr);
     _byKind[kind] = &count;
     return count;

@@ -91,17 +91,18 @@ public:
             assert(_byKind[kind] == &_map.find(gem.type)->second);
             return *_byKind[kind];
         }
-        return note(gem, (*this)[gem.type]);
+        return note(kind, (*this)[gem.type]);
     }
     // The count of the gem's type, 0 when missing (which is not made).
-    std::uint32_t countOf(const Gem& gem) const {
-        const std::uint32_t kind = gem.kind();
+    std::uint32_t countOf(const Gem& gem) const { return countOfKind(gem.kind(), gem.type); }
+    // The same for a type whose number (Gem::kindOf) is `kind`.
+    std::uint32_t countOfKind(std::uint32_t kind, std::string_view type) const {
         if (kind < _byKind.size() && _byKind[kind]) [[likely]] {
-            assert(_byKind[kind] == &_map.find(gem.type)->second);
+            assert(_byKind[kind] == &_map.find(type)->second);
             return *_byKind[kind];
         }
-        auto it = _map.find(gem.type);
-        return it == _map.end() ? 0 : note(gem, const_cast<std::uint32_t&>(it->second));
+        auto it = _map.find(type);
+        return it == _map.end() ? 0 : note(kind, const_cast<std::uint32_t&>(it->second));
     }
 
 private:
@@ -111,7 +112,7 @@ private:
         return it;
     }
     [[noreturn]] static void missing(std::string_view type);
-    std::uint32_t& note(const Gem& gem, std::uint32_t& count) const;
+    std::uint32_t& note(std::uint32_t kind, std::uint32_t& count) const;
 
     Map _map;
     // By kind number: the count of that kind's entry, or null.
