@@ -305,7 +305,8 @@ protected:
         std::uint32_t line = NO_LINE;
         bool chainable() const { return line != NO_LINE; }
         // With `all` only: what the rule book says of the gem (isLockedGem, isSpecialGem) and whether
-        // it is a colour bomb, as bits; always: whether its rule book is the runner's game.
+        // it is a colour bomb, as bits (a read without them may leave those of the last read with them
+        // on a place it does not read again); always: whether its rule book is the runner's game.
         static constexpr std::uint8_t LOCKED = 1, SPECIAL = 2, BOMB = 4, GAME = 8;
         std::uint8_t marks = 0;
         bool locked() const { return marks & LOCKED; }
@@ -327,8 +328,6 @@ protected:
     bool _placesOwn = false;
     // The table holds the board as it stands (see handBackAsSearched), until the next hint search.
     bool _placesStand = false;
-    // The table's places hold the marks of their gems (readBoard(true), readMarks).
-    bool _placesMarked = false;
     // The grid of the last read: a read without the marks of the same grid reads again only the
     // cells refiled since (Grid::takeRefiled) and those whose gems changed (Gem::takeChangedCells).
     const Grid* _readGrid = nullptr;

@@ -187,10 +187,6 @@ void CGridRunner::readPlaces() {
     const bool kept = !all && _placesOwn && _linesRead && _readGrid == &grid;
     _readGrid = &grid;
     if (kept) {
-        if (std::exchange(_placesMarked, false))
-            for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-                for (Place *p = places + placeOf(0, y), *end = p + Grid::CELLS; p != end; ++p)
-                    if (p->gem) p->marks = Place::GAME;
         for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
             const auto row = static_cast<std::size_t>(y);
             for (std::uint32_t visit = refiled[row] | changed[row] | (grid.filledRow(y) & ~grid.loneRow(y));
@@ -200,7 +196,6 @@ void CGridRunner::readPlaces() {
     } else {
         for (std::int32_t y = 0; y < Grid::CELLS; ++y)
             for (std::int32_t x = 0; x < Grid::CELLS; ++x) readCell(x, y);
-        _placesMarked = all;
     }
     // The margins hold only gems that stand off the board, which are rare: they are read from the
     // list (the first gem of a place written last) and cleared by the next read.
@@ -230,9 +225,11 @@ void CGridRunner::readPlaces() {
     if (all) keepMargins();
     _linesRead = lineMax <= 0xFF;
 #ifndef NDEBUG
-    // As a read of every place into a fresh table finds them.
+    // As a read of every place into a fresh table finds them, but for the marks a read with them
+    // left on the places not read again.
     if (kept) {
-        const auto keptPlaces = _places;
+        auto keptPlaces = _places;
+        for (Place& p : keptPlaces) p.marks &= Place::GAME;
         const auto keptLines = _lines;
         const bool keptOwn = _placesOwn, keptLinesRead = _linesRead;
         _places.fill(Place{});
@@ -315,7 +312,6 @@ void CGridRunner::readMarks() {
         for (std::int32_t x = 0, at = placeOf(0, y); x < Grid::CELLS; ++x, ++at) mark(places[at], at);
     if (_marginsRead) forMargins([&](std::int32_t at) { mark(places[at], at); });
     keepMargins();
-    _placesMarked = true;
 }
 
 // The place's gem stands at the place, which is where the grid files it.
@@ -529,12 +525,13 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     } else {
         readBoard(true);
     }
-    _moveStore.reclaim();
+    // The moves taken back keep their gems until the search hands them out again.
+    _moveStore.takeBack();
     const CellList& cells = _grid->cells;
 
     // Room for the moves a board usually holds, without growing.
     PotentialMoves specials, moves;
-    moves.reserve(2 * Grid::CELLS);
+    moves.reserve(4 * Grid::CELLS);
 
     // A swap of two specials, or of a colour bomb with a gem that can be matched.
     const auto addSpecialPairs = [&](const Place& g) {
@@ -597,6 +594,7 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
         _turnWithoutMoves = false;
         if (moves.empty() || moves.back()->isSpecial) moves.push_back(_moveStore.make(false));
     }
+    _moveStore.letGo();
     return moves;
 }
 

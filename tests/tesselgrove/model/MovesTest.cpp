@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ModelFixtures.h"
 #include "runtime/Loop.h"
 #include "support/ValueEquality.h"
@@ -88,6 +90,39 @@ TEST(Moves, TheStoreHandsOutAgainOnlyTheMovesNoOneElseHolds) {
     // Without a reclaim, nothing is handed out again.
     again.reset();
     EXPECT_NE(store.make(false).get(), droppedMove);
+}
+
+// Taken back around a search, a move keeps its gems until the search hands it out again, with
+// the gems given (of another number too), or lets go of it still free; a move handed out is kept.
+TEST(Moves, TheStoreReplacesTheGemsOfMovesTakenBackAndLetsGoOfTheOthers) {
+    using Gems = std::vector<std::shared_ptr<tesselgrove::Gem>>;
+    const Gems gems = {std::make_shared<tesselgrove::Gem>(), std::make_shared<tesselgrove::Gem>(),
+                       std::make_shared<tesselgrove::Gem>(), std::make_shared<tesselgrove::Gem>()};
+    const auto& [a, b, c, d] = std::tie(gems[0], gems[1], gems[2], gems[3]);
+    tesselgrove::PotentialMoveStore store;
+    std::vector<std::shared_ptr<PotentialMove>> list;
+    store.append(list, false, {a, b, c});
+    store.append(list, true, {a, b});
+    store.append(list, false, {b, c, d});
+    store.append(list, true, {b, d});
+    list.clear();
+
+    store.takeBack();
+    EXPECT_EQ(store.free(), 4u);
+    EXPECT_EQ(a.use_count(), 3) << "the moves taken back keep their gems until handed out or let go";
+    store.append(list, true, {d, c});
+    store.append(list, false, {c, a, d});
+    EXPECT_TRUE(store.make(true)->gems.empty()) << "a move made is handed out without gems";
+    store.letGo();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0]->isSpecial);
+    EXPECT_EQ(list[0]->gems, (Gems{d, c}));
+    EXPECT_FALSE(list[1]->isSpecial);
+    EXPECT_EQ(list[1]->gems, (Gems{c, a, d}));
+    EXPECT_EQ(a.use_count(), 2);
+    EXPECT_EQ(b.use_count(), 1) << "the moves still free let go of their gems";
+    EXPECT_EQ(c.use_count(), 3);
+    EXPECT_EQ(d.use_count(), 3);
 }
 
 TEST(Moves, TheStoreKeepsABoundedNumberOfMoves) {

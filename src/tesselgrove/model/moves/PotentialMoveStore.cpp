@@ -11,16 +11,25 @@ std::size_t PotentialMoveStore::free() const {
     return n;
 }
 
-void PotentialMoveStore::reclaim() {
+void PotentialMoveStore::takeBack() {
     for (std::size_t w = 0; w * WORD < _moves.size(); ++w) {
         const std::size_t kept = std::min(WORD, _moves.size() - w * WORD);
         const std::uint64_t keptBits = kept == WORD ? ~std::uint64_t{0} : (std::uint64_t{1} << kept) - 1;
         for (std::uint64_t out = keptBits & ~_free[w]; out != 0; out &= out - 1) {
             const std::size_t i = w * WORD + static_cast<std::size_t>(std::countr_zero(out));
             if (_moves[i].use_count() != 1) continue;
-            _moves[i]->gems.clear();
-            _free[w] |= std::uint64_t{1} << (i % WORD);
+            const std::uint64_t bit = std::uint64_t{1} << (i % WORD);
+            _free[w] |= bit;
+            _holding[w] |= bit;
         }
+    }
+}
+
+void PotentialMoveStore::letGo() {
+    for (std::size_t w = 0; w < _holding.size(); ++w) {
+        for (std::uint64_t held = _holding[w] & _free[w]; held != 0; held &= held - 1)
+            _moves[w * WORD + static_cast<std::size_t>(std::countr_zero(held))]->gems.clear();
+        _holding[w] = 0;
     }
 }
 
@@ -38,6 +47,7 @@ std::shared_ptr<PotentialMove> PotentialMoveStore::make(bool isSpecial) {
     if (const std::size_t i = take(); i != NONE) {
         const std::shared_ptr<PotentialMove>& move = _moves[i];
         move->isSpecial = isSpecial;
+        move->gems.clear();
         return move;
     }
     auto move = std::make_shared<PotentialMove>(isSpecial);
@@ -48,11 +58,15 @@ std::shared_ptr<PotentialMove> PotentialMoveStore::make(bool isSpecial) {
 void PotentialMoveStore::append(std::vector<std::shared_ptr<PotentialMove>>& list, bool isSpecial,
                                 std::initializer_list<std::reference_wrapper<const GemPtr>> gems) {
     const std::size_t i = take();
-    PotentialMove& move =
-        *(i != NONE ? list.emplace_back(_moves[i]) : list.emplace_back(make(isSpecial)));
+    PotentialMove& move = *(i != NONE ? list.emplace_back(_moves[i]) : list.emplace_back(make(isSpecial)));
     move.isSpecial = isSpecial;
-    move.gems.reserve(gems.size());
-    for (const GemPtr& gem : gems) move.gems.push_back(gem);
+    // A move taken back holds the gems of its last list until now: those of a move of as many gems
+    // are replaced in place.
+    std::vector<GemPtr>& held = move.gems;
+    if (held.size() == gems.size()) [[likely]]
+        std::copy(gems.begin(), gems.end(), held.begin());
+    else
+        held.assign(gems.begin(), gems.end());
 }
 
 }  // namespace tesselgrove

@@ -22,7 +22,14 @@ public:
     static constexpr std::size_t KEPT_MAX = 256;
 
     // Takes back the moves that only the store still holds, their gems let go; before a search.
-    void reclaim();
+    void reclaim() {
+        takeBack();
+        letGo();
+    }
+    // The same in two steps around a search: the moves taken back keep their gems until they are
+    // handed out again (append replaces them in place) or letGo lets go of those still free.
+    void takeBack();
+    void letGo();
     // A move without gems, as PotentialMove(isSpecial) makes it: one taken back, else a new one.
     std::shared_ptr<PotentialMove> make(bool isSpecial);
     // Appends to the list such a move holding the gems given, in their order.
@@ -43,6 +50,8 @@ private:
     // By place in _moves: the moves taken back and not handed out since. Only these are held by
     // the store alone without being asked, so a reclaim asks only the others.
     Bits _free{};
+    // Those of them that may still hold their gems (taken back since the last letGo).
+    Bits _holding{};
 };
 
 }  // namespace tesselgrove
