@@ -276,10 +276,12 @@ void CGridRunner::readMarks() {
     const Game& game = *_game;
     Game::SearchMarksReader reader(game);
     // By kind number below KINDS_HELD, from the first gem of the kind: the marks all its gems have,
-    // or BY_CELL for a kind whose gems are read one by one; 0 before.
+    // or BY_CELL for a kind whose gems are read one by one; UNLEARNT before (a kind beyond is read
+    // as BY_CELL).
     static constexpr std::uint32_t KINDS_HELD = 64;
-    static constexpr std::uint8_t BY_CELL = 0x80;
-    std::array<std::uint8_t, KINDS_HELD> byKind{};
+    static constexpr std::uint8_t BY_CELL = 0x80, UNLEARNT = BY_CELL | 0x40;
+    std::array<std::uint8_t, KINDS_HELD> byKind;
+    byKind.fill(UNLEARNT);
     std::uint8_t* const marks = _placeMarks.data();
     const auto mark = [&](Place& p, std::int32_t at) {
         Gem* const g = p.gem;
@@ -293,17 +295,24 @@ void CGridRunner::readMarks() {
             const Game::SearchMarks m = reader.read<true>(*g);
             return Place::gameMarks(m.locked, m.special, kind == BOMB);
         };
-        std::uint8_t k = kind < KINDS_HELD ? byKind[kind] : BY_CELL;
-        if (k == 0) [[unlikely]] {
-            const Game::SearchMarksReader::KindMarks alike = reader.kindMarks(*g);
-            k = byKind[kind] = alike.byCell ? BY_CELL : Place::gameMarks(alike.locked, alike.special, kind == BOMB);
-        }
         // Beyond its kind's marks a gem is locked where it is wrapped and special where it has a power
         // (Game::lockedWith, specialWith).
-        const std::uint8_t m = (k & BY_CELL) != 0 ? read()
-                                                  : static_cast<std::uint8_t>(
-                                                        k | (game.isWrappedGem(*g) ? Place::LOCKED : 0) |
-                                                        (g->powerKind() != 0 ? Place::SPECIAL : 0));
+        const auto withGem = [&](std::uint8_t k) {
+            return static_cast<std::uint8_t>(k | (game.isWrappedGem(*g) ? Place::LOCKED : 0) |
+                                             (g->powerKind() != 0 ? Place::SPECIAL : 0));
+        };
+        std::uint8_t k = kind < KINDS_HELD ? byKind[kind] : BY_CELL;
+        std::uint8_t m;
+        if ((k & BY_CELL) == 0) [[likely]] {
+            m = withGem(k);
+        } else {
+            if (k == UNLEARNT) {
+                const Game::SearchMarksReader::KindMarks alike = reader.kindMarks(*g);
+                k = byKind[kind] =
+                    alike.byCell ? BY_CELL : Place::gameMarks(alike.locked, alike.special, kind == BOMB);
+            }
+            m = (k & BY_CELL) != 0 ? read() : withGem(k);
+        }
         assert(m == read());
         marks[at] = p.marks = m;
     };
