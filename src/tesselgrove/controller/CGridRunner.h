@@ -203,7 +203,9 @@ public:
     // straight above across holes, or of the cell's portal; null for none.
     static Gem* getFreeGemJustAbove(const Grid& grid, const Game& game, const GridCell& cell, std::int32_t x,
                                     std::int32_t y);
-    static bool hasFreeGemAbove(const Grid& grid, const Game& game, std::int32_t x, std::int32_t y);
+    // `asked`, when given, is set to the gem whose lock was asked (left as it is when none was).
+    static bool hasFreeGemAbove(const Grid& grid, const Game& game, std::int32_t x, std::int32_t y,
+                                const Gem** asked = nullptr);
     // A new gem from the pool at (x, y), typed by the host (which the caller asked for).
     GemPtr generateGem(const CellPtr& cell, std::int32_t x, std::int32_t y, CGridRunnerHost& host);
     // The same at (x, y - 1), moved down into (x, y) as by moveGem.

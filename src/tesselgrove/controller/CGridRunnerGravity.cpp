@@ -117,32 +117,44 @@ inline bool CGridRunner::emptyCell(const Grid& grid, std::int32_t x, std::int32_
     return empty;
 }
 
+namespace {
+
+// The gem unless it is locked or was conveyed in the step.
+inline Gem* ifFree(const Game& game, Gem* gem) {
+    return gem && !Game::Classifier(game).locked(*gem) && !gem->conveyed ? gem : nullptr;
+}
+
+// The gem that may fall from (x, sy) or, across holes, from the first cell above it.
+inline Gem* freeGemFrom(const Grid& grid, const Game& game, std::int32_t x, std::int32_t sy) {
+    // Straight above, the rows' cell bits tell the holes.
+    while (sy >= 0 && !(grid.cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
+        assert(!cellOf(grid, x, sy));
+        --sy;
+    }
+    if (sy < 0) return nullptr;
+    assert(cellOf(grid, x, sy));
+    return ifFree(game, grid.gemAt(x, sy));
+}
+
+}  // namespace
+
 inline Gem* CGridRunner::getFreeGemJustAbove(const Grid& grid, const Game& game, const GridCell& cell,
                                              std::int32_t x, std::int32_t y) {
-    std::int32_t sx = x, sy = y - 1;
-    if (cell.hasPortal()) [[unlikely]] {
-        sx = cell.pX;
-        sy = cell.pY;
-        const Gem* at = grid.gemAt(sx, sy);
-        if (at && at->dropPathOverlapped) return nullptr;
-        while (sy >= 0 && !cellOf(grid, sx, sy)) --sy;
-        if (sy < 0) return nullptr;
-    } else {
-        // Straight above, the rows' cell bits tell the holes.
-        while (sy >= 0 && !(grid.cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
-            assert(!cellOf(grid, x, sy));
-            --sy;
-        }
-        if (sy < 0) return nullptr;
-        assert(cellOf(grid, x, sy));
-    }
-    Gem* gem = grid.gemAt(sx, sy);
-    return gem && !Game::Classifier(game).locked(*gem) && !gem->conveyed ? gem : nullptr;
+    if (!cell.hasPortal()) [[likely]]
+        return freeGemFrom(grid, game, x, y - 1);
+    const std::int32_t sx = cell.pX;
+    std::int32_t sy = cell.pY;
+    const Gem* at = grid.gemAt(sx, sy);
+    if (at && at->dropPathOverlapped) return nullptr;
+    while (sy >= 0 && !cellOf(grid, sx, sy)) --sy;
+    if (sy < 0) return nullptr;
+    return ifFree(game, grid.gemAt(sx, sy));
 }
 
 // Up the column by the rows' bits: a hole ends it, a gem answers, a generator will give one.
 // Inline: the diagonal pass asks it for every empty cell.
-inline bool CGridRunner::hasFreeGemAbove(const Grid& grid, const Game& game, std::int32_t x, std::int32_t y) {
+inline bool CGridRunner::hasFreeGemAbove(const Grid& grid, const Game& game, std::int32_t x, std::int32_t y,
+                                         const Gem** asked) {
     const std::int32_t first = static_cast<std::int32_t>(grid.colStart[static_cast<std::size_t>(x)]);
     for (std::int32_t cy = y - 1; cy >= 0; --cy) {
         const auto row = static_cast<std::size_t>(cy);
@@ -150,7 +162,11 @@ inline bool CGridRunner::hasFreeGemAbove(const Grid& grid, const Game& game, std
         assert((grid.generatorRows[row] >> x & 1) ==
                (cellOf(grid, x, cy) && cellOf(grid, x, cy)->generator != GridCell::GENERATOR_NONE));
         if (!(grid.cellRows[row] >> x & 1)) return false;
-        if (grid.filledRow(cy) >> x & 1) return !Game::Classifier(game).locked(*grid.gemAt(x, cy));
+        if (grid.filledRow(cy) >> x & 1) {
+            const Gem& gem = *grid.gemAt(x, cy);
+            if (asked) *asked = &gem;
+            return !Game::Classifier(game).locked(gem);
+        }
         assert(!grid.gemAt(x, cy));
         if (grid.generatorRows[row] >> x & 1) return true;
         if (cy <= first) return false;
@@ -194,8 +210,22 @@ void CGridRunner::dropGems() {
         // A row's moves fill only its own cells, so a gap above one of them stays through the
         // row, up to a generation (the host and the listeners may change the board then).
         std::uint32_t passed = gapsBelow(grid, y);
+        // The cells without a generator, a portal or a belt are told by the rows' bits alone.
+        const auto row = static_cast<std::size_t>(y);
+        const std::uint32_t plain = ~(grid.generatorRows[row] | grid.portalRows[row] | grid.beltRows[row]);
         for (std::int32_t x = nextEmptyCell(grid, y, -1, passed); x < Grid::CELLS;
              x = nextEmptyCell(grid, y, x, passed)) {
+            if (plain >> x & 1) {
+                assert(cellOf(grid, x, y) && !cellOf(grid, x, y)->hasPortal() &&
+                       cellOf(grid, x, y)->generator == GridCell::GENERATOR_NONE &&
+                       cellOf(grid, x, y)->convey == GridCell::CONVEY_NONE);
+                if (y > 0 && emptyCell(grid, x, y - 1)) continue;  // a gap above
+                if (Gem* from = freeGemFrom(grid, game, x, y - 1)) {
+                    moveGem(grid, *from, x, y);
+                    moved = true;
+                }
+                continue;
+            }
             const CellPtr& cell = cells[Grid::CELLS * y + x];
             if (!cell || cell->convey == GridCell::CONVEY_N) continue;
             if (cell->generator != GridCell::GENERATOR_NONE) {
@@ -212,12 +242,33 @@ void CGridRunner::dropGems() {
         }
     }
 
-    // Diagonal falls into cells that nothing can reach straight from above.
+    // Diagonal falls into cells that nothing can reach straight from above. An empty cell under
+    // one asked in the row before that has no generator gets the same answer (the walk up from it
+    // passes that cell), unless that came from another rule book, which is asked each time; a move
+    // out of a column forgets its answer.
+    const Game::Classifier is(game);
+    std::array<std::int32_t, Grid::CELLS> askedRow;
+    askedRow.fill(-1);
+    std::array<bool, Grid::CELLS> askedFree{};
     for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
         if (!emptyCells(grid, y)) continue;
+        const std::uint32_t reusable =
+            y == 0 ? 0 : emptyCells(grid, y - 1) & ~grid.generatorRows[static_cast<std::size_t>(y - 1)];
         for (std::int32_t x = nextEmptyCell(grid, y, -1); x < Grid::CELLS; x = nextEmptyCell(grid, y, x)) {
             const CellPtr& cell = cells[Grid::CELLS * y + x];
-            if (!cell || hasFreeGemAbove(grid, game, x, y)) continue;
+            const auto col = static_cast<std::size_t>(x);
+            bool free;
+            if (askedRow[col] == y - 1 && (reusable >> x & 1)) {
+                free = askedFree[col];
+                assert(free == hasFreeGemAbove(grid, game, x, y));
+                askedRow[col] = y;
+            } else {
+                const Gem* asked = nullptr;
+                free = hasFreeGemAbove(grid, game, x, y, &asked);
+                askedRow[col] = asked && !is.ruled(*asked) ? -1 : y;
+                askedFree[col] = free;
+            }
+            if (free) continue;
             const auto& sources = _dropColSwitcher % 2 == 1 ? dropGemsDiagRight : dropGemsDiagLeft;
             ++_dropColSwitcher;
             for (const auto& [dx, dy] : sources) {
@@ -226,6 +277,7 @@ void CGridRunner::dropGems() {
                 const Gem* source = grid.gemAt(sx, sy);
                 if (!source || Game::Classifier(game).locked(*source) || source->outOfPosition()) continue;
                 moveGem(grid, *grid.gemAt(sx, sy), x, y);
+                askedRow[static_cast<std::size_t>(sx)] = -1;
                 moved = true;
                 break;
             }
@@ -274,13 +326,14 @@ bool CGridRunner::conveyGems() {
     for (int scan = 0; scan < 2; ++scan) {
         const bool first = scan == 0;
         const bool leftToRight = first == leftToRightFirst;
-        // The belt cells of each row, from the side the scan starts at.
+        // The belt cells of each row that hold a gem, from the side the scan starts at. A move goes
+        // to a cell the scan passed (or a row above), so the rest of the row keeps its gems.
         for (std::int32_t y = 0; y < Grid::CELLS; ++y)
-            for (std::uint32_t row = grid.beltRows[static_cast<std::size_t>(y)]; row;) {
+            for (std::uint32_t row = grid.beltRows[static_cast<std::size_t>(y)] & grid.filledRow(y); row;) {
                 const std::int32_t x = leftToRight ? std::countr_zero(row) : 31 - std::countl_zero(row);
                 row &= ~(1u << x);
                 const GridCell* cell = cellOf(grid, x, y);
-                if (!cell || cell->convey == GridCell::CONVEY_NONE) continue;
+                assert(cell && cell->convey != GridCell::CONVEY_NONE);
                 Gem* gem = grid.gemAt(x, y);
                 if (!gem || gem->conveyed || gem->outOfPosition()) continue;
                 std::int32_t tx = x, ty = y;
@@ -293,7 +346,7 @@ bool CGridRunner::conveyGems() {
                     --ty;
                 else
                     along = false;
-                const bool free = along && cellOf(grid, tx, ty) && !grid.gemAt(tx, ty);
+                const bool free = along && Grid::inBounds(tx, ty) && CGridRunner::emptyCell(grid, tx, ty);
                 // Mostly the gem cannot go: the game's answer is not needed then (another rule book
                 // is asked as the gem comes).
                 if (!free && gem->rules() == &game) continue;
@@ -396,10 +449,17 @@ void CGridRunner::resetDropPaths() {
 }
 
 void CGridRunner::onRespawnComplete() {
-    for (const auto& gem : _grid->gems) {
-        gem->gridOriginalX = gem->gridX;
-        gem->gridOriginalY = gem->gridY;
-        gem->resetSwappedAndExploration();
+    // After a step that moved none, with none placed since, every gem stands in its original cell
+    // (a debug build checks them all).
+    if (_stepKnown && _stepMoved.empty() && _stepPlacings == _grid->placings()) {
+        assert(std::none_of(_grid->gems.begin(), _grid->gems.end(), [](const GemPtr& g) { return g->outOfPosition(); }));
+        for (const auto& gem : _grid->gems) gem->resetSwappedAndExploration();
+    } else {
+        for (const auto& gem : _grid->gems) {
+            gem->gridOriginalX = gem->gridX;
+            gem->gridOriginalY = gem->gridY;
+            gem->resetSwappedAndExploration();
+        }
     }
     noteInPlace();
     // No gem is out of its cell or conveyed now: a record of none moved in a step.

@@ -26,6 +26,22 @@ protected:
         grunner().dropGems();
         return recorder->linesOf("grid.signalDropComplete").size() > before;
     }
+    // The background with the gems put, plain cells with the cells put, and the portals.
+    static TestBoard boardWith(const std::vector<Put>& gems, const std::vector<Put>& cells,
+                               std::vector<Portal> portals = {}) {
+        TestBoard board{backgroundWith(gems)};
+        board.cells = plainCells();
+        for (const auto& p : cells) board.cells[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = p.c;
+        board.portals = std::move(portals);
+        return board;
+    }
+    // The gem at each move's start (c unused), with the cell it should end in.
+    std::vector<std::pair<std::shared_ptr<Gem>, std::string>> tracked(
+        const std::vector<std::pair<Put, std::string>>& moves) const {
+        std::vector<std::pair<std::shared_ptr<Gem>, std::string>> out;
+        for (const auto& [from, to] : moves) out.emplace_back(grid().getGem(from.x, from.y), to);
+        return out;
+    }
 };
 
 TEST_F(GravityTest, AGemCrossesAHoleInOneStep) {
@@ -114,19 +130,15 @@ class BeltTest : public GravityTest, public ::testing::WithParamInterface<BeltCa
 
 TEST_P(BeltTest, MovesOneCellPerStepOrNothing) {
     const BeltCase& c = GetParam();
-    TestBoard board{backgroundWith(c.gems)};
-    board.cells = plainCells();
-    for (const auto& p : c.cells) board.cells[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = p.c;
-    build(board);
-    std::vector<std::pair<std::shared_ptr<Gem>, std::string>> tracked;
-    for (const auto& [from, to] : c.moves) tracked.emplace_back(grid().getGem(from.x, from.y), to);
+    build(boardWith(c.gems, c.cells));
+    const auto moving = tracked(c.moves);
     const auto before = picture(grid());
     EXPECT_EQ(step(), !c.moves.empty());
     if (c.moves.empty()) {
         EXPECT_EQ(picture(grid()), before);
         EXPECT_EQ(recorder->linesOf("grid.signalAllDropsComplete").size(), 1u);
     }
-    for (const auto& [gem, to] : tracked) EXPECT_EQ(at(*gem), to);
+    for (const auto& [gem, to] : moving) EXPECT_EQ(at(*gem), to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,6 +362,78 @@ INSTANTIATE_TEST_SUITE_P(
                       GenerationCase{"SideBySide", {{2, 0, ' '}, {3, 0, ' '}, {3, 1, ' '}, {4, 0, ' '}},
                                      {{2, 0, 'G'}, {3, 0, 'G'}, {4, 0, 'G'}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The diagonal pass answers an empty cell under an empty cell it asked in the same way, save
+// where that answer no longer holds: a gem taken diagonally out of the column above, or a
+// generator (which will give a gem) in the cell above.
+struct DiagonalAnswerCase {
+    const char* name;
+    std::vector<Put> gems;
+    std::vector<Put> cells;
+    std::vector<Portal> portals;
+    std::vector<std::pair<Put, std::string>> moves;  // a gem's start (c unused) and its cell after one step
+    std::vector<Put> empty;                          // cells still empty after the step (c unused)
+};
+
+class DiagonalAnswerTest : public GravityTest, public ::testing::WithParamInterface<DiagonalAnswerCase> {};
+
+TEST_P(DiagonalAnswerTest, AnEmptyCellUnderOneAskedIsAnsweredAsTheBoardStands) {
+    const DiagonalAnswerCase& c = GetParam();
+    build(boardWith(c.gems, c.cells, c.portals));
+    const auto moving = tracked(c.moves);
+    step();
+    for (const auto& [gem, to] : moving) EXPECT_EQ(at(*gem), to);
+    for (const auto& p : c.empty) EXPECT_EQ(grid().getGem(p.x, p.y), nullptr) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Diagonals, DiagonalAnswerTest,
+    ::testing::Values(
+        // (4, 1) takes nothing through its portal and has (4, 0) above it; (5, 1), under a box,
+        // takes that gem, so that nothing is left above (4, 2), which fills from (3, 1).
+        DiagonalAnswerCase{"AGemTakenOutOfTheColumnAbove",
+                           {{4, 1, ' '}, {4, 2, ' '}, {5, 0, 'x'}, {5, 1, ' '}, {6, 0, 'x'}, {2, 0, ' '}},
+                           {},
+                           {{4, 1, 2, 0}},
+                           {{{4, 0, 0}, "5,1"}, {{3, 1, 0}, "4,2"}},
+                           {{4, 0, 0}}},
+        // (4, 0) is a generator on a north belt: nothing comes from above it, while (4, 1) below
+        // waits for the gem it will give.
+        DiagonalAnswerCase{"AGeneratorAbove",
+                           {{4, 0, ' '}, {4, 1, ' '}},
+                           {{4, 0, 'N'}},
+                           {},
+                           {{{3, 0, 0}, "3,0"}, {{5, 0, 0}, "5,0"}},
+                           {{4, 1, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A gem of another rule book above empty cells is asked about for each of them, as they are
+// visited: the cell under it in the straight pass, then both in the diagonal pass.
+TEST_F(GravityTest, AGemOfAnotherRuleBookIsAskedForEveryEmptyCellBelowIt) {
+    build({backgroundWith({{4, 4, ' '}, {4, 5, ' '}, {3, 3, 'x'}, {5, 3, 'x'}})});
+    auto rules = std::make_shared<modeltest::ScriptedRules>();
+    rules->answers["isLockedGem"] = true;
+    auto foreign = grid().getGem(4, 3);
+    foreign->setGame(rules);
+    EXPECT_TRUE(step());
+    EXPECT_EQ(rules->asked, std::vector<std::string>(3, "isLockedGem"));
+    EXPECT_EQ(at(*foreign), "4,3");
+    EXPECT_EQ(grid().getGem(4, 4), nullptr);
+    EXPECT_NE(grid().getGem(4, 5), nullptr) << "filled diagonally";
+}
+
+// The walk that ends a respawn sets every gem's original cell where it stands, also when a gem
+// was placed after the last step.
+TEST_F(GravityTest, AfterTheLastStepAGemPlacedMeanwhileTakesItsCellAsOriginal) {
+    build({backgroundWith({{4, 4, ' '}, {3, 3, 'x'}, {4, 3, 'x'}, {5, 3, 'x'}})});
+    EXPECT_FALSE(step()) << "nothing can fall into (4, 4)";
+    auto gem = grid().getGem(4, 5);
+    grid().place(gem, 4, 4);
+    grunner().onRespawnComplete();
+    EXPECT_EQ(at(*gem), "4,4");
+    EXPECT_EQ(gem->gridOriginalY, 4);
+    for (const auto& g : grid().gems) EXPECT_FALSE(g->outOfPosition()) << at(*g);
+}
 
 TEST_F(GravityTest, AGemTakenFromThePoolStartsWithCleanMarks) {
     TestBoard board{background()};
