@@ -210,7 +210,8 @@ void CGridRunner::dropGems() {
         // A row's moves fill only its own cells, so a gap above one of them stays through the
         // row, up to a generation (the host and the listeners may change the board then).
         std::uint32_t passed = gapsBelow(grid, y);
-        // The cells without a generator, a portal or a belt are told by the rows' bits alone.
+        // The cells without a generator, a portal or a belt are told by the rows' bits alone; such a
+        // cell under an empty one (which gives no gem) was mostly passed.
         const auto row = static_cast<std::size_t>(y);
         const std::uint32_t plain = ~(grid.generatorRows[row] | grid.portalRows[row] | grid.beltRows[row]);
         for (std::int32_t x = nextEmptyCell(grid, y, -1, passed); x < Grid::CELLS;
@@ -219,7 +220,6 @@ void CGridRunner::dropGems() {
                 assert(cellOf(grid, x, y) && !cellOf(grid, x, y)->hasPortal() &&
                        cellOf(grid, x, y)->generator == GridCell::GENERATOR_NONE &&
                        cellOf(grid, x, y)->convey == GridCell::CONVEY_NONE);
-                if (y > 0 && emptyCell(grid, x, y - 1)) continue;  // a gap above
                 if (Gem* from = freeGemFrom(grid, game, x, y - 1)) {
                     moveGem(grid, *from, x, y);
                     moved = true;

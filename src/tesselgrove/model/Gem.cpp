@@ -136,7 +136,14 @@ void Gem::reset() {
     // The texts are written only where they differ: equal kind numbers are equal texts.
     if (_kind != 0) {
         noteChange();
-        _type.assign(GameVocabulary::GEM_TYPE_ANY);
+        // Mostly over a text at least as long: cut to length and written in place.
+        constexpr std::string_view any = GameVocabulary::GEM_TYPE_ANY;
+        if (_type.size() >= any.size()) {
+            _type.erase(any.size());
+            std::char_traits<char>::copy(_type.data(), any.data(), any.size());
+        } else {
+            _type.assign(any);
+        }
         _kind = 0;
     }
     if (_power) {

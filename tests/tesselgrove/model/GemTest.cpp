@@ -386,13 +386,15 @@ TEST(Gem, LineUpTriggersAndLineLengths) {
     EXPECT_TRUE(gem.outOfPosition());
 }
 
-// A reset writes back the type and the power each where it is set, also one without the other.
+// A reset writes back the type and the power each where it is set, also one without the other,
+// over a type text shorter or longer than its own.
 TEST(Gem, ResetClearsTheTypeAndThePowerWhicheverIsSet) {
     struct Case {
         const char* type;
         std::optional<std::string> power;
     };
-    for (const auto& c : {Case{"any", "row"}, Case{"red", std::nullopt}, Case{"green", "zone"}, Case{"any", std::nullopt}}) {
+    for (const auto& c : {Case{"any", "row"}, Case{"red", std::nullopt}, Case{"green", "zone"}, Case{"any", std::nullopt},
+                          Case{"xy", std::nullopt}, Case{"a type text longer than a short one", "col"}}) {
         Gem gem;
         gem.setType(c.type);
         gem.setPower(c.power);

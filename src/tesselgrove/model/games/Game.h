@@ -258,7 +258,11 @@ public:
         bool canAddIce(const Gem& gem, bool own) const { return own ? _game.gemCanAddIce(gem) : gem.canAddIce(); }
         bool dead(const Gem& gem) const { return dead(gem, ruled(gem)); }
         bool special(const Gem& gem) const { return special(gem, ruled(gem)); }
-        bool locked(const Gem& gem) const { return locked(gem, ruled(gem)); }
+        // A gem linked to this game is asked of the game, whose answer for it is read first: the
+        // link is tested only for a gem the game would lock (a gone game locks none).
+        bool locked(const Gem& gem) const {
+            return gem.linkedTo(&_game) ? _game.isLockedGem(gem) && ruled(gem) : gem.isLocked();
+        }
         bool chainable(const Gem& gem) const { return chainable(gem, ruled(gem)); }
         bool invincible(const Gem& gem) const { return invincible(gem, ruled(gem)); }
         bool ticking(const Gem& gem) const { return ticking(gem, ruled(gem)); }
