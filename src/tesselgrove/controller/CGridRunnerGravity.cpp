@@ -124,13 +124,20 @@ inline Gem* ifFree(const Game& game, Gem* gem) {
     return gem && !Game::Classifier(game).locked(*gem) && !gem->conveyed ? gem : nullptr;
 }
 
-// The gem that may fall from (x, sy) or, across holes, from the first cell above it.
-inline Gem* freeGemFrom(const Grid& grid, const Game& game, std::int32_t x, std::int32_t sy) {
-    // Straight above, the rows' cell bits tell the holes.
+// The first row from sy up with a cell in column x, else -1; the rows' cell bits tell the holes.
+// Out of line: mostly (x, sy) is a cell, which the caller tests.
+[[gnu::noinline]] std::int32_t cellRowFrom(const Grid& grid, std::int32_t x, std::int32_t sy) {
     while (sy >= 0 && !(grid.cellRows[static_cast<std::size_t>(sy)] >> x & 1)) {
         assert(!cellOf(grid, x, sy));
         --sy;
     }
+    return sy;
+}
+
+// The gem that may fall from (x, sy) or, across holes, from the first cell above it.
+inline Gem* freeGemFrom(const Grid& grid, const Game& game, std::int32_t x, std::int32_t sy) {
+    if (sy >= 0 && !(grid.cellRows[static_cast<std::size_t>(sy)] >> x & 1)) [[unlikely]]
+        sy = cellRowFrom(grid, x, sy);
     if (sy < 0) return nullptr;
     assert(cellOf(grid, x, sy));
     return ifFree(game, grid.gemAt(x, sy));
