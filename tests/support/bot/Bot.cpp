@@ -223,15 +223,23 @@ namespace {
 template <class Dead>
 bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts, const Dead& dead) {
     counts.assign(std::max(counts.size(), tesselgrove::GameVocabulary::FIXED_KINDS.size()), 0);
+    // The counts and the cells through plain pointers, so that a gem costs its own reads alone.
+    std::uint32_t* count = counts.data();
+    std::size_t kinds = counts.size();
+    const Grid::CellPtr* const cells = grid.cells.data();
     for (const auto& entry : grid.gems) {
         const Gem& gem = *entry;
         const std::uint32_t kind = gem.kind();
-        if (kind >= counts.size()) counts.resize(kind + std::size_t{1}, 0);
-        ++counts[kind];
+        if (kind >= kinds) [[unlikely]] {
+            counts.resize(kind + std::size_t{1}, 0);
+            count = counts.data();
+            kinds = counts.size();
+        }
+        ++count[kind];
         const std::int32_t x = gem.gridX, y = gem.gridY;
         // The board names one gem at a cell: a second gem there is not that one.
         if (!Grid::inBounds(x, y) || grid.gemAt(x, y) != &gem) return false;
-        if (!grid.cells[static_cast<std::size_t>(y * Grid::CELLS + x)] || dead(gem)) return false;
+        if (!cells[static_cast<std::size_t>(y * Grid::CELLS + x)] || dead(gem)) return false;
     }
     for (std::size_t kind = 0; kind < counts.size(); ++kind)
         if (grid.nbKind(static_cast<std::uint32_t>(kind)) != counts[kind]) return false;
@@ -322,8 +330,11 @@ std::vector<std::string> boardFaults(const Grid& grid) {
 std::vector<std::string> checkBoard(const Grid& grid, const tesselgrove::Game& rules) {
     // Most boards stand well: their faults are looked for (and the texts built) only otherwise.
     thread_local std::vector<std::uint32_t> standing;
-    const tesselgrove::Game::Classifier is(rules);
-    if (standsWell(grid, standing, [&is](const Gem& gem) { return is.dead(gem); })) return {};
+    // A gem last given this rule book is asked of it directly: while the rule book lives that is the
+    // gem's own answer, and a gem whose earlier book at the same address is gone (no answer, never
+    // dead) can only be found dead here, which the fault search then looks at again.
+    auto dead = [&rules](const Gem& gem) { return gem.linkedTo(&rules) ? rules.isDeadGem(gem) : gem.dead(); };
+    if (standsWell(grid, standing, dead)) return {};
     return boardFaults(grid);
 }
 
