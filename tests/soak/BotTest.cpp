@@ -2,12 +2,15 @@
 // attempts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "lib/log/Log.h"
 #include "lib/utils/JSONUtils.h"
 #include "support/bot/Bot.h"
+#include "support/bot/Twister.h"
 #include "support/headless/RunnerFixture.h"
 #include "tesselgrove/model/GameVocabulary.h"
 #include "tesselgrove/model/Gem.h"
@@ -193,6 +196,38 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"SpecialsSideBySide", true, {{2, 2}, {3, 2}}, true, {2, 2, H, 1}},
         SlideCase{"SpecialsOneAbove", true, {{2, 2}, {2, 1}}, true, {2, 2, V_, -1}}),
     [](const ::testing::TestParamInfo<SlideCase>& info) { return info.param.name; });
+
+// The lazily made twisters draw as the standard engines at the same seed, through several turns
+// of their state, and again from the start when seeded anew after some draws.
+template <class Lazy, class Standard>
+void drawsAsStandard(std::uint64_t seed) {
+    Lazy lazy(static_cast<typename Lazy::result_type>(seed));
+    for (const std::size_t draws : {std::size_t{700}, std::size_t{2000}}) {
+        Standard standard(static_cast<typename Standard::result_type>(seed));
+        for (std::size_t i = 0; i < draws; ++i) ASSERT_EQ(lazy(), standard()) << "seed " << seed << " draw " << i;
+        lazy.seed(static_cast<typename Lazy::result_type>(seed));
+    }
+}
+
+constexpr std::uint64_t TWISTER_SEEDS[] = {0, 1, 7, 5489, 0x7fffffff, 0x80000000, 0xffffffff};
+
+TEST(TwisterTest, DrawsAsTheStandardEngines) {
+    for (const std::uint64_t seed : TWISTER_SEEDS) {
+        drawsAsStandard<bot::Twister32, std::mt19937>(seed);
+        drawsAsStandard<bot::Twister64, std::mt19937_64>(seed);
+    }
+    drawsAsStandard<bot::Twister64, std::mt19937_64>(0xfedcba9876543210ull);
+}
+
+// The attempts' system source draws as rt::SeededRandom, also when seeded again in place.
+TEST(TwisterTest, TheSeededSourceDrawsAsTheSystemsSeededSource) {
+    bot::SeededSource source(99);
+    for (const std::uint64_t seed : TWISTER_SEEDS) {
+        source.seed(seed);
+        rt::SeededRandom system(seed);
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(source.next(), system.next()) << "seed " << seed << " draw " << i;
+    }
+}
 
 // Many attempts on one read of a level play as attempts that each read the record: no attempt
 // leaves anything in the data for the next.

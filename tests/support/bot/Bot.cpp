@@ -116,7 +116,7 @@ std::uint32_t Bot::draw(std::uint32_t n) {
 }
 
 double Bot::drawUnit() {
-    return static_cast<double>(_random()) / (static_cast<double>(std::mt19937::max()) + 1);
+    return static_cast<double>(_random()) / (static_cast<double>(Twister32::max()) + 1);
 }
 
 bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
@@ -466,7 +466,10 @@ PlayResult playLevel(const ReadLevel& read, std::uint32_t levelId, const PlayOpt
     }
     rt::VirtualLoop loop;
     loop.setFrameInterval(1000 * headless::HeadlessGameRunner::FRAME_SECONDS);
-    rt::setRandom(std::make_shared<rt::SeededRandom>(options.seed));
+    // One source per thread, seeded again for each attempt.
+    thread_local const auto systemSource = std::make_shared<SeededSource>(0);
+    systemSource->seed(options.seed);
+    rt::setRandom(systemSource);
 
     auto level = attemptLevel(read, levelId);
 #ifndef NDEBUG

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/Value.h"
+#include "support/bot/Twister.h"
 
 namespace cobblewick {
 class GameCB;
@@ -75,7 +75,7 @@ private:
     std::uint32_t draw(std::uint32_t n);
     double drawUnit();
 
-    std::mt19937 _random;
+    Twister32 _random;  // draws as std::mt19937 at the seed
     double _boosterRate;
     // Slides tried since the last move played, as x, y, axis, sign.
     std::vector<std::array<std::int32_t, 4>> _tried;
