@@ -76,6 +76,17 @@ static_assert([] {
     return true;
 }(), "no gem of a line stands past REACH");
 
+// By a cell's index: bit s when the cell of steps[s] next to it is on the board.
+constexpr auto fitsFrom = [] {
+    std::array<std::uint8_t, Grid::CELL_COUNT> bits{};
+    for (std::size_t i = 0; i < Grid::CELL_COUNT; ++i) {
+        const auto x = static_cast<std::int32_t>(i % Grid::CELLS), y = static_cast<std::int32_t>(i / Grid::CELLS);
+        for (std::uint32_t s = 0; s < 4; ++s)
+            if (Grid::inBounds(x + steps[s][0], y + steps[s][1])) bits[i] |= static_cast<std::uint8_t>(1u << s);
+    }
+    return bits;
+}();
+
 // Of the record's text: every line, each ending with a newline.
 std::uint64_t fnv1a(const std::vector<std::string>& lines) {
     std::uint64_t h = 1469598103934665603ull;
@@ -119,36 +130,41 @@ double Bot::drawUnit() {
     return static_cast<double>(_random()) / (static_cast<double>(Twister32::max()) + 1);
 }
 
-bool Bot::slideOf(const PotentialMove& move, Slide& slide) {
-    if (move.gems.size() < 2) return false;
-    const Gem& a = *move.gems[0];
+// slideOf, inline for the bot's pass over every possible move.
+[[gnu::always_inline]] inline bool Bot::slideFor(const PotentialMove& move, Slide& slide) {
+    const std::shared_ptr<Gem>* gem = move.gems.data();
+    const std::shared_ptr<Gem>* const end = gem + move.gems.size();
+    if (end - gem < 2) return false;
+    const Gem& a = **gem;
+    const std::int32_t x = a.gridX, y = a.gridY;
     if (move.isSpecial) {
-        const Gem& b = *move.gems[1];
-        const std::int32_t dx = b.gridX - a.gridX, dy = b.gridY - a.gridY;
-        slide = {a.gridX, a.gridY, dx != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL,
-                 double(dx != 0 ? dx : dy)};
+        const Gem& b = *gem[1];
+        const std::int32_t dx = b.gridX - x, dy = b.gridY - y;
+        slide = {x, y, dx != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL, double(dx != 0 ? dx : dy)};
         return true;
     }
     // A line: the first gem moves into the cell next to it from which the others run straight
     // away (one or two cells, never back towards the first gem); the first such cell of `steps`.
-    const std::int32_t x = a.gridX, y = a.gridY;
     // Bit s: the step s stays on the board.
     std::uint32_t fitting = 0;
     if (Grid::inBounds(x, y))
-        fitting = std::uint32_t{y > 0} | std::uint32_t{x < Grid::CELLS - 1} << 1 | std::uint32_t{y < Grid::CELLS - 1} << 2 |
-                  std::uint32_t{x > 0} << 3;
+        fitting = fitsFrom[static_cast<std::size_t>(y * Grid::CELLS + x)];
     else
         for (std::uint32_t s = 0; s < 4; ++s)
             fitting |= std::uint32_t{Grid::inBounds(x + steps[s][0], y + steps[s][1])} << s;
-    for (std::size_t i = 1; i < move.gems.size() && fitting; ++i) {
-        const std::int32_t dx = move.gems[i]->gridX - x, dy = move.gems[i]->gridY - y;
-        fitting &= std::abs(dx) <= REACH && std::abs(dy) <= REACH ? stepsFor[dx + REACH][dy + REACH] : 0;
+    for (++gem; gem != end && fitting; ++gem) {
+        // Within REACH along both axes: 0 to 2 * REACH once offset, as unsigned numbers.
+        const auto dx = static_cast<std::uint32_t>((*gem)->gridX - x + REACH);
+        const auto dy = static_cast<std::uint32_t>((*gem)->gridY - y + REACH);
+        fitting &= dx <= 2 * REACH && dy <= 2 * REACH ? stepsFor[dx][dy] : 0;
     }
     if (!fitting) return false;
     const auto& step = steps[std::countr_zero(fitting)];
     slide = {x, y, step[0] != 0 ? Grid::AXIS_HORIZONTAL : Grid::AXIS_VERTICAL, double(step[0] != 0 ? step[0] : step[1])};
     return true;
 }
+
+bool Bot::slideOf(const PotentialMove& move, Slide& slide) { return slideFor(move, slide); }
 
 bool Bot::useBooster(Table& table) {
     if (_boosterRate <= 0) return false;
@@ -200,7 +216,7 @@ bool Bot::playSlide(Table& table, const Table::PotentialMoves& moves) {
     for (const auto& m : moves) {
         if (!slides.empty() && moves.front()->isSpecial && !m->isSpecial) break;
         Slide s{};
-        if (slideOf(*m, s) && std::find(_tried.begin(), _tried.end(), key(s)) == _tried.end())
+        if (slideFor(*m, s) && (_tried.empty() || std::find(_tried.begin(), _tried.end(), key(s)) == _tried.end()))
             slides.push_back(s);
     }
     // The list is not read past here: a slide may replace it.

@@ -69,6 +69,7 @@ public:
     static bool slideOf(const tesselgrove::PotentialMove& move, Slide& slide);
 
 private:
+    static bool slideFor(const tesselgrove::PotentialMove& move, Slide& slide);
     bool useBooster(Table& table);
     // A slide for one of `moves`, the table's possible moves.
     bool playSlide(Table& table, const Table::PotentialMoves& moves);
