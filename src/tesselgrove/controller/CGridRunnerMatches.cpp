@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -43,20 +44,35 @@ bool heldBySearch(const Gem& gem) {
     return counts != 0 || (gem.triggeredSpecial | gem.triggeredDiagonal) || Gem::holdsLink(gem.swapped);
 }
 
+// Bit x: byte x of the nine from `bytes` is not 0.
+std::uint32_t nonZeroBytes9(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    constexpr std::uint64_t LOW7 = 0x7f7f7f7f7f7f7f7f;
+    // The top bit of each byte that is not 0, then the eight gathered into the top byte.
+    const std::uint64_t tops = (((word & LOW7) + LOW7) | word) & ~LOW7;
+    const auto low8 = static_cast<std::uint32_t>((tops >> 7) * 0x0102040810204080 >> 56);
+    return low8 | std::uint32_t{bytes[8] != 0} << 8;
+}
+
 // What a byte of runs (N, E, S, W two bits each, N lowest) gives a gem that held no line counts:
-// its counts (triggersH, triggersV, then those of N, S, E and W), whether they make it triggered,
-// and whether it is counted once each way, as a square's corner is. A table entry a byte of runs.
+// its counts (triggersH, triggersV, then those of N, S, E and W), and as bits whether they make it
+// triggered (LINED) or count it once each way, as a square's corner is (CORNER; never both). A
+// table entry a byte of runs.
 struct alignas(32) RunCounts {
+    static constexpr std::uint8_t LINED = 1, CORNER = 2;
     std::array<std::uint32_t, 6> counts;
-    bool lined;
-    bool corner;
+    std::uint8_t marks;
 };
 constexpr std::array<RunCounts, 256> RUN_COUNTS = [] {
     std::array<RunCounts, 256> table{};
     for (std::uint32_t r = 0; r < table.size(); ++r) {
         const std::uint32_t n = r & 3, e = (r >> 2) & 3, s = (r >> 4) & 3, w = r >> 6;
         const std::uint32_t h = e + w, v = n + s;
-        table[r] = {{h, v, n, s, e, w}, (h | v) >= 2, h == 1 && v == 1};
+        const bool lined = (h | v) >= 2, corner = h == 1 && v == 1;
+        table[r] = {
+            {h, v, n, s, e, w},
+            static_cast<std::uint8_t>((lined ? RunCounts::LINED : 0) | (corner ? RunCounts::CORNER : 0))};
     }
     return table;
 }();
@@ -173,39 +189,54 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         const auto inFull = [&](std::int32_t x, std::int32_t y) __attribute__((noinline)) {
             return explore(std::true_type{}, x, y);
         };
+        const Grid& grid = *_grid;
+        const std::uint8_t wanted = squares ? RunCounts::LINED | RunCounts::CORNER : RunCounts::LINED;
         std::uint32_t count = 0;
         for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-            const Place* place = places + placeOf(0, y);
-            const std::uint8_t* run = _runs.data() + placeOf(0, y);
-            const CellPtr* cell = cells + Grid::CELLS * y;
-            for (std::int32_t x = 0; x < Grid::CELLS; ++x, ++place, ++run, ++cell) {
-                Gem* const g = place->gem;
-                if (!g) continue;
-                if (heldBySearch(*g)) [[unlikely]] {
+            const Place* const row = places + placeOf(0, y);
+            // The row's gems that hold anything, and its cells whose gem has a run (a place with a
+            // run has a line mark, so a gem); the rest are passed over. Both in the order of the
+            // board: a square found at one gem reads and flags others.
+            std::uint32_t held = 0;
+#pragma GCC unroll 9
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x)
+                if (const Gem* const g = row[x].gem; g && heldBySearch(*g)) [[unlikely]]
+                    held |= 1u << x;
+            const std::uint32_t ran =
+                nonZeroBytes9(_runs.data() + placeOf(0, y)) & grid.cellRows[static_cast<std::size_t>(y)];
+            for (std::uint32_t visit = held | ran; visit != 0; visit &= visit - 1) {
+                const auto x = static_cast<std::int32_t>(std::countr_zero(visit));
+                if (held >> x & 1) [[unlikely]] {
                     if (inFull(x, y)) {
                         note(x, y);
                         ++count;
                     }
                     continue;
                 }
-                const std::uint32_t r = *run;
-                if (r == 0 || !*cell) continue;
+                const Place* const place = row + x;
+                assert(place->gem && cells[Grid::CELLS * y + x]);
                 // No line counts, flags or partner before: the counts are the runs (added to the
                 // four of the directions). Only a square found here may flag the gem.
-                Gem& gem = *g;
-                const RunCounts& c = RUN_COUNTS[r];
+                Gem& gem = *place->gem;
+                const RunCounts& c = RUN_COUNTS[_runs[static_cast<std::size_t>(placeOf(x, y))]];
                 gem.triggersH = c.counts[0];
                 gem.triggersV = c.counts[1];
                 gem.triggeredN += c.counts[2];
                 gem.triggeredS += c.counts[3];
                 gem.triggeredE += c.counts[4];
                 gem.triggeredW += c.counts[5];
-                if (squares && c.corner) [[unlikely]] {
-                    square(gem, place, x, y);  // notes the corners of a square it finds
-                    count += gem.triggeredDiagonal;
-                    continue;
-                }
-                if (c.lined) {
+                // Most gems with runs have a pair at most and no square to look for.
+                if (const std::uint8_t marks = c.marks & wanted) [[unlikely]] {
+                    if (marks == RunCounts::CORNER) {
+                        // A square needs a gem of the same line mark (of the kind, chainable) on
+                        // the diagonal the square would take: only then is it looked for.
+                        const std::int32_t diagonal =
+                            (gem.triggeredS != 0 ? SIDE : -SIDE) + (gem.triggeredE != 0 ? 1 : -1);
+                        if (place[diagonal].line == place->line)
+                            square(gem, place, x, y);  // notes the corners of a square it finds
+                        count += gem.triggeredDiagonal;
+                        continue;
+                    }
                     note(x, y);
                     ++count;
                 }

@@ -172,6 +172,31 @@ TEST_F(RunnerFixture, TheSearchCountsEveryGemItLeavesTriggered) {
     }
 }
 
+// A gem in a hole is not looked at: it keeps no counts and is not counted, though gems of its kind
+// stand on both sides of it, in its row and in its column.
+TEST_F(RunnerFixture, TheSearchPassesOverAGemInAHole) {
+    auto rows = backgroundWith({{4, 4, 'r'}, {5, 4, 'r'}, {7, 4, 'r'}, {6, 3, 'r'}, {6, 5, 'r'}});
+    rows[4][6] = '#';
+    build({rows});
+    play();
+    auto inHole = std::make_shared<Gem>();
+    inHole->setType("red");
+    inHole->setGame(game);
+    inHole->gridX = 6;
+    inHole->gridY = 4;
+    grid().addGem(inHole);
+    grunner().resetGrid();
+    const std::uint32_t count = grunner().findTriggeredGems();
+    const std::array<std::uint32_t, 6> none{};
+    EXPECT_EQ((std::array{inHole->triggersH, inHole->triggersV, inHole->triggeredN, inHole->triggeredS,
+                          inHole->triggeredE, inHole->triggeredW}),
+              none);
+    EXPECT_FALSE(inHole->triggered());
+    std::uint32_t triggered = 0;
+    for (const auto& g : grid().gems) triggered += g->triggered();
+    EXPECT_EQ(count, triggered) << pictureText(grid());
+}
+
 // Between passes, gems change kind, lose their rule book or trade places, a few at a time, so that
 // most places keep the gem and kind the last pass read there: each pass counts the runs of the board
 // as it stands, up to two chainable gems of the gem's kind on each side.
