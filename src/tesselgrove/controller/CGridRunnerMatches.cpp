@@ -56,12 +56,13 @@ std::uint32_t nonZeroBytes9(const std::uint8_t* bytes) {
 }
 
 // What a byte of runs (N, E, S, W two bits each, N lowest) gives a gem that held no line counts:
-// its counts (triggersH, triggersV, then those of N, S, E and W), and as bits whether they make it
-// triggered (LINED) or count it once each way, as a square's corner is (CORNER; never both). A
-// table entry a byte of runs.
+// its counts (triggersH and triggersV as one word, low half first, then those of N, S, E and W),
+// and as bits whether they make it triggered (LINED) or count it once each way, as a square's corner
+// is (CORNER; never both). A table entry a byte of runs.
 struct alignas(32) RunCounts {
     static constexpr std::uint8_t LINED = 1, CORNER = 2;
-    std::array<std::uint32_t, 6> counts;
+    std::uint64_t lines;
+    std::array<std::uint32_t, 4> directions;
     std::uint8_t marks;
 };
 constexpr std::array<RunCounts, 256> RUN_COUNTS = [] {
@@ -71,7 +72,8 @@ constexpr std::array<RunCounts, 256> RUN_COUNTS = [] {
         const std::uint32_t h = e + w, v = n + s;
         const bool lined = (h | v) >= 2, corner = h == 1 && v == 1;
         table[r] = {
-            {h, v, n, s, e, w},
+            std::uint64_t{v} << 32 | h,
+            {n, s, e, w},
             static_cast<std::uint8_t>((lined ? RunCounts::LINED : 0) | (corner ? RunCounts::CORNER : 0))};
     }
     return table;
@@ -191,40 +193,49 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         };
         const Grid& grid = *_grid;
         const std::uint8_t wanted = squares ? RunCounts::LINED | RunCounts::CORNER : RunCounts::LINED;
+        // Bit x of entry y: the cell (x, y) holds a gem with a run (a place with a run has a line
+        // mark, so a gem).
+        const std::uint8_t* const runs = _runs.data();
+        std::array<std::uint32_t, Grid::CELLS> ran;
+        for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+            ran[static_cast<std::size_t>(y)] =
+                nonZeroBytes9(runs + placeOf(0, y)) & grid.cellRows[static_cast<std::size_t>(y)];
         std::uint32_t count = 0;
         for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
             const Place* const row = places + placeOf(0, y);
-            // The row's gems that hold anything, and its cells whose gem has a run (a place with a
-            // run has a line mark, so a gem); the rest are passed over. Both in the order of the
-            // board: a square found at one gem reads and flags others.
+            const std::uint8_t* const runRow = runs + placeOf(0, y);
+            // The row's gems that hold anything and its gems with a run are visited, the rest
+            // passed over. Both in the order of the board: a square found at one gem reads and
+            // flags others.
             std::uint32_t held = 0;
 #pragma GCC unroll 9
             for (std::int32_t x = 0; x < Grid::CELLS; ++x)
                 if (const Gem* const g = row[x].gem; g && heldBySearch(*g)) [[unlikely]]
                     held |= 1u << x;
-            const std::uint32_t ran =
-                nonZeroBytes9(_runs.data() + placeOf(0, y)) & grid.cellRows[static_cast<std::size_t>(y)];
-            for (std::uint32_t visit = held | ran; visit != 0; visit &= visit - 1) {
-                const auto x = static_cast<std::int32_t>(std::countr_zero(visit));
-                if (held >> x & 1) [[unlikely]] {
+            for (std::uint32_t visit = held | ran[static_cast<std::size_t>(y)]; visit != 0;
+                 visit &= visit - 1) {
+                const auto i = static_cast<std::size_t>(std::countr_zero(visit));
+                const auto x = static_cast<std::int32_t>(i);
+                if (held >> i & 1) [[unlikely]] {
                     if (inFull(x, y)) {
                         note(x, y);
                         ++count;
                     }
                     continue;
                 }
-                const Place* const place = row + x;
+                const Place* const place = row + i;
                 assert(place->gem && cells[Grid::CELLS * y + x]);
                 // No line counts, flags or partner before: the counts are the runs (added to the
                 // four of the directions). Only a square found here may flag the gem.
                 Gem& gem = *place->gem;
-                const RunCounts& c = RUN_COUNTS[_runs[static_cast<std::size_t>(placeOf(x, y))]];
-                gem.triggersH = c.counts[0];
-                gem.triggersV = c.counts[1];
-                gem.triggeredN += c.counts[2];
-                gem.triggeredS += c.counts[3];
-                gem.triggeredE += c.counts[4];
-                gem.triggeredW += c.counts[5];
+                const RunCounts& c = RUN_COUNTS[runRow[i]];
+                // The two line counts side by side, stored at once.
+                gem.triggersH = static_cast<std::uint32_t>(c.lines);
+                gem.triggersV = static_cast<std::uint32_t>(c.lines >> 32);
+                gem.triggeredN += c.directions[0];
+                gem.triggeredS += c.directions[1];
+                gem.triggeredE += c.directions[2];
+                gem.triggeredW += c.directions[3];
                 // Most gems with runs have a pair at most and no square to look for.
                 if (const std::uint8_t marks = c.marks & wanted) [[unlikely]] {
                     if (marks == RunCounts::CORNER) {
