@@ -39,9 +39,13 @@ constexpr std::array<std::string_view, 3> DIE_TYPES = {TimeSet::DIE_TYPE_DEFAULT
 // What a match search adds to or asks about before it looks at a gem's neighbours: its counts, its
 // special and square flags, and its swap partner (whose link is tested, not whether it lives).
 bool heldBySearch(const Gem& gem) {
-    // The two counts side by side in one word (one read where they lie next to each other).
+    // The two counts side by side in one word, and the bytes of the two flags in another (one read
+    // each where they lie next to each other).
     const std::uint64_t counts = static_cast<std::uint64_t>(gem.triggersV) << 32 | gem.triggersH;
-    return counts != 0 || (gem.triggeredSpecial | gem.triggeredDiagonal) || Gem::holdsLink(gem.swapped);
+    const auto byte = [](const bool& flag) { return reinterpret_cast<const unsigned char&>(flag); };
+    const auto flags =
+        static_cast<std::uint16_t>(byte(gem.triggeredDiagonal) << 8 | byte(gem.triggeredSpecial));
+    return counts != 0 || flags != 0 || Gem::holdsLink(gem.swapped);
 }
 
 // Bit x: byte x of the nine from `bytes` is not 0.
