@@ -205,55 +205,73 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             ran[static_cast<std::size_t>(y)] =
                 nonZeroBytes9(runs + placeOf(0, y)) & grid.cellRows[static_cast<std::size_t>(y)];
         std::uint32_t count = 0;
+        // The gem with runs at (x, y), place i of the row, that holds nothing: its counts are the
+        // runs (added to the four of the directions). Only a square found here may flag it.
+        const auto fromRun = [&](const Place* row, const std::uint8_t* runRow, std::size_t i, std::int32_t y)
+            __attribute__((always_inline)) {
+            const auto x = static_cast<std::int32_t>(i);
+            const Place* const place = row + i;
+            assert(place->gem && cells[Grid::CELLS * y + x]);
+            Gem& gem = *place->gem;
+            const RunCounts& c = RUN_COUNTS[runRow[i]];
+            // The two line counts side by side, stored at once.
+            gem.triggersH = static_cast<std::uint32_t>(c.lines);
+            gem.triggersV = static_cast<std::uint32_t>(c.lines >> 32);
+            gem.triggeredN += c.directions[0];
+            gem.triggeredS += c.directions[1];
+            gem.triggeredE += c.directions[2];
+            gem.triggeredW += c.directions[3];
+            // Most gems with runs have a pair at most and no square to look for.
+            if (const std::uint8_t marks = c.marks & wanted) [[unlikely]] {
+                if (marks == RunCounts::CORNER) {
+                    // A square needs a gem of the same line mark (of the kind, chainable) on the
+                    // diagonal the square would take: only then is it looked for.
+                    const std::int32_t diagonal =
+                        (gem.triggeredS != 0 ? SIDE : -SIDE) + (gem.triggeredE != 0 ? 1 : -1);
+                    if (place[diagonal].line == place->line)
+                        square(gem, place, x, y);  // notes the corners of a square it finds
+                    count += gem.triggeredDiagonal;
+                    return;
+                }
+                note(x, y);
+                ++count;
+            }
+        };
+        // Bit x: the gem of place x of the row holds anything; a full row's places each hold a gem.
+        static constexpr std::uint32_t FULL_ROW = (1u << Grid::CELLS) - 1;
+        const auto heldIn = [](const Place* row, auto full) __attribute__((always_inline)) {
+            std::uint32_t held = 0;
+#pragma GCC unroll 9
+            for (std::int32_t x = 0; x < Grid::CELLS; ++x)
+                if (const Gem* const g = row[x].gem; (full || g) && heldBySearch(*g)) [[unlikely]]
+                    held |= 1u << x;
+            assert(!full || std::all_of(row, row + Grid::CELLS, [](const Place& p) { return p.gem; }));
+            return held;
+        };
         for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
             const Place* const row = places + placeOf(0, y);
             const std::uint8_t* const runRow = runs + placeOf(0, y);
             // The row's gems that hold anything and its gems with a run are visited, the rest
             // passed over. Both in the order of the board: a square found at one gem reads and
             // flags others.
-            std::uint32_t held = 0;
-#pragma GCC unroll 9
-            for (std::int32_t x = 0; x < Grid::CELLS; ++x)
-                if (const Gem* const g = row[x].gem; g && heldBySearch(*g)) [[unlikely]]
-                    held |= 1u << x;
-            for (std::uint32_t visit = held | ran[static_cast<std::size_t>(y)]; visit != 0;
-                 visit &= visit - 1) {
+            const std::uint32_t held = grid.filledRow(y) == FULL_ROW ? heldIn(row, std::true_type{})
+                                                                     : heldIn(row, std::false_type{});
+            const std::uint32_t withRuns = ran[static_cast<std::size_t>(y)];
+            if (held == 0) [[likely]] {
+                for (std::uint32_t visit = withRuns; visit != 0; visit &= visit - 1)
+                    fromRun(row, runRow, static_cast<std::size_t>(std::countr_zero(visit)), y);
+                continue;
+            }
+            for (std::uint32_t visit = held | withRuns; visit != 0; visit &= visit - 1) {
                 const auto i = static_cast<std::size_t>(std::countr_zero(visit));
-                const auto x = static_cast<std::int32_t>(i);
-                if (held >> i & 1) [[unlikely]] {
+                if (held >> i & 1) {
+                    const auto x = static_cast<std::int32_t>(i);
                     if (inFull(x, y)) {
                         note(x, y);
                         ++count;
                     }
-                    continue;
-                }
-                const Place* const place = row + i;
-                assert(place->gem && cells[Grid::CELLS * y + x]);
-                // No line counts, flags or partner before: the counts are the runs (added to the
-                // four of the directions). Only a square found here may flag the gem.
-                Gem& gem = *place->gem;
-                const RunCounts& c = RUN_COUNTS[runRow[i]];
-                // The two line counts side by side, stored at once.
-                gem.triggersH = static_cast<std::uint32_t>(c.lines);
-                gem.triggersV = static_cast<std::uint32_t>(c.lines >> 32);
-                gem.triggeredN += c.directions[0];
-                gem.triggeredS += c.directions[1];
-                gem.triggeredE += c.directions[2];
-                gem.triggeredW += c.directions[3];
-                // Most gems with runs have a pair at most and no square to look for.
-                if (const std::uint8_t marks = c.marks & wanted) [[unlikely]] {
-                    if (marks == RunCounts::CORNER) {
-                        // A square needs a gem of the same line mark (of the kind, chainable) on
-                        // the diagonal the square would take: only then is it looked for.
-                        const std::int32_t diagonal =
-                            (gem.triggeredS != 0 ? SIDE : -SIDE) + (gem.triggeredE != 0 ? 1 : -1);
-                        if (place[diagonal].line == place->line)
-                            square(gem, place, x, y);  // notes the corners of a square it finds
-                        count += gem.triggeredDiagonal;
-                        continue;
-                    }
-                    note(x, y);
-                    ++count;
+                } else {
+                    fromRun(row, runRow, i, y);
                 }
             }
         }
