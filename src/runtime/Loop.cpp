@@ -341,9 +341,25 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
     // Each listener with a run is one of the frame listeners.
     assert((soleQuiet_ != nullptr) == (quiet_.size() == 1 && frame_.numListeners() == 1));
     if (!soleQuiet_) return false;
+    const double scale = timeScale_;
+    // At scale 1, a frame within the cap loses +0 exactly, which leaves the lag as it is. From
+    // times at or before the next frame on, each frame is at its own time, after the one before (a
+    // sum with a positive interval never falls). Each frame after the first follows the one before
+    // by the interval and the rounding of their sum (below 2^-13 ms for times under 2^40 ms):
+    // within the cap while the interval is at most half of it. The first one is checked. All of
+    // them go in one run, worked out as the listener takes them.
+    if (scale == 1 && interval > 0 && interval <= MAX_FRAME_MS / 2 && limit < 0x1p40 && now <= frame &&
+        lastFrame_ <= frame && frame <= limit && frame - lastFrame_ <= MAX_FRAME_MS) {
+        FrameRun run(lastFrame_, frame, interval, limit);
+        (*soleQuiet_)(run);
+        if (run.taken_ > 0) {
+            now = lastFrame_ = run.previous_;
+            frame = run.time_;
+        }
+        return !(run.time_ <= limit);
+    }
     constexpr std::size_t RUN = 64;  // frames handed over at once
     double seconds[RUN];
-    const double scale = timeScale_;
     while (frame <= limit) {
         double at = now, next = frame, last = lastFrame_, lag = frameLag_;
         // A frame's arithmetic is passFrame's, at the time VirtualLoop::advance gives it.
@@ -357,35 +373,13 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
             return (elapsed - lost) / 1000.0;
         };
         std::size_t count = 0;
-        // At scale 1, a frame within the cap loses +0 exactly, which leaves the lag as it is. From
-        // times at or before the next frame on, each frame is at its own time, after the one before
-        // (a sum with a positive interval never falls): the same frames as pass() gives, up to one
-        // past the cap.
+        // As above, the same frames as pass() gives, up to one past the cap.
         if (scale == 1 && interval > 0 && at <= next && last <= next) {
             double previous = last, time = next;
-            // Each frame after the first follows the one before by the interval and the rounding
-            // of their sum (below 2^-13 ms for times under 2^40 ms): within the cap while the
-            // interval is at most half of it. The first may come long after the one before.
-            const bool capped = !(interval <= MAX_FRAME_MS / 2 && limit < 0x1p40);
-            const auto take = [&](auto checked) {
-                for (; count < RUN && time <= limit; ++count) {
-                    const double elapsed = time - previous;
-                    if (checked && elapsed > MAX_FRAME_MS) break;
-                    assert(elapsed <= MAX_FRAME_MS);
-                    seconds[count] = elapsed / 1000.0;
-                    previous = time;
-                    time += interval;
-                }
-            };
-            if (time <= limit && time - previous <= MAX_FRAME_MS) {
-                seconds[0] = (time - previous) / 1000.0;
+            for (; count < RUN && time <= limit && time - previous <= MAX_FRAME_MS; ++count) {
+                seconds[count] = (time - previous) / 1000.0;
                 previous = time;
                 time += interval;
-                count = 1;
-                if (capped)
-                    take(std::true_type{});
-                else
-                    take(std::false_type{});
             }
             if (count > 0) {
                 at = last = previous;
@@ -393,7 +387,9 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
             }
         }
         for (; count < RUN && next <= limit; ++count) seconds[count] = pass();
-        const std::size_t taken = (*soleQuiet_)(seconds, count);
+        FrameRun run(seconds, count);
+        (*soleQuiet_)(run);
+        const std::size_t taken = run.taken_;
         if (taken < count) {
             // Up to the frame it left, passed again.
             at = now, next = frame, last = lastFrame_, lag = frameLag_;

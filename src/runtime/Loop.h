@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -82,13 +83,62 @@ public:
     // Frame listeners get the seconds elapsed since the previous frame, at most MAX_FRAME_MS,
     // times the time scale.
     SlotId addFrameListener(FrameListener fn);
+    // The frames of a run, in order, each as the seconds it passes on (as a frame listener's call
+    // gets them).
+    class FrameRun {
+    public:
+        // Offers each frame left to take() in order while it takes them (returns true); the first
+        // one it leaves ends the run. Returns how many frames were taken in all.
+        template <class Take>
+        std::size_t takeWhile(Take&& take) {
+            if (left_) return taken_;
+            std::size_t taken = taken_;
+            if (stepped_) {
+                const double interval = interval_, limit = limit_;
+                double previous = previous_, time = time_;
+                for (; time <= limit; ++taken) {
+                    assert(time - previous <= MAX_FRAME_MS);
+                    if (!take((time - previous) / 1000.0)) {
+                        left_ = true;
+                        break;
+                    }
+                    previous = time;
+                    time += interval;
+                }
+                previous_ = previous;
+                time_ = time;
+            } else {
+                for (; taken < count_; ++taken)
+                    if (!take(seconds_[taken])) {
+                        left_ = true;
+                        break;
+                    }
+            }
+            taken_ = taken;
+            return taken;
+        }
+
+    private:
+        friend class Loop;
+        FrameRun(const double* seconds, std::size_t count) : seconds_(seconds), count_(count) {}
+        // Frames at `time`, `time + interval`, ... up to `limit`, each after the one before by at
+        // most MAX_FRAME_MS, the first after `previous`.
+        FrameRun(double previous, double time, double interval, double limit)
+            : previous_(previous), time_(time), interval_(interval), limit_(limit), stepped_(true) {}
+        const double* seconds_ = nullptr;
+        std::size_t count_ = 0;
+        // Stepped: the time of the last frame taken (else the one before the run) and of the next.
+        double previous_ = 0, time_ = 0, interval_ = 0, limit_ = 0;
+        std::size_t taken_ = 0;
+        bool stepped_ = false;
+        bool left_ = false;
+    };
     // What a listener does with a run of frames when it only keeps count of them: it takes them
     // in order while they change nothing but its own state (it sets no timer, queues nothing,
-    // dispatches nothing, asks the loop nothing and throws nothing), as its calls would, and
-    // returns how many it took. The first frame it leaves is dispatched as any other. While such
-    // a listener is the only one, the virtual loop hands it the frames that come before the next
-    // timer as one run.
-    using QuietFrames = std::function<std::size_t(const double* elapsedSeconds, std::size_t count)>;
+    // dispatches nothing, asks the loop nothing and throws nothing), as its calls would. The first
+    // frame it leaves is dispatched as any other. While such a listener is the only one, the
+    // virtual loop hands it the frames that come before the next timer as one run.
+    using QuietFrames = std::function<void(FrameRun& frames)>;
     SlotId addFrameListener(FrameListener fn, QuietFrames quiet);
     void removeFrameListener(SlotId id);
     // The clock of animations, in ms: what the frames so far have passed on, and what the next

@@ -520,10 +520,11 @@ std::string bits(double v) {
 
 // Frames and timers on a virtual loop, as one frame listener and the timers see them: each frame's
 // seconds bit for bit, each timer's and tick's time, frame time and place among the frames. The
-// listener sets a timer and queues a tick at every 20th frame; with `runs`, it also takes the
-// frames it is handed in runs, up to each of those, which its call gets.
+// listener sets a timer and queues a tick at every 20th frame; with `runs`, it is also handed
+// frames in runs, and unless it `takes` none of them, it takes them up to each of those, which its
+// call gets.
 struct FramePlay {
-    explicit FramePlay(bool runs) {
+    explicit FramePlay(bool runs, bool takes = true) {
         rt::VirtualLoop loop;
         loop.setFrameInterval(1000.0 / 60);
         const auto at = [&](const std::string& what) {
@@ -536,10 +537,14 @@ struct FramePlay {
             loop.setTimeout(7, [&] { at("u"); });
             loop.nextTick([&] { at("k"); });
         };
-        const auto run = [&](const double* seconds, std::size_t count) {
-            std::size_t i = 0;
-            for (; i < count && (frames + 1) % 20 != 0; ++i, ++frames, ++inRuns) log.push_back(bits(seconds[i]));
-            return i;
+        const auto run = [&](rt::Loop::FrameRun& run) {
+            if (!takes) return;
+            run.takeWhile([&](double seconds) {
+                if ((frames + 1) % 20 == 0) return false;
+                log.push_back(bits(seconds));
+                ++frames, ++inRuns;
+                return true;
+            });
         };
         if (runs)
             loop.addFrameListener(call, run);
@@ -584,12 +589,16 @@ struct FramePlay {
 }  // namespace
 
 TEST(VirtualLoop, FramesTakenInRunsPassAsTheListenersCallsWouldInTheSameOrderWithTimers) {
-    const FramePlay calls(false), runs(true);
-    EXPECT_EQ(runs.log, calls.log);
-    EXPECT_EQ(runs.frames, calls.frames);
-    EXPECT_EQ(runs.called, calls.called);
-    EXPECT_GT(runs.called, 3u);
-    EXPECT_GT(runs.inRuns, runs.frames / 2) << "the runs were not used";
+    const FramePlay calls(false);
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "taken in runs" : "runs left");
+        const FramePlay runs(true, takes);
+        EXPECT_EQ(runs.log, calls.log);
+        EXPECT_EQ(runs.frames, calls.frames);
+        EXPECT_EQ(runs.called, calls.called);
+        EXPECT_GT(runs.called, 3u);
+        if (takes) EXPECT_GT(runs.inRuns, runs.frames / 2) << "the runs were not used";
+    }
 }
 
 TEST(VirtualLoop, FramesGoInRunsOnlyToAListenerThatIsAlone) {
@@ -597,9 +606,8 @@ TEST(VirtualLoop, FramesGoInRunsOnlyToAListenerThatIsAlone) {
     loop.setFrameInterval(10);
     std::string order;
     const auto quiet = loop.addFrameListener([&](double) { order += "q"; },
-                                             [&](const double*, std::size_t count) {
-                                                 order += "r" + std::to_string(count);
-                                                 return count;
+                                             [&](rt::Loop::FrameRun& run) {
+                                                 order += "r" + std::to_string(run.takeWhile([](double) { return true; }));
                                              });
     const auto other = loop.addFrameListener([&](double) { order += "o"; });
     loop.advance(30);

@@ -68,8 +68,11 @@ void HeadlessGameRunner::begin() {
         [weak, this](double seconds) {
             if (!weak.expired()) frame(seconds);
         },
-        [weak, this](const double* seconds, std::size_t count) {
-            return weak.expired() ? count : quietFrames(seconds, count);
+        [weak, this](rt::Loop::FrameRun& frames) {
+            if (weak.expired())
+                frames.takeWhile([](double) { return true; });
+            else
+                quietFrames(frames);
         });
     say("begin");
     gridRunner->start();
@@ -85,27 +88,33 @@ void HeadlessGameRunner::frame(double elapsedSeconds) {
     if (over) frameOverTime();
 }
 
-std::size_t HeadlessGameRunner::quietFrames(const double* elapsedSeconds, std::size_t count) {
-    if (!_running) return count;
+void HeadlessGameRunner::quietFrames(rt::Loop::FrameRun& frames) {
+    if (!_running) {
+        frames.takeWhile([](double) { return true; });
+        return;
+    }
     double passed = _game->timePassed;
-    std::size_t i = 0;
     if (_timeOver || !_timeLimited) {
         // No frame ends the level: the frames are only summed.
-        for (; i < count; ++i) passed += elapsedSeconds[i];
+        frames.takeWhile([&passed](double seconds) {
+            passed += seconds;
+            return true;
+        });
         assert(_timeOver || !_game->hasTimeLimit());
     } else {
         const double end = _timeLimit + _game->timeAdded;
         // As frame() compares, up to the frame that ends the level.
-        for (; i < count && !(passed + elapsedSeconds[i] >= end); ++i) {
-            passed += elapsedSeconds[i];
+        frames.takeWhile([&](double seconds) {
+            if (passed + seconds >= end) return false;
+            passed += seconds;
 #ifndef NDEBUG
             _game->timePassed = passed;
             assert(!_game->isTimeOver());
 #endif
-        }
+            return true;
+        });
     }
     _game->timePassed = passed;
-    return i;
 }
 
 void HeadlessGameRunner::frameOverTime() {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "lib/promise/Deferred.h"
+#include "runtime/Loop.h"
 #include "runtime/Signal.h"
 #include "tesselgrove/controller/CGridRunner.h"
 #include "tesselgrove/controller/CGridRunnerHost.h"
@@ -65,9 +66,9 @@ public:
     // One frame of the level clock. The first frame past the time limit ends the level, at once on
     // the player's turn, else at the hand-back of the running resolution; later frames never again.
     void frame(double elapsedSeconds);
-    // Frames in a row, as frame() each, while they only add to the time passed; returns how many
-    // it took (the first it leaves ends the level).
-    std::size_t quietFrames(const double* elapsedSeconds, std::size_t count);
+    // Frames in a row, as frame() each, while they only add to the time passed (the first it
+    // leaves ends the level).
+    void quietFrames(rt::Loop::FrameRun& frames);
 
     // ---- The player's side -------------------------------------------------------------------------
     bool hasTurn() const { return _turn; }
