@@ -81,6 +81,7 @@ void GameCB::respawnGem(const GemPtr& gem, bool playerMove, bool bombs) {
         power = pseudoRandom->pseudoRandomInt(0, 1) == 0 ? V::POWER_COL : V::POWER_ROW;
     putBack(gem, gem->gridX, gem->gridY, gem->type, power);
     gem->triggerNext = true;
+    ++triggersNextGiven;
 }
 
 bool GameCB::isChainableType(std::string_view type) const {

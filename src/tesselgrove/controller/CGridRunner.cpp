@@ -350,13 +350,19 @@ void CGridRunner::process() {
             gem.triggerNext = false;
         }
     };
-    if (hasDroppers())
+    // Only a rule book's count tells of a gem to promote: without one, none is walked.
+    const bool given = _game->triggersNextGiven != 0;
+    _game->triggersNextGiven = 0;
+    if (hasDroppers()) {
         for (const auto& gem : _grid->gems) {
             promote(*gem);
             if (_grid->isDropper(gem->gridX, gem->gridY) && gem->isDroppable()) gem->triggeredSpecial = true;
         }
-    else
+    } else if (given) {
         for (const auto& gem : _grid->gems) promote(*gem);
+    } else {
+        assert(std::none_of(_grid->gems.begin(), _grid->gems.end(), [](const GemPtr& g) { return g->triggerNext; }));
+    }
     if (findTriggeredGems() > 0)
         killFound();
     else

@@ -129,6 +129,18 @@ TEST_F(RunnerFixture, SwappingTwoPowersResolvesAndCostsAMove) {
     EXPECT_TRUE(grid().specialGems().empty());
 }
 
+// The bomb swapped with a powered red gem strikes every red gem, which comes back with a line
+// power that the next match pass fires.
+TEST_F(RunnerFixture, GemsABombBringsBackPoweredFireInTheNextPass) {
+    build({backgroundWith({{4, 4, '*'}, {5, 4, '|'}, {0, 8, 'r'}, {3, 7, 'r'}, {7, 8, 'r'}, {8, 2, 'r'}})});
+    play();
+    ASSERT_TRUE(runner->slide(4, 4, 0, 1));
+    settle();
+    EXPECT_EQ(grid().nbType("red"), 0u) << pictureText(grid());
+    EXPECT_TRUE(grid().specialGems().empty()) << pictureText(grid());
+    for (const auto& gem : grid().gems) EXPECT_FALSE(gem->triggerNext);
+}
+
 TEST_F(RunnerFixture, SlidesTowardsTheEdgeAHoleOrALockedGemAreRefused) {
     auto rows = backgroundWith({{2, 2, '#'}, {6, 6, 'x'}});
     build({rows});

@@ -313,6 +313,9 @@ public:
     virtual bool canRespawnGemAsPower(const Gem& gem, bool playerMove = false) const;
     // Turns a dead gem back into a bomb (bombs) or a powered gem in place.
     virtual void respawnGem(const GemPtr& gem, bool playerMove = false, bool bombs = true);
+    // A rule book that sets a gem's triggerNext counts it here; the grid runner's next match pass
+    // takes the count with the marks.
+    std::uint32_t triggersNextGiven = 0;
     virtual bool canTransformGem(const Gem& gem, bool playerMove = false) const;
     virtual GemPtr tranformGem(const GemPtr& gem, bool playerMove = false);
 
