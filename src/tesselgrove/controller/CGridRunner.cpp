@@ -537,26 +537,21 @@ void CGridRunner::runDelayed(std::uint32_t slot) {
     const auto self = shared_from_this();  // the step may let the runner's last owner go
     // Taken out of its slot first: the step may set steps of its own, which may move the slots.
     Delayed& waiting = _delayed[slot];
-    const auto run = waiting.run;
-    alignas(void*) unsigned char bytes[sizeof waiting.bytes];
-    Step step;
-    if (run)
-        std::memcpy(bytes, waiting.bytes, sizeof bytes);
-    else
-        step = std::move(waiting.step);
-    waiting.run = nullptr;
-    waiting.step = nullptr;
     _freeDelayed.push_back(slot);
     // Asked without a reference: nothing runs between the check and the call.
     assert(_cgameRunner.expired() || _cgameRunner.lock().get() == _host);
-    if (_cgameRunner.expired() || !_host->running()) {
-        log()->info("delay: not running");
-        return;
+    const bool running = !_cgameRunner.expired() && _host->running();
+    const auto dropped = [] { log()->info("delay: not running"); };
+    if (const auto run = waiting.run) {
+        alignas(void*) unsigned char bytes[sizeof waiting.bytes];
+        std::memcpy(bytes, waiting.bytes, sizeof bytes);
+        waiting.run = nullptr;
+        running ? run(bytes) : dropped();
+    } else {
+        const Step step = std::move(waiting.step);
+        waiting.step = nullptr;
+        running ? step() : dropped();
     }
-    if (run)
-        run(bytes);
-    else
-        step();
 }
 
 }  // namespace tesselgrove
