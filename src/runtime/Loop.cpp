@@ -451,10 +451,12 @@ void VirtualLoop::advance(double ms) {
     for (;;) {
         const double due = nextDue();
         double frame = frameInterval_ > 0 ? nextFrame_ : std::numeric_limits<double>::infinity();
-        // Frames before the next timer that the only listener takes by itself pass as one run.
+        // Frames before the next timer that the only listener takes by itself pass as one run. It
+        // sets no timer: when it took them all, the next is the timer, or a frame after the target.
         if (frame <= due && frame <= target && !hasWorkDue(now_)) {
-            if (passQuietFrames(now_, nextFrame_, frameInterval_, std::min(due, target))) continue;
+            passQuietFrames(now_, nextFrame_, frameInterval_, std::min(due, target));
             frame = nextFrame_;
+            assert(due == nextDue());
         }
         const double next = std::min(due, frame);
         if (next > target) break;
