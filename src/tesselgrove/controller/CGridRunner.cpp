@@ -237,10 +237,11 @@ void CGridRunner::doSlide(const std::shared_ptr<MoveSlide>& slide) {
     beginResolution();
     _slide = slide;
     _endMovePending = true;
-    _targetGem = getTargetGem(*slide);
-    _swappedGem = getSwappedGem(*slide);
     const double swap = _game->timeSet->gameSwap;
+    // Without a swap time the move completes at once, and takes its gems from the slide itself.
     if (swap > 0) {
+        _targetGem = getTargetGem(*slide);
+        _swappedGem = getSwappedGem(*slide);
         const std::int32_t direction = slide->distance < 0 ? -1 : 1;
         const double time = (1 - std::fabs(std::clamp(slide->distance, -1.0, 1.0))) * (slide->dragTime() + swap);
         _grid->signalSwapComplete.dispatch(_targetGem, _swappedGem, direction, time);
