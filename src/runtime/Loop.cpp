@@ -337,7 +337,7 @@ void Loop::removeFrameListener(SlotId id) {
     findSoleQuiet();
 }
 
-bool Loop::passQuietFrames(double& now, double& frame, double interval, double limit) {
+[[gnu::always_inline]] inline bool Loop::passQuietFrames(double& now, double& frame, double interval, double limit) {
     // Each listener with a run is one of the frame listeners.
     assert((soleQuiet_ != nullptr) == (quiet_.size() == 1 && frame_.numListeners() == 1));
     if (!soleQuiet_) return false;
@@ -358,6 +358,11 @@ bool Loop::passQuietFrames(double& now, double& frame, double interval, double l
         }
         return !(run.time_ <= limit);
     }
+    return passQuietFramesInParts(now, frame, interval, limit);
+}
+
+bool Loop::passQuietFramesInParts(double& now, double& frame, double interval, double limit) {
+    const double scale = timeScale_;
     constexpr std::size_t RUN = 64;  // frames handed over at once
     double seconds[RUN];
     while (frame <= limit) {

@@ -182,6 +182,9 @@ protected:
     // listener's run while it takes them, moving `now` and `frame` on as each of them would.
     // Returns false when it left one (which `frame` then names), or has no run to take them.
     bool passQuietFrames(double& now, double& frame, double interval, double limit);
+    // passQuietFrames for frames that are not all of one plain run: worked out as passFrame does,
+    // handed over in parts.
+    bool passQuietFramesInParts(double& now, double& frame, double interval, double limit);
     // The time of the previous frame (0 before the first).
     double lastFrame() const { return lastFrame_; }
 
