@@ -95,10 +95,8 @@ CGridRunner::~CGridRunner() {
     free.list.push_back(_presence);
 }
 
-std::shared_ptr<CGridRunnerHost> CGridRunner::host() const {
-    auto h = _cgameRunner.lock();
-    if (!h) throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("CGridRunner: the game runner is gone")));
-    return h;
+void CGridRunner::hostGone() {
+    throw rt::Thrown(rt::Value(std::make_shared<rt::Error>("CGridRunner: the game runner is gone")));
 }
 
 bool CGridRunner::levelComplete() const { return _game->levelComplete(); }

@@ -507,7 +507,13 @@ protected:
     static const std::array<std::array<std::int32_t, 2>, 2> dropGemsDiagRight;
 
 private:
-    std::shared_ptr<CGridRunnerHost> host() const;
+    std::shared_ptr<CGridRunnerHost> host() const {
+        auto h = _cgameRunner.lock();
+        if (!h) [[unlikely]]
+            hostGone();
+        return h;
+    }
+    [[noreturn]] static void hostGone();
     // The waits of a kill step (gameDie) and of its effect step (gameDieProcess), by the kind of the
     // step: default, bomb, zone (DIE_STEPS). Read from the game's time set once while it stays the
     // same table (a time set is immutable once built; a debug build checks it at every use).
