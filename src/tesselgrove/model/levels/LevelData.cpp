@@ -60,7 +60,7 @@ private:
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
         if (!holds(p)) {
-            ::operator delete(p, bytes, std::align_val_t(align));
+            ::operator delete(p, std::align_val_t(align));
             return;
         }
         poison(p, bytes);
