@@ -15,8 +15,7 @@
 namespace rt {
 
 namespace {
-Loop* g_current = nullptr;
-// Guards g_current against other threads' post() and every loop's posted_.
+// Guards the current loop against other threads' post() and every loop's posted_.
 std::mutex g_postMutex;
 // Every living loop: a loop's predecessor is always one of them.
 std::vector<Loop*>& liveLoops() {
@@ -58,10 +57,10 @@ double localTime(int year, int month, int day, int hours, int minutes, int secon
 
 // ---- Loop -----------------------------------------------------------------
 
-Loop::Loop() : previous_(g_current) {
+Loop::Loop() : previous_(current_) {
     liveLoops().push_back(this);
     std::lock_guard<std::mutex> lock(g_postMutex);
-    g_current = this;
+    current_ = this;
 }
 
 Loop::~Loop() {
@@ -70,22 +69,17 @@ Loop::~Loop() {
     for (Loop* loop : liveLoops())
         if (loop->previous_ == this) loop->previous_ = previous_;
     std::lock_guard<std::mutex> lock(g_postMutex);
-    if (g_current == this) g_current = previous_;
+    if (current_ == this) current_ = previous_;
 }
 
-Loop& Loop::current() {
-    if (!g_current) {
-        std::cerr << "rt::Loop::current() called with no loop set\n";
-        std::abort();
-    }
-    return *g_current;
+void Loop::noCurrent() {
+    std::cerr << "rt::Loop::current() called with no loop set\n";
+    std::abort();
 }
-
-bool Loop::hasCurrent() { return g_current != nullptr; }
 
 void Loop::setCurrent(Loop* loop) {
     std::lock_guard<std::mutex> lock(g_postMutex);
-    g_current = loop;
+    current_ = loop;
 }
 
 namespace {
@@ -101,9 +95,14 @@ constexpr LaterThan laterThan;
 }  // namespace
 
 [[gnu::always_inline]] inline void Loop::schedule(double due, std::uint32_t slot) {
-    timerAt(slot).seq = seq_;
-    queue_.push_back(Due{due, seq_++, slot});
-    std::push_heap(queue_.begin(), queue_.end(), laterThan);
+    const std::uint64_t seq = nextSerial_++;
+    timerAt(slot).seq = seq;
+    push(Due{due, seq, nullptr, nullptr, slot});
+}
+
+[[gnu::always_inline]] inline void Loop::push(const Due& due) {
+    queue_.push_back(due);
+    if (queue_.size() > 1) std::push_heap(queue_.begin(), queue_.end(), laterThan);
 }
 
 [[gnu::always_inline]] inline std::uint32_t Loop::takeSlot() {
@@ -114,7 +113,7 @@ constexpr LaterThan laterThan;
 }
 
 std::uint32_t Loop::newSlot() {
-    if (slots_.size() >= (std::size_t{1} << SLOT_BITS)) throw std::length_error("Loop: too many timers");
+    if (slots_.size() >= CALL_SLOT) throw std::length_error("Loop: too many timers");
     slots_.push_back(std::make_unique<Timer>());
     return static_cast<std::uint32_t>(slots_.size() - 1);
 }
@@ -134,19 +133,26 @@ Loop::Timer* Loop::find(TimerId id) {
     return id != 0 && slot < slots_.size() && timerAt(slot).id == id ? &timerAt(slot) : nullptr;
 }
 
+std::size_t Loop::findCall(TimerId id) const {
+    if (slotOf(id) != CALL_SLOT) return queue_.size();
+    const std::uint64_t serial = id >> SLOT_BITS;
+    return static_cast<std::size_t>(
+        std::find_if(queue_.begin(), queue_.end(), [serial](const Due& due) { return due.call && due.seq == serial; }) -
+        queue_.begin());
+}
+
 const Loop::Timer* Loop::find(TimerId id) const { return const_cast<Loop*>(this)->find(id); }
 
 [[gnu::always_inline]] inline void Loop::freeSlot(std::uint32_t slot) {
     Timer& timer = timerAt(slot);
     timer.fn = nullptr;  // what the callback holds goes now
-    timer.call = nullptr;
     timer.id = 0;
     timer.running = false;
     freeSlots_.push_back(slot);
 }
 
 inline void Loop::popFront() {
-    std::pop_heap(queue_.begin(), queue_.end(), laterThan);
+    if (queue_.size() > 1) std::pop_heap(queue_.begin(), queue_.end(), laterThan);
     queue_.pop_back();
     // Only when dropStale has something to do.
     if ((!queue_.empty() && isStale(queue_.front())) || (staleDue_ > 64 && staleDue_ * 2 > queue_.size()))
@@ -171,17 +177,11 @@ Loop::TimerId Loop::setTimeout(double ms, std::function<void()> fn) {
     return addTimer(std::move(fn), -1, now() + std::max(0.0, ms));
 }
 
-Loop::TimerId Loop::setTimeout(double ms, TimerCall fn, void* context, std::uint64_t arg) {
-    const double due = now() + std::max(0.0, ms);
-    const std::uint32_t slot = takeSlot();
-    Timer& timer = timerAt(slot);
-    timer.call = fn;
-    timer.context = context;
-    timer.arg = arg;
-    timer.interval = -1;
-    timer.id = (nextSerial_++ << SLOT_BITS) | slot;
-    schedule(due, slot);
-    return timer.id;
+// Flattened: the queue's steps inline, as for a timer set at every step of a game.
+[[gnu::flatten]] Loop::TimerId Loop::setTimeout(double ms, TimerCall fn, void* context, std::uint64_t arg) {
+    const std::uint64_t serial = nextSerial_++;
+    push(Due{now() + std::max(0.0, ms), serial, fn, context, arg});
+    return serial << SLOT_BITS | CALL_SLOT;
 }
 
 Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
@@ -190,6 +190,14 @@ Loop::TimerId Loop::setInterval(double ms, std::function<void()> fn) {
 }
 
 void Loop::clearTimer(TimerId id) {
+    if (const std::size_t call = findCall(id); call < queue_.size()) {
+        // Out of the queue at once: the heap is made again without it.
+        queue_[call] = queue_.back();
+        queue_.pop_back();
+        std::make_heap(queue_.begin(), queue_.end(), laterThan);
+        dropStale();
+        return;
+    }
     Timer* timer = find(id);
     if (!timer) return;
     const std::uint32_t slot = slotOf(id);
@@ -202,15 +210,15 @@ void Loop::clearTimer(TimerId id) {
     dropStale();
 }
 
-bool Loop::hasTimer(TimerId id) const { return find(id) != nullptr; }
+bool Loop::hasTimer(TimerId id) const { return find(id) != nullptr || findCall(id) < queue_.size(); }
 
 void Loop::nextTick(std::function<void()> fn) { ticks_.push_back(std::move(fn)); }
 
 void Loop::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(g_postMutex);
-    if (!g_current) return;
-    g_current->posted_.push_back(std::move(fn));
-    g_current->hasPosted_.store(true, std::memory_order_release);
+    if (!current_) return;
+    current_->posted_.push_back(std::move(fn));
+    current_->hasPosted_.store(true, std::memory_order_release);
 }
 
 void Loop::reportUncaught(const Value& thrown) {
@@ -258,24 +266,22 @@ bool Loop::runQueuedTicks() {
 bool Loop::runTimersUntil(double time, std::size_t limit) {
     std::size_t runs = 0;
     for (; runs < limit && !queue_.empty() && queue_.front().time <= time; ++runs) {
-        const std::uint32_t slot = queue_.front().slot;
+        const Due front = queue_.front();
         popFront();
-        Timer& timer = timerAt(slot);
-        if (timer.interval >= 0) {
-            schedule(now() + std::max(timer.interval, 0.001), slot);
-            runInterval(slot);
-            continue;
-        }
-        if (const TimerCall call = timer.call) {
-            void* const context = timer.context;
-            const std::uint64_t arg = timer.arg;
-            freeSlot(slot);
+        if (front.call) {
             try {
-                call(context, arg);
+                front.call(front.context, front.arg);
             } catch (...) {
                 reportUncaught(valueOfException(std::current_exception()));
             }
             runTicks();
+            continue;
+        }
+        const auto slot = static_cast<std::uint32_t>(front.arg);
+        Timer& timer = timerAt(slot);
+        if (timer.interval >= 0) {
+            schedule(now() + std::max(timer.interval, 0.001), slot);
+            runInterval(slot);
             continue;
         }
         const std::function<void()> fn = std::move(timer.fn);

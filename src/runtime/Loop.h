@@ -52,8 +52,11 @@ public:
     Loop& operator=(const Loop&) = delete;
 
     // The loop code runs on.
-    static Loop& current();
-    static bool hasCurrent();
+    static Loop& current() {
+        if (!current_) noCurrent();
+        return *current_;
+    }
+    static bool hasCurrent() { return current_ != nullptr; }
     static void setCurrent(Loop* loop);
 
     // Monotonic milliseconds since the program (or the virtual loop) started.
@@ -65,7 +68,8 @@ public:
     // Timers due at the same time run in creation order.
     TimerId setTimeout(double ms, std::function<void()> fn);
     // A one-shot timer that calls fn(context, arg), as setTimeout does its callback: for callers
-    // that set many timers, without a callback object of its own.
+    // that set many timers, without a callback object of its own. It is kept in the queue by
+    // itself, so clearing or asking after one walks the timers that are set.
     using TimerCall = void (*)(void* context, std::uint64_t arg);
     TimerId setTimeout(double ms, TimerCall fn, void* context, std::uint64_t arg);
     // A repeating timer, first due after `ms`.
@@ -124,11 +128,11 @@ public:
         // Frames at `time`, `time + interval`, ... up to `limit`, each after the one before by at
         // most MAX_FRAME_MS, the first after `previous`.
         FrameRun(double previous, double time, double interval, double limit)
-            : previous_(previous), time_(time), interval_(interval), limit_(limit), stepped_(true) {}
+            : previous_(previous), interval_(interval), time_(time), limit_(limit), stepped_(true) {}
         const double* seconds_ = nullptr;
         std::size_t count_ = 0;
         // Stepped: the time of the last frame taken (else the one before the run) and of the next.
-        double previous_ = 0, time_ = 0, interval_ = 0, limit_ = 0;
+        double previous_ = 0, interval_ = 0, time_ = 0, limit_ = 0;
         std::size_t taken_ = 0;
         bool stepped_ = false;
         bool left_ = false;
@@ -189,34 +193,39 @@ protected:
     double lastFrame() const { return lastFrame_; }
 
 private:
+    static inline Loop* current_ = nullptr;
+    [[noreturn]] static void noCurrent();
     // A timer lives in a slot, which keeps its place while the loop lives, so that a callback
     // runs where it is kept; finished timers' slots are taken again by new ones.
     struct Timer {
         std::function<void()> fn;
-        TimerCall call = nullptr;  // instead of fn
-        void* context = nullptr;
-        std::uint64_t arg = 0;
         double interval = -1;  // < 0: one-shot
         TimerId id = 0;  // 0: a free slot, or an interval cleared while its callback runs
         std::uint64_t seq = 0;  // of its entry in the queue
         bool running = false;  // an interval whose callback runs
     };
-    // An entry of the queue; one whose timer was cleared or is due again later is stale.
+    // An entry of the queue: a plain call with what it is called with, or the slot of a timer
+    // with a callback. One of those whose timer was cleared or is due again later is stale.
     struct Due {
         double time;
-        std::uint64_t seq;
-        std::uint32_t slot;
+        std::uint64_t seq;  // a serial: entries of one loop take them in the order they are made
+        TimerCall call;  // null: the timer of slot `arg`
+        void* context;
+        std::uint64_t arg;
     };
     // The slot number is the low part of an id, a serial unique across loops the high part, so a
-    // stale id, from this loop or an earlier one, never names another timer.
+    // stale id, from this loop or an earlier one, never names another timer. A plain call's id has
+    // the serial of its entry and the slot number no slot has.
     static constexpr unsigned SLOT_BITS = 24;
+    static constexpr std::uint32_t CALL_SLOT = (std::uint32_t{1} << SLOT_BITS) - 1;
     static inline TimerId nextSerial_ = 1;
     static std::uint32_t slotOf(TimerId id) {
         return static_cast<std::uint32_t>(id & ((TimerId{1} << SLOT_BITS) - 1));
     }
-    std::uint64_t seq_ = 0;
+    // The place in the queue of the plain call with this id, or the queue's size.
+    std::size_t findCall(TimerId id) const;
     // Timers by due time and creation order, as a heap with the earliest at the front. Entries of
-    // cleared timers are left in it; the front is never one of them.
+    // cleared timers with a callback are left in it; the front is never one of them.
     std::vector<Due> queue_;
     std::size_t staleDue_ = 0;
     std::vector<std::unique_ptr<Timer>> slots_;  // each timer on its own, so that none moves
@@ -248,9 +257,11 @@ private:
     Timer* find(TimerId id);
     const Timer* find(TimerId id) const;
     void schedule(double due, std::uint32_t slot);
+    void push(const Due& due);
     void freeSlot(std::uint32_t slot);
     bool isStale(const Due& due) const {
-        const Timer& timer = timerAt(due.slot);
+        if (due.call) return false;
+        const Timer& timer = timerAt(static_cast<std::uint32_t>(due.arg));
         return timer.seq != due.seq || timer.id == 0;
     }
     void popFront();

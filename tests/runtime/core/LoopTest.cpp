@@ -441,6 +441,29 @@ TEST(VirtualLoop, PlainCallTimersKeepTheOrderTheCancellingAndTheErrorsOfCallback
     EXPECT_FALSE(loop.hasTimer(at.self));
 }
 
+TEST(VirtualLoop, APlainCallClearedAheadOfAClearedCallbackLeavesNeitherToRun) {
+    // The plain call is taken out of the queue at once, the callback's entry stays behind it: the
+    // one after them must be the next to run, whichever of the two is cleared first.
+    for (const bool callFirst : {false, true}) {
+        SCOPED_TRACE(callFirst ? "plain call cleared first" : "callback cleared first");
+        rt::VirtualLoop loop;
+        std::vector<std::string> log;
+        loop.uncaughtError.add([&](const rt::Value& v) { log.push_back(v.toString()); });
+        const auto call = loop.setTimeout(5, [](void* to, std::uint64_t) {
+            static_cast<std::vector<std::string>*>(to)->push_back("call");
+        }, &log, 0);
+        const auto callback = loop.setTimeout(10, [&] { log.push_back("callback"); });
+        loop.setTimeout(15, [&] { log.push_back("last"); });
+        if (callFirst) loop.clearTimer(call);
+        loop.clearTimer(callback);
+        if (!callFirst) loop.clearTimer(call);
+        EXPECT_FALSE(loop.hasTimer(call));
+        EXPECT_FALSE(loop.hasTimer(callback));
+        loop.advance(20);
+        EXPECT_EQ(log, (std::vector<std::string>{"last"}));
+    }
+}
+
 TEST(Random, RestoringTheDeviceSeededSourceGivesBackTheSameOne) {
     rt::setRandom(nullptr);
     rt::Random* const own = &rt::random();
@@ -452,62 +475,89 @@ TEST(Random, RestoringTheDeviceSeededSourceGivesBackTheSameOne) {
 
 TEST(VirtualLoop, ManyTimersSetAndClearedRunAtTheirDueTimesInDueAndCreationOrder) {
     // Timers at drawn due times (with ties), most of them cleared before they run, some by the
-    // callback of an earlier one; what runs is checked against a plain sorted list.
-    std::mt19937 draw(7);
-    rt::VirtualLoop loop;
-    struct Planned {
-        double due;
-        std::size_t clears;  // the timer this one clears when it runs
-        bool cleared = false;
-    };
-    std::vector<Planned> plan;
-    std::vector<rt::Loop::TimerId> ids;
-    std::vector<std::pair<double, std::size_t>> ran;
-    constexpr std::size_t COUNT = 600;
-    for (std::size_t i = 0; i < COUNT; ++i) {
-        plan.push_back({static_cast<double>(draw() % 50), draw() % COUNT});
-        ids.push_back(loop.setTimeout(plan[i].due, [&, i] {
-            ran.emplace_back(loop.now(), i);
-            loop.clearTimer(ids[plan[i].clears]);
-        }));
-    }
-    for (std::size_t i = 0; i < COUNT; ++i)
-        if (draw() % 3 != 0) {
-            plan[i].cleared = true;
-            loop.clearTimer(ids[i]);
+    // callback of an earlier one; what runs is checked against a plain sorted list. Once with
+    // callbacks only, once with every other timer a plain call.
+    for (const bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "callbacks and plain calls" : "callbacks");
+        std::mt19937 draw(7);
+        rt::VirtualLoop loop;
+        struct Planned {
+            double due;
+            std::size_t clears;  // the timer this one clears when it runs
+            bool cleared = false;
+        };
+        struct Play {
+            rt::VirtualLoop& loop;
+            std::vector<Planned> plan;
+            std::vector<rt::Loop::TimerId> ids;
+            std::vector<std::pair<double, std::size_t>> ran;
+            void run(std::size_t i) {
+                ran.emplace_back(loop.now(), i);
+                loop.clearTimer(ids[plan[i].clears]);
+            }
+            static void call(void* play, std::uint64_t i) { static_cast<Play*>(play)->run(i); }
+        } play{loop, {}, {}, {}};
+        auto& [_, plan, ids, ran] = play;
+        std::vector<std::string> reported;  // none: a cleared timer's entry never runs
+        loop.uncaughtError.add([&](const rt::Value& v) { reported.push_back(v.toString()); });
+        constexpr std::size_t COUNT = 600;
+        for (std::size_t i = 0; i < COUNT; ++i) {
+            plan.push_back({static_cast<double>(draw() % 50), draw() % COUNT});
+            ids.push_back(mixed && i % 2 == 1 ? loop.setTimeout(plan[i].due, &Play::call, &play, i)
+                                              : loop.setTimeout(plan[i].due, [&play, i] { play.run(i); }));
         }
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < COUNT; ++i) {
-        EXPECT_EQ(loop.hasTimer(ids[i]), !plan[i].cleared);
-        if (!plan[i].cleared) order.push_back(i);
+        for (std::size_t i = 0; i < COUNT; ++i)
+            if (draw() % 3 != 0) {
+                plan[i].cleared = true;
+                loop.clearTimer(ids[i]);
+            }
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < COUNT; ++i) {
+            EXPECT_EQ(loop.hasTimer(ids[i]), !plan[i].cleared);
+            if (!plan[i].cleared) order.push_back(i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return plan[a].due < plan[b].due; });
+        std::vector<std::pair<double, std::size_t>> expected;
+        for (std::size_t i : order) {
+            if (plan[i].cleared) continue;
+            expected.emplace_back(plan[i].due, i);
+            plan[plan[i].clears].cleared = true;
+        }
+        loop.advance(100);
+        EXPECT_EQ(ran, expected);
+        EXPECT_TRUE(reported.empty()) << reported.front();
+        for (const auto id : ids) EXPECT_FALSE(loop.hasTimer(id));
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return plan[a].due < plan[b].due; });
-    std::vector<std::pair<double, std::size_t>> expected;
-    for (std::size_t i : order) {
-        if (plan[i].cleared) continue;
-        expected.emplace_back(plan[i].due, i);
-        plan[plan[i].clears].cleared = true;
-    }
-    loop.advance(100);
-    EXPECT_EQ(ran, expected);
-    for (const auto id : ids) EXPECT_FALSE(loop.hasTimer(id));
 }
 
 TEST(VirtualLoop, AnIdOfAnEarlierLoopNamesNoTimerOfALaterOne) {
-    rt::Loop::TimerId old = 0;
-    {
-        rt::VirtualLoop first;
-        old = first.setTimeout(5, [] {});
-    }
-    rt::VirtualLoop second;
-    bool ran = false;
-    const auto id = second.setTimeout(5, [&] { ran = true; });
-    EXPECT_NE(id, old);
-    EXPECT_FALSE(second.hasTimer(old));
-    second.clearTimer(old);
-    second.advance(5);
-    EXPECT_TRUE(ran);
+    // Each kind of timer against each kind: a callback's or a plain call's id.
+    const auto set = [](rt::Loop& loop, bool call, bool& ran) {
+        return call ? loop.setTimeout(5, [](void* flag, std::uint64_t) { *static_cast<bool*>(flag) = true; }, &ran, 0)
+                    : loop.setTimeout(5, [&ran] { ran = true; });
+    };
+    for (const bool oldCall : {false, true})
+        for (const bool newCall : {false, true}) {
+            SCOPED_TRACE(std::string(oldCall ? "plain call" : "callback") + " then " +
+                         (newCall ? "plain call" : "callback"));
+            rt::Loop::TimerId old = 0;
+            bool oldRan = false;
+            {
+                rt::VirtualLoop first;
+                old = set(first, oldCall, oldRan);
+            }
+            rt::VirtualLoop second;
+            bool ran = false;
+            const auto id = set(second, newCall, ran);
+            EXPECT_NE(id, old);
+            EXPECT_FALSE(second.hasTimer(old));
+            second.clearTimer(old);
+            EXPECT_TRUE(second.hasTimer(id));
+            second.advance(5);
+            EXPECT_TRUE(ran);
+            EXPECT_FALSE(oldRan);
+        }
 }
 
 namespace {
