@@ -174,8 +174,8 @@ void BM_SlideWithCascades(benchmark::State& state) {
         state.PauseTiming();
         bot::Bot::Slide slide{};
         bool found = false;
-        for (const auto& m : level.runner->gridRunner->getPotentialMoves())
-            if ((found = bot::Bot::slideOf(*m, slide))) break;
+        for (const auto& m : level.runner->gridRunner->searchPotentialMoves())
+            if ((found = bot::Bot::slideOf(m, slide))) break;
         state.ResumeTiming();
         if (!found || !level.runner->slide(slide.x, slide.y, slide.axis, slide.distance)) {
             state.SkipWithError("no move on the board");
@@ -236,7 +236,7 @@ void BM_GetPotentialMoves(benchmark::State& state) {
     Level level(2);
     std::size_t found = 0;
     for (auto _ : state) {
-        auto moves = level.runner->gridRunner->getPotentialMoves();
+        auto moves = level.runner->gridRunner->searchPotentialMoves();
         found = moves.size();
         benchmark::DoNotOptimize(moves);
     }

@@ -160,13 +160,15 @@ class SlideOfTest : public ::testing::TestWithParam<SlideCase> {};
 
 TEST_P(SlideOfTest, SlidesTheFirstGemWhereTheOthersRunAwayFromIt) {
     const SlideCase& c = GetParam();
-    tesselgrove::PotentialMove move(c.isSpecial);
+    std::vector<std::shared_ptr<tesselgrove::Gem>> gems;
+    std::vector<tesselgrove::Gem*> at;
     for (const auto& [x, y] : c.gems) {
-        auto gem = std::make_shared<tesselgrove::Gem>();
+        auto gem = gems.emplace_back(std::make_shared<tesselgrove::Gem>());
         gem->gridX = x;
         gem->gridY = y;
-        move.gems.push_back(gem);
+        at.push_back(gem.get());
     }
+    const tesselgrove::PotentialMove move(c.isSpecial, at);
     bot::Bot::Slide slide{-1, -1, 7, 0};
     ASSERT_EQ(bot::Bot::slideOf(move, slide), c.found);
     if (!c.found) return;

@@ -211,12 +211,15 @@ void CGamePlayer::selectBooster(const std::shared_ptr<Booster>& booster) {
 
 // ---- The turn --------------------------------------------------------------------------------------
 
-void CGamePlayer::getNextMove(const PotentialMoves& potentialMoves) {
+void CGamePlayer::getNextMove(PotentialMoves potentialMoves) {
     log()->debug("getNextMove:", potentialMoves.size());
     if (!decidesTurn()) return;
 
     if (endsOnTime()) return;
-    showTutorialStep(potentialMoves);
+    // A step's rerun of the turn may search again before this hand-back ends: the list read on is
+    // the step's own then.
+    const std::shared_ptr<const KeptMoves> kept = showTutorialStep(potentialMoves);
+    if (kept) potentialMoves = *kept;
 
     if (_game->areMovesOver() && !_game->levelComplete()) {
         offerContinue();
@@ -234,42 +237,44 @@ void CGamePlayer::getNextMove(const PotentialMoves& potentialMoves) {
     CGameRunner::getNextMove(potentialMoves);
 }
 
-void CGamePlayer::showTutorialStep(const PotentialMoves& potentialMoves) {
-    if (!_tutorialCurrent.isNull() || !_tutorialSteps.isArray()) return;
+std::shared_ptr<const KeptMoves> CGamePlayer::showTutorialStep(PotentialMoves potentialMoves) {
+    if (!_tutorialCurrent.isNull() || !_tutorialSteps.isArray()) return nullptr;
     if (_tutorialStepIndex >= _tutorialSteps.size()) {
         _tutorialSteps = rt::Value::null();
         _tutorialCurrent = rt::Value::null();
-        return;
+        return nullptr;
     }
     _tutorialCurrent = _tutorialSteps[static_cast<std::size_t>(_tutorialStepIndex)];
     ++_tutorialStepIndex;
     // The overlay's skip text drops every step left, its continue button only this one.
     std::weak_ptr<CGameRunner> weak = weak_from_this();
-    auto leave = [weak, potentialMoves](bool all) {
+    auto kept = std::make_shared<const KeptMoves>(potentialMoves);
+    auto leave = [weak, kept](bool all) {
         auto self = std::static_pointer_cast<CGamePlayer>(weak.lock());
         if (!self) return;
         self->removeSuggestedMove();
         self->removeTutorialStep();
         if (all) self->_tutorialSteps = rt::Value::null();
-        self->rerunTurn(potentialMoves);
+        self->rerunTurn(*kept);
     };
     if (_vgame)
         _vgame->showLevelTutorial(
             _tutorialCurrent, [leave] { leave(true); }, [leave] { leave(false); });
     const rt::Value suggest = _tutorialCurrent.isObject() ? _tutorialCurrent.get("suggest") : rt::Value();
-    if (!suggest.isArray()) return;
+    if (!suggest.isArray()) return kept;
     std::vector<GemPtr> gems;
     for (std::size_t i = 0; i < suggest.size(); ++i) {
         const rt::Value cell = suggest[i];
         if (auto gem = _game->grid->getGem(coordinate(cell, 0), coordinate(cell, 1))) gems.push_back(gem);
     }
     _suggestedMove = std::move(gems);
+    return kept;
 }
 
 // Only when the base hands the turn over; a hint already set (a step's) is lit at once.
-void CGamePlayer::prepareSuggestedMove(const PotentialMoves& potentialMoves) {
+void CGamePlayer::prepareSuggestedMove(PotentialMoves potentialMoves) {
     const bool turnFollows = !potentialMoves.empty() && (_game->movesPlayed <= _maxMovesWithSpecialMoves ||
-                                                         !potentialMoves.back()->isSpecial);
+                                                         !potentialMoves.back().isSpecial);
     if (!turnFollows) return;
     if (_suggestedMove) {
         addSuggestedMove();
@@ -277,14 +282,14 @@ void CGamePlayer::prepareSuggestedMove(const PotentialMoves& potentialMoves) {
     }
     // Among the special moves at the head of the list when it starts with one.
     std::size_t count = potentialMoves.size();
-    if (potentialMoves.front()->isSpecial) {
+    if (potentialMoves.front().isSpecial) {
         std::size_t specials = 0;
-        while (specials < count && potentialMoves[specials]->isSpecial) ++specials;
+        while (specials < count && potentialMoves[specials].isSpecial) ++specials;
         count = specials;
     }
     const auto index = static_cast<std::size_t>(
         _game->pseudoRandom->pseudoRandomInt(0, static_cast<std::int32_t>(count) - 1));
-    _suggestedMove = potentialMoves[std::min(index, count - 1)]->gems;
+    _suggestedMove = sharedGems(potentialMoves[std::min(index, count - 1)]);
     double ms = _timeSet->gameSuggest * 1000;
     if (potentialMoves.size() == 1) ms *= SUGGEST_SINGLE_RATIO;
     clearSuggestedMoveTimeout();
@@ -297,7 +302,7 @@ void CGamePlayer::prepareSuggestedMove(const PotentialMoves& potentialMoves) {
     });
 }
 
-void CGamePlayer::rerunTurn(const PotentialMoves& potentialMoves) {
+void CGamePlayer::rerunTurn(PotentialMoves potentialMoves) {
     if (!canMove()) {
         log()->info("tutorial: the turn decision waits for the next hand-back");
         return;

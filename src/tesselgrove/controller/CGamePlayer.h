@@ -47,7 +47,7 @@ public:
     void doSlide(const std::shared_ptr<MoveSlide>& slide) override;
     void doTap(const MoveTap& tap) override;
     void consumeMove() override;
-    void getNextMove(const PotentialMoves& potentialMoves) override;
+    void getNextMove(PotentialMoves potentialMoves) override;
     lib::Promise continueBeforeGameOver(const std::string& reason) override;
     void selectBooster(const std::shared_ptr<Booster>& booster) override;
 
@@ -76,12 +76,13 @@ private:
     Point toCells(double x, double y) const;
     void stopTouches();
     void clearSuggestedMoveTimeout();
-    // The next tutorial step when none is shown, with its hint.
-    void showTutorialStep(const PotentialMoves& potentialMoves);
+    // The next tutorial step when none is shown, with its hint; the list it keeps for the turn it
+    // runs again (null without a step), which may come before the hand-back ends.
+    std::shared_ptr<const KeptMoves> showTutorialStep(PotentialMoves potentialMoves);
     // Picks the hint and starts the timer that lights it.
-    void prepareSuggestedMove(const PotentialMoves& potentialMoves);
+    void prepareSuggestedMove(PotentialMoves potentialMoves);
     // The turn again after a tutorial callback, only while the player has it.
-    void rerunTurn(const PotentialMoves& potentialMoves);
+    void rerunTurn(PotentialMoves potentialMoves);
 
     std::uint32_t _phase = PHASE_WAITING;
     Point _touchPoint;

@@ -196,7 +196,7 @@ bool CGameRunner::decidesTurn() const {
     return true;
 }
 
-void CGameRunner::getNextMove(const PotentialMoves& potentialMoves) {
+void CGameRunner::getNextMove(PotentialMoves potentialMoves) {
     if (!decidesTurn()) return;
     if (_game->levelComplete()) {
         end();
@@ -208,7 +208,7 @@ void CGameRunner::getNextMove(const PotentialMoves& potentialMoves) {
         return;
     }
     if (potentialMoves.empty() ||
-        (_game->movesPlayed > _maxMovesWithSpecialMoves && potentialMoves.back()->isSpecial)) {
+        (_game->movesPlayed > _maxMovesWithSpecialMoves && potentialMoves.back().isSpecial)) {
         _cgridRunner->unlockGrid();
         return;
     }

@@ -64,7 +64,7 @@ public:
     GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) override;
     GemPtr generateRandomGemType(const GemPtr& gem) override;
     // The turn decision.
-    void getNextMove(const PotentialMoves& potentialMoves) override;
+    void getNextMove(PotentialMoves potentialMoves) override;
     lib::Promise continueBeforeGameOver(const std::string& reason) override;
     void gameOver(const std::string& reason) override;
     void showMessage(const std::string& name) override;

@@ -483,7 +483,7 @@ void CGridRunner::getNextMove() {
     _resolving = false;
     _game->signalObjectiveChanged.dispatch();
     _drops = 0;
-    host()->getNextMove(getPotentialMoves());
+    host()->getNextMove(searchPotentialMoves());
 }
 
 void CGridRunner::handBackAfter(double seconds) {

@@ -33,7 +33,7 @@
 #include "tesselgrove/controller/CGridRunnerHost.h"
 #include "tesselgrove/model/GameVocabulary.h"
 #include "tesselgrove/model/Grid.h"
-#include "tesselgrove/model/moves/PotentialMoveStore.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
 
 namespace lib {
 class Log;
@@ -48,7 +48,6 @@ class GridCell;
 class MoveSlide;
 class MoveTap;
 class Multiplier;
-class PotentialMove;
 class TimeSet;
 
 class CGridRunner : public std::enable_shared_from_this<CGridRunner> {
@@ -275,8 +274,11 @@ protected:
 
 public:
     // ---- Hints and reshuffle -----------------------------------------------------------------------
-    // Special moves first (the last found first), then moves of three gems; empty when none.
-    PotentialMoves getPotentialMoves();
+    // Special moves first (the last found first), then moves of three gems; empty when none. The
+    // list is the runner's own, the one the hand-back gets: valid until the next search.
+    PotentialMoves searchPotentialMoves();
+    // The same list, kept by the caller through the board's changes and later searches.
+    KeptMoves getPotentialMoves();
     // Moves the shuffleable gems at random until a line stands (else marks a drawn kind to go), then
     // resolves the board.
     void shuffle();
@@ -426,7 +428,9 @@ protected:
     const CellPtr _noCell;
     std::shared_ptr<MoveSlide> _slide;
     std::unique_ptr<lib::ObjectPool<Gem>> _gemPool;
-    PotentialMoveStore _moveStore;  // the moves of the hint search's lists
+    // The hint search's lists, made again by every search: the moves, and its special moves first.
+    std::vector<PotentialMove> _moves;
+    std::vector<PotentialMove> _specialMoves;
     bool _endMovePending = false;
     GemPtr _targetGem;
     GemPtr _swappedGem;

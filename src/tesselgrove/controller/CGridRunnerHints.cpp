@@ -515,7 +515,7 @@ CGridRunner::RowBits CGridRunner::lineStartsByMark(RowBits& pairs) const {
     return starts;
 }
 
-CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
+CGridRunner::PotentialMoves CGridRunner::searchPotentialMoves() {
     static_assert(_directions.size() == PLACE_STEPS.size());
     static constexpr std::int32_t N = PLACE_STEPS[0], E = PLACE_STEPS[1], S = PLACE_STEPS[2], W = PLACE_STEPS[3];
     // Right after a match search of the board as it stands, its table is taken with the marks read.
@@ -534,13 +534,16 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     } else {
         readBoard(true);
     }
-    // The moves taken back keep their gems until the search hands them out again.
-    _moveStore.takeBack();
     const CellList& cells = _grid->cells;
-
-    // Room for the moves a board usually holds, without growing.
-    PotentialMoves specials, moves;
-    moves.reserve(4 * Grid::CELLS);
+    std::vector<PotentialMove>& specials = _specialMoves;
+    std::vector<PotentialMove>& moves = _moves;
+    specials.clear();
+    moves.clear();
+    // The gem of a place, the one the grid files at its cell.
+    const auto gemOfPlace = [this](const Place& place) {
+        assert(gemOf(place).get() == place.gem);
+        return place.gem;
+    };
 
     // A swap of two specials, or of a colour bomb with a gem that can be matched.
     const auto addSpecialPairs = [&](const Place& g) {
@@ -548,14 +551,14 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
             if (other->gem && !other->locked() &&
                 (((g.marks & other->marks) & Place::SPECIAL) || ((g.marks & Place::BOMB) && other->chainable()) ||
                  ((other->marks & Place::BOMB) && g.chainable())))
-                _moveStore.append(specials, true, {gemOf(g), gemOf(*other)});
+                specials.push_back(PotentialMove(true, {gemOfPlace(g), gemOfPlace(*other)}));
     };
 
     MoveRuns runs{};
     std::array<const Place*, 3> move{};
     const auto tryLine = [&](std::uint32_t line) {
         if (runs.read(line) && runs.find(move))
-            _moveStore.append(moves, false, {gemOf(*move[0]), gemOf(*move[1]), gemOf(*move[2])});
+            moves.push_back(PotentialMove(false, {gemOfPlace(*move[0]), gemOfPlace(*move[1]), gemOfPlace(*move[2])}));
     };
 
     // Only the cells where a line can start and those where a special move can are visited.
@@ -594,18 +597,17 @@ CGridRunner::PotentialMoves CGridRunner::getPotentialMoves() {
     }
 
     // The last special move found comes first.
-    if (!specials.empty())
-        moves.insert(moves.begin(), std::make_move_iterator(specials.rbegin()),
-                     std::make_move_iterator(specials.rend()));
+    if (!specials.empty()) moves.insert(moves.begin(), specials.rbegin(), specials.rend());
 
     // Reshuffling gave up: the player gets the turn (and the boosters) on the board as it is.
     if (_turnWithoutMoves) {
         _turnWithoutMoves = false;
-        if (moves.empty() || moves.back()->isSpecial) moves.push_back(_moveStore.make(false));
+        if (moves.empty() || moves.back().isSpecial) moves.emplace_back();
     }
-    _moveStore.letGo();
     return moves;
 }
+
+KeptMoves CGridRunner::getPotentialMoves() { return KeptMoves(searchPotentialMoves()); }
 
 void CGridRunner::unlockGrid() {
     // In a row: no other resolution (a move of the player's, a booster) began since the last one.

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "lib/promise/Promise.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
 
 namespace tesselgrove {
 
 class Game;
 class Gem;
 class GridCell;
-class PotentialMove;
 
 class CGridRunnerHost {
 public:
     using GemPtr = std::shared_ptr<Gem>;
-    using PotentialMoves = std::vector<std::shared_ptr<PotentialMove>>;
+    using PotentialMoves = tesselgrove::PotentialMoves;
 
     virtual ~CGridRunnerHost() = default;
 
@@ -33,8 +33,9 @@ public:
     virtual double addGemToScore(const GemPtr& gem) = 0;
     virtual GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) = 0;
     virtual GemPtr generateRandomGemType(const GemPtr& gem) = 0;
-    // The hand-back at the end of a resolution, with the moves the board allows.
-    virtual void getNextMove(const PotentialMoves& moves) = 0;
+    // The hand-back at the end of a resolution, with the moves the board allows: the grid runner's
+    // own list, valid until its next search (a host that keeps it longer keeps it as KeptMoves).
+    virtual void getNextMove(PotentialMoves moves) = 0;
     // Resolves when the player takes a continue, rejects with the reason otherwise.
     virtual lib::Promise continueBeforeGameOver(const std::string& reason) = 0;
     virtual void gameOver(const std::string& reason) = 0;

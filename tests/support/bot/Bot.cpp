@@ -107,7 +107,7 @@ public:
     explicit HeadlessTable(headless::HeadlessGameRunner& runner) : _runner(runner) {}
     bool hasTurn() const override { return _runner.hasTurn(); }
     std::shared_ptr<tesselgrove::Game> game() const override { return _runner.game(); }
-    PotentialMoves potentialMoves() const override { return _runner.potentialMoves(); }
+    tesselgrove::KeptMoves potentialMoves() const override { return tesselgrove::KeptMoves(_runner.potentialMoves()); }
     bool slide(std::int32_t x, std::int32_t y, std::uint32_t axis, double distance) override {
         return _runner.slide(x, y, axis, distance);
     }
@@ -132,8 +132,9 @@ double Bot::drawUnit() {
 
 // slideOf, inline for the bot's pass over every possible move.
 [[gnu::always_inline]] inline bool Bot::slideFor(const PotentialMove& move, Slide& slide) {
-    const std::shared_ptr<Gem>* gem = move.gems.data();
-    const std::shared_ptr<Gem>* const end = gem + move.gems.size();
+    const std::span<Gem* const> gems = move.gems();
+    Gem* const* gem = gems.data();
+    Gem* const* const end = gem + gems.size();
     if (end - gem < 2) return false;
     const Gem& a = **gem;
     const std::int32_t x = a.gridX, y = a.gridY;
@@ -199,10 +200,11 @@ bool Bot::play(headless::HeadlessGameRunner& runner) {
 bool Bot::play(Table& table) {
     if (!table.hasTurn()) return false;
     if (useBooster(table)) return true;
-    return playSlide(table, table.potentialMoves());
+    const tesselgrove::KeptMoves moves = table.potentialMoves();
+    return playSlide(table, moves);
 }
 
-bool Bot::playSlide(Table& table, const Table::PotentialMoves& moves) {
+bool Bot::playSlide(Table& table, tesselgrove::PotentialMoves moves) {
     if (const std::uint32_t played = table.game()->movesPlayed; played != _movesPlayed) {
         _movesPlayed = played;
         _tried.clear();
@@ -214,9 +216,9 @@ bool Bot::playSlide(Table& table, const Table::PotentialMoves& moves) {
     std::vector<Slide>& slides = _slides;  // kept from one turn to the next
     slides.clear();
     for (const auto& m : moves) {
-        if (!slides.empty() && moves.front()->isSpecial && !m->isSpecial) break;
+        if (!slides.empty() && moves.front().isSpecial && !m.isSpecial) break;
         Slide s{};
-        if (slideFor(*m, s) && (_tried.empty() || std::find(_tried.begin(), _tried.end(), key(s)) == _tried.end()))
+        if (slideFor(m, s) && (_tried.empty() || std::find(_tried.begin(), _tried.end(), key(s)) == _tried.end()))
             slides.push_back(s);
     }
     // The list is not read past here: a slide may replace it.

@@ -11,6 +11,7 @@
 
 #include "runtime/Value.h"
 #include "support/bot/Twister.h"
+#include "tesselgrove/model/moves/PotentialMove.h"
 
 namespace cobblewick {
 class GameCB;
@@ -22,7 +23,6 @@ class Game;
 class Grid;
 class Level;
 class LevelData;
-class PotentialMove;
 }  // namespace tesselgrove
 
 namespace headless {
@@ -34,13 +34,11 @@ namespace bot {
 // Where the bot plays: the headless runner, or a game screen played through its touches.
 class Table {
 public:
-    using PotentialMoves = std::vector<std::shared_ptr<tesselgrove::PotentialMove>>;
-
     virtual ~Table() = default;
     virtual bool hasTurn() const = 0;
     virtual std::shared_ptr<tesselgrove::Game> game() const = 0;
     // The possible moves handed back with the turn.
-    virtual PotentialMoves potentialMoves() const = 0;
+    virtual tesselgrove::KeptMoves potentialMoves() const = 0;
     // False when the slide or the tap was not taken (the player keeps the turn).
     virtual bool slide(std::int32_t x, std::int32_t y, std::uint32_t axis, double distance) = 0;
     virtual bool tap(std::int32_t x, std::int32_t y) = 0;
@@ -72,7 +70,7 @@ private:
     static bool slideFor(const tesselgrove::PotentialMove& move, Slide& slide);
     bool useBooster(Table& table);
     // A slide for one of `moves`, the table's possible moves.
-    bool playSlide(Table& table, const Table::PotentialMoves& moves);
+    bool playSlide(Table& table, tesselgrove::PotentialMoves moves);
     std::uint32_t draw(std::uint32_t n);
     double drawUnit();
 

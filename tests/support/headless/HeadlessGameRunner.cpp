@@ -137,7 +137,7 @@ void HeadlessGameRunner::stopClock() {
     _clock.reset();
 }
 
-void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
+void HeadlessGameRunner::getNextMove(PotentialMoves moves) {
     ++_handBacks;
     _potentialMoves = moves;
     say("getNextMove");
@@ -166,7 +166,7 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
                 });
         return;
     }
-    if (moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back()->isSpecial)) {
+    if (moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back().isSpecial)) {
         ++_reshuffles;
         say("unlockGrid");
         gridRunner->unlockGrid();
@@ -175,16 +175,16 @@ void HeadlessGameRunner::getNextMove(const PotentialMoves& moves) {
     giveTurn();
 }
 
-void HeadlessGameRunner::drawHint(const PotentialMoves& moves, bool levelComplete) {
+void HeadlessGameRunner::drawHint(PotentialMoves moves, bool levelComplete) {
     const bool lost = !levelComplete && (_game->isTimeOver() || _game->areMovesOver());
     const bool reshuffled =
-        moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back()->isSpecial);
+        moves.empty() || (_game->movesPlayed > MAX_MOVES_WITH_SPECIAL_MOVES && moves.back().isSpecial);
     if (lost || reshuffled) return;
     // Among the special moves at the head of the list when it starts with one.
     std::size_t count = moves.size();
-    if (moves.front()->isSpecial) {
+    if (moves.front().isSpecial) {
         std::size_t specials = 0;
-        while (specials < count && moves[specials]->isSpecial) ++specials;
+        while (specials < count && moves[specials].isSpecial) ++specials;
         count = specials;
     }
     _game->pseudoRandom->pseudoRandomInt(0, static_cast<std::int32_t>(count) - 1);

@@ -51,7 +51,7 @@ public:
     double addGemToScore(const GemPtr& gem) override;
     GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<tesselgrove::GridCell>& cell) override;
     GemPtr generateRandomGemType(const GemPtr& gem) override;
-    void getNextMove(const PotentialMoves& moves) override;
+    void getNextMove(PotentialMoves moves) override;
     lib::Promise continueBeforeGameOver(const std::string& reason) override;
     void gameOver(const std::string& reason) override;
     void showMessage(const std::string& name) override;
@@ -94,8 +94,9 @@ public:
     std::uint32_t handBacks() const { return _handBacks; }
     // Hand-backs on which the board was reshuffled.
     std::uint32_t reshuffles() const { return _reshuffles; }
-    // The possible moves handed back with the last turn.
-    const PotentialMoves& potentialMoves() const { return _potentialMoves; }
+    // The possible moves handed back with the last turn: the grid runner's list, valid until its
+    // next search.
+    PotentialMoves potentialMoves() const { return _potentialMoves; }
     // Dispatched when the player gets the turn.
     rt::Signal<> signalTurn;
 
@@ -105,7 +106,7 @@ private:
     // The interactive runner's pick of the move hint, which draws from the seeded source at every
     // hand-back that neither loses the level nor reshuffles the board: the same draw here keeps
     // the boards of the two runners alike.
-    void drawHint(const PotentialMoves& moves, bool levelComplete);
+    void drawHint(PotentialMoves moves, bool levelComplete);
     void giveTurn();
     // The first frame past the time limit; out of line, so that every other frame costs little.
     [[gnu::noinline]] void frameOverTime();

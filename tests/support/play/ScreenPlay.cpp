@@ -40,7 +40,7 @@ public:
 
     bool hasTurn() const override { return _play._runner && _play._runner->canMove(); }
     std::shared_ptr<tesselgrove::Game> game() const override { return _play._game; }
-    PotentialMoves potentialMoves() const override { return _play._runner->cgridRunner()->getPotentialMoves(); }
+    tesselgrove::KeptMoves potentialMoves() const override { return _play._runner->cgridRunner()->getPotentialMoves(); }
 
     bool slide(std::int32_t x, std::int32_t y, std::uint32_t axis, double distance) override {
         const double step = distance < 0 ? -1 : 1;

@@ -38,7 +38,7 @@ protected:
             }
             const auto moves = engine().getPotentialMoves();
             bot::Bot::Slide slide{};
-            EXPECT_TRUE(!moves.empty() && bot::Bot::slideOf(*moves.front(), slide));
+            EXPECT_TRUE(!moves.empty() && bot::Bot::slideOf(moves.front(), slide));
             const double x = slide.x + 0.1, y = slide.y - 0.15;
             const double d = slide.distance > 0 ? 0.6 : -0.6;
             if (slide.axis == tesselgrove::Grid::AXIS_HORIZONTAL)

@@ -225,9 +225,8 @@ TEST_F(GameRunnerFixture, TheHintLightsAfterFiveSecondsOrOneAndAHalfForASingleMo
 TEST_F(GameRunnerFixture, TheHintIsOneOfTheLeadingSpecialMoves) {
     build(fiveMoves());
     play();
-    tesselgrove::CGridRunnerHost::PotentialMoves moves;
-    for (std::int32_t i = 0; i < 5; ++i)
-        moves.push_back(std::make_shared<PotentialMove>(i < 2, std::vector{grid().getGem(i, 5)}));
+    std::vector<PotentialMove> moves;
+    for (std::int32_t i = 0; i < 5; ++i) moves.push_back(PotentialMove(i < 2, {grid().getGem(i, 5).get()}));
     std::set<std::int32_t> picked;
     for (std::int32_t seed = 0; seed < 40; ++seed) {
         game->pseudoRandom->setRandomSeed(seed);

@@ -85,8 +85,8 @@ TEST_P(TurnDecision, FirstMatchWins) {
     ASSERT_TRUE(player->canMove());
     game->movesPlayed = c.played;
     if (c.scoreReached) game->setScore(1500);
-    tesselgrove::CGridRunnerHost::PotentialMoves moves;
-    for (bool special : c.entries) moves.push_back(std::make_shared<PotentialMove>(special));
+    std::vector<PotentialMove> moves;
+    for (bool special : c.entries) moves.emplace_back(special, std::initializer_list<tesselgrove::Gem*>{});
     player->getNextMove(moves);
     settle();
     switch (c.expected) {

@@ -21,12 +21,12 @@ using namespace headless;
 using tesselgrove::CGridRunner;
 
 // "S a b" for a special move, "L a b c" for a line, joined by " | ".
-std::string describe(const CGridRunner::PotentialMoves& moves) {
+std::string describe(tesselgrove::PotentialMoves moves) {
     std::string out;
     for (const auto& m : moves) {
         if (!out.empty()) out += " | ";
-        out += m->isSpecial ? 'S' : 'L';
-        for (const auto& gem : m->gems) out.append(1, ' ').append(SignalRecorder::describe(*gem));
+        out += m.isSpecial ? 'S' : 'L';
+        for (const tesselgrove::Gem* gem : m.gems()) out.append(1, ' ').append(SignalRecorder::describe(*gem));
     }
     return out;
 }
@@ -98,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "S red+row@5,4 red+col@4,4 | S red+col@4,4 red+row@5,4 | L blue@2,1 blue@1,0 blue@0,0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A list handed out stays as it was through later searches, whatever the board became: a new list
-// never holds a move of a list still held, and a list let go gives its moves to later ones.
+// A list kept stays as it was through later searches, whatever the board became: its moves are
+// not those of the runner's own list.
 class MoveListsTest : public RunnerFixture {};
 
-TEST_F(MoveListsTest, AHeldListKeepsItsMovesThroughLaterSearches) {
+TEST_F(MoveListsTest, AKeptListKeepsItsMovesThroughLaterSearches) {
     build({withoutMove({{4, 4, '|'}, {5, 4, '-'}})});
     const auto first = grunner().getPotentialMoves();
     const std::string firstText = describe(first);
@@ -110,10 +110,9 @@ TEST_F(MoveListsTest, AHeldListKeepsItsMovesThroughLaterSearches) {
 
     grid().getGem(1, 0)->setType("blue");  // the line of the corner appears
     for (int search = 0; search < 3; ++search) {
+        EXPECT_EQ(describe(grunner().searchPotentialMoves()), firstText + " | L blue@2,1 blue@1,0 blue@0,0");
         const auto later = grunner().getPotentialMoves();
         EXPECT_EQ(describe(later), firstText + " | L blue@2,1 blue@1,0 blue@0,0");
-        for (const auto& move : later)
-            EXPECT_EQ(std::count(first.begin(), first.end(), move), 0) << "search " << search;
     }
     EXPECT_EQ(describe(first), firstText);
 
@@ -313,8 +312,9 @@ Board boardOf(const tesselgrove::Grid& grid) {
 // Whether swapping the first gem of a line into the next cell leaves there a line of three or more
 // holding the move's other gems; empty when it does, else why not.
 std::string whyNoLine(Board board, const tesselgrove::PotentialMove& move) {
-    if (move.gems.size() != 3) return "not three gems";
-    const auto& a = *move.gems[0];
+    const auto gems = move.gems();
+    if (gems.size() != 3) return "not three gems";
+    const auto& a = *gems[0];
     for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
         const std::int32_t x = a.gridX + dx, y = a.gridY + dy;
         if (!tesselgrove::Grid::inBounds(x, y) || board[y][x].type.empty()) continue;
@@ -335,7 +335,7 @@ std::string whyNoLine(Board board, const tesselgrove::PotentialMove& move) {
                 const std::int32_t k = sx ? g.gridX - x : g.gridY - y;
                 return (sx ? g.gridY == y : g.gridX == x) && k >= from && k <= to && k != 0;
             };
-            if (to - from >= 2 && board[y][x].chainable && inRun(*move.gems[1]) && inRun(*move.gems[2]))
+            if (to - from >= 2 && board[y][x].chainable && inRun(*gems[1]) && inRun(*gems[2]))
                 return "";
         }
         std::swap(there, mover);
@@ -359,7 +359,7 @@ TestBoard drawnBoard(std::uint32_t seed) {
 }
 
 // The search written plainly over the grid's own look-ups, gem by gem, for the runner's to match.
-CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
+std::vector<tesselgrove::PotentialMove> plainSearch(const tesselgrove::Grid& grid) {
     using tesselgrove::Gem;
     using GemPtr = std::shared_ptr<Gem>;
     // The gem k cells from a gem towards N, E, S or W.
@@ -367,7 +367,7 @@ CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
     auto step = [&](const Gem& g, std::size_t d, std::int32_t k) {
         return grid.getGem(g.gridX + k * dx[d], g.gridY + k * dy[d]);
     };
-    CGridRunner::PotentialMoves specials, lines;
+    std::vector<tesselgrove::PotentialMove> specials, lines;
     auto findLine = [&](const Gem& gem, const Gem& neighbour) {
         std::vector<GemPtr> runs[4];
         std::size_t total = 0;
@@ -413,7 +413,7 @@ CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
                 }
             }
             if (move.size() == 3) {
-                lines.push_back(std::make_shared<tesselgrove::PotentialMove>(false, move));
+                lines.emplace_back(false, std::initializer_list<Gem*>{move[0].get(), move[1].get(), move[2].get()});
                 return;
             }
         }
@@ -429,8 +429,7 @@ CGridRunner::PotentialMoves plainSearch(const tesselgrove::Grid& grid) {
                     ((gem->isSpecial() && other->isSpecial()) ||
                      (gem->type == bomb && other->isChainable()) ||
                      (other->type == bomb && gem->isChainable())))
-                    specials.insert(specials.begin(), std::make_shared<tesselgrove::PotentialMove>(
-                                                          true, std::vector<GemPtr>{gem, other}));
+                    specials.insert(specials.begin(), tesselgrove::PotentialMove(true, {gem.get(), other.get()}));
             }
             std::vector<std::string> tried;
             tesselgrove::Grid::GemList neighbours;
@@ -450,17 +449,17 @@ protected:
     // come first, and the plain search finds the same list.
     void expectRealMoves(const std::string& board) {
         ASSERT_TRUE(runner->hasTurn()) << board;
-        const auto& moves = runner->potentialMoves();
+        const auto moves = runner->potentialMoves();
         const Board squares = boardOf(grid());
         bool normalSeen = false;
         for (const auto& m : moves) {
-            if (m->isSpecial) {
+            if (m.isSpecial) {
                 EXPECT_FALSE(normalSeen) << "a special after a line: " << describe(moves) << "\n" << board;
                 continue;
             }
             normalSeen = true;
-            const std::string why = whyNoLine(squares, *m);
-            EXPECT_EQ(why, "") << describe({m}) << "\n" << board;
+            const std::string why = whyNoLine(squares, m);
+            EXPECT_EQ(why, "") << describe({&m, 1}) << "\n" << board;
         }
         EXPECT_EQ(describe(plainSearch(grid())), describe(moves)) << board;
     }
@@ -545,7 +544,7 @@ TEST_P(SpecialOnlyTest, OnlySpecialMovesKeepTheTurnUpToTwoPlayedMovesAndSpecials
     buildRecord(levelFile(SPECIAL_CORNER), 5);
     const auto moves = grunner().getPotentialMoves();
     ASSERT_FALSE(moves.empty());
-    EXPECT_TRUE(std::all_of(moves.begin(), moves.end(), [](const auto& m) { return m->isSpecial; }))
+    EXPECT_TRUE(std::all_of(moves.begin(), moves.end(), [](const auto& m) { return m.isSpecial; }))
         << describe(moves);
 
     game->movesPlayed = GetParam().movesPlayed;

@@ -8,7 +8,6 @@
 #include "tesselgrove/model/moves/MoveSlide.h"
 #include "tesselgrove/model/moves/MoveTap.h"
 #include "tesselgrove/model/moves/PotentialMove.h"
-#include "tesselgrove/model/moves/PotentialMoveStore.h"
 #include "tesselgrove/model/moves/Replay.h"
 #include "tesselgrove/model/moves/ReplayMoveSlide.h"
 
@@ -54,116 +53,38 @@ TEST(Moves, DragTimeAndCopy) {
 
 TEST(Moves, PotentialMoveKeepsItsGemsInOrder) {
     auto a = std::make_shared<tesselgrove::Gem>(), b = std::make_shared<tesselgrove::Gem>();
-    PotentialMove special(true, {a, b});
+    const PotentialMove special(true, {a.get(), b.get()});
     EXPECT_TRUE(special.isSpecial);
-    EXPECT_EQ(special.gems, (std::vector<std::shared_ptr<tesselgrove::Gem>>{a, b}));
-    PotentialMove line(false);
+    EXPECT_EQ(std::vector<tesselgrove::Gem*>(special.gems().begin(), special.gems().end()),
+              (std::vector<tesselgrove::Gem*>{a.get(), b.get()}));
+    EXPECT_EQ(tesselgrove::sharedGems(special), (std::vector<std::shared_ptr<tesselgrove::Gem>>{a, b}));
+    const PotentialMove line;
     EXPECT_FALSE(line.isSpecial);
-    EXPECT_TRUE(line.gems.empty());
+    EXPECT_TRUE(line.gems().empty());
 }
 
-TEST(Moves, TheStoreHandsOutAgainOnlyTheMovesNoOneElseHolds) {
-    auto gem = std::make_shared<tesselgrove::Gem>();
-    tesselgrove::PotentialMoveStore store;
-    auto held = store.make(true);
-    auto dropped = store.make(false);
-    held->gems = {gem};
-    dropped->gems = {gem, gem};
-    PotentialMove* const droppedMove = dropped.get();
-    dropped.reset();
-    EXPECT_EQ(gem.use_count(), 4) << "a move let go keeps its gems until it is taken back";
+// A kept list reads as the list it was made of and holds each of its gems, which outlive every
+// other owner while it lives and go with it.
+TEST(Moves, AKeptListHoldsTheGemsOfItsMoves) {
+    std::vector<std::shared_ptr<tesselgrove::Gem>> gems;
+    for (int i = 0; i < 4; ++i) gems.push_back(std::make_shared<tesselgrove::Gem>());
+    std::vector<PotentialMove> list = {PotentialMove(true, {gems[0].get(), gems[1].get()}),
+                                       PotentialMove(false, {gems[2].get(), gems[1].get(), gems[3].get()}),
+                                       PotentialMove()};
+    std::vector<std::weak_ptr<tesselgrove::Gem>> watched(gems.begin(), gems.end());
+    auto kept = std::make_unique<tesselgrove::KeptMoves>(tesselgrove::PotentialMoves(list));
+    list.assign(3, PotentialMove());
+    gems.clear();
 
-    store.reclaim();
-    EXPECT_EQ(store.kept(), 2u);
-    EXPECT_EQ(store.free(), 1u);
-    EXPECT_EQ(gem.use_count(), 2) << "taken back, the move lets its gems go; the held one keeps its own";
-    auto again = store.make(true);
-    EXPECT_EQ(again.get(), droppedMove);
-    EXPECT_TRUE(again->isSpecial);
-    EXPECT_TRUE(again->gems.empty());
-    auto fresh = store.make(false);
-    EXPECT_NE(fresh.get(), held.get());
-    EXPECT_NE(fresh.get(), again.get());
-    EXPECT_FALSE(fresh->isSpecial);
-    EXPECT_EQ(held->gems, (std::vector<std::shared_ptr<tesselgrove::Gem>>{gem}));
-
-    // Without a reclaim, nothing is handed out again.
-    again.reset();
-    EXPECT_NE(store.make(false).get(), droppedMove);
-}
-
-// Taken back around a search, a move keeps its gems until the search hands it out again, with
-// the gems given (of another number too), or lets go of it still free; a move handed out is kept.
-TEST(Moves, TheStoreReplacesTheGemsOfMovesTakenBackAndLetsGoOfTheOthers) {
-    using Gems = std::vector<std::shared_ptr<tesselgrove::Gem>>;
-    const Gems gems = {std::make_shared<tesselgrove::Gem>(), std::make_shared<tesselgrove::Gem>(),
-                       std::make_shared<tesselgrove::Gem>(), std::make_shared<tesselgrove::Gem>()};
-    const auto& [a, b, c, d] = std::tie(gems[0], gems[1], gems[2], gems[3]);
-    tesselgrove::PotentialMoveStore store;
-    std::vector<std::shared_ptr<PotentialMove>> list;
-    store.append(list, false, {a, b, c});
-    store.append(list, true, {a, b});
-    store.append(list, false, {b, c, d});
-    store.append(list, true, {b, d});
-    list.clear();
-
-    store.takeBack();
-    EXPECT_EQ(store.free(), 4u);
-    EXPECT_EQ(a.use_count(), 3) << "the moves taken back keep their gems until handed out or let go";
-    store.append(list, true, {d, c});
-    store.append(list, false, {c, a, d});
-    EXPECT_TRUE(store.make(true)->gems.empty()) << "a move made is handed out without gems";
-    store.letGo();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(list[0]->isSpecial);
-    EXPECT_EQ(list[0]->gems, (Gems{d, c}));
-    EXPECT_FALSE(list[1]->isSpecial);
-    EXPECT_EQ(list[1]->gems, (Gems{c, a, d}));
-    EXPECT_EQ(a.use_count(), 2);
-    EXPECT_EQ(b.use_count(), 1) << "the moves still free let go of their gems";
-    EXPECT_EQ(c.use_count(), 3);
-    EXPECT_EQ(d.use_count(), 3);
-}
-
-TEST(Moves, TheStoreKeepsABoundedNumberOfMoves) {
-    tesselgrove::PotentialMoveStore store;
-    std::vector<std::shared_ptr<PotentialMove>> held;
-    for (std::size_t i = 0; i < tesselgrove::PotentialMoveStore::KEPT_MAX + 10; ++i)
-        held.push_back(store.make(false));
-    EXPECT_EQ(store.kept(), tesselgrove::PotentialMoveStore::KEPT_MAX);
-    held.clear();
-    store.reclaim();
-    EXPECT_EQ(store.free(), tesselgrove::PotentialMoveStore::KEPT_MAX);
-    for (std::size_t i = 0; i <= tesselgrove::PotentialMoveStore::KEPT_MAX; ++i)
-        held.push_back(store.make(false));
-    EXPECT_EQ(store.kept(), tesselgrove::PotentialMoveStore::KEPT_MAX);
-    EXPECT_EQ(store.free(), 0u);
-}
-
-// Over many moves: those let go are handed out again in the order they were first made, whichever
-// were let go and whenever, and a held one never.
-TEST(Moves, TheStoreHandsOutAgainTheMovesLetGoFirstMadeFirst) {
-    tesselgrove::PotentialMoveStore store;
-    std::vector<std::shared_ptr<PotentialMove>> held;
-    for (std::size_t i = 0; i < 150; ++i) held.push_back(store.make(false));
-    std::vector<PotentialMove*> made;  // by place in the order made
-    for (const auto& move : held) made.push_back(move.get());
-    for (const std::size_t round : {7u, 3u, 5u}) {
-        std::vector<PotentialMove*> expected;
-        for (std::size_t i = 0; i < held.size(); ++i)
-            if (i % round == 1) {
-                held[i].reset();
-                expected.push_back(made[i]);
-            }
-        store.reclaim();
-        EXPECT_EQ(store.free(), expected.size()) << "round " << round;
-        std::vector<PotentialMove*> handed;
-        for (auto& move : held)
-            if (!move) handed.push_back((move = store.make(true)).get());
-        EXPECT_EQ(handed, expected) << "round " << round;
-        EXPECT_EQ(store.free(), 0u);
-        EXPECT_EQ(store.kept(), 150u);
-    }
+    const tesselgrove::PotentialMoves view = *kept;
+    ASSERT_EQ(view.size(), 3u);
+    EXPECT_TRUE(view[0].isSpecial);
+    EXPECT_EQ(tesselgrove::sharedGems(view[1]),
+              (std::vector<std::shared_ptr<tesselgrove::Gem>>{watched[2].lock(), watched[1].lock(), watched[3].lock()}));
+    EXPECT_TRUE(view[2].gems().empty());
+    for (const auto& gem : watched) EXPECT_FALSE(gem.expired());
+    kept.reset();
+    for (const auto& gem : watched) EXPECT_TRUE(gem.expired());
 }
 
 TEST(Replay, StartsEmpty) {
