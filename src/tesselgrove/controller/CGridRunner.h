@@ -275,9 +275,10 @@ protected:
 public:
     // ---- Hints and reshuffle -----------------------------------------------------------------------
     // Special moves first (the last found first), then moves of three gems; empty when none. The
-    // list is the runner's own, the one the hand-back gets: valid until the next search.
+    // list is the runner's own, the one the hand-back gets: valid until the next call.
     PotentialMoves searchPotentialMoves();
-    // The same list, kept by the caller through the board's changes and later searches.
+    // The same list, kept by the caller through the board's changes and later searches; the
+    // runner's own list stays as it was.
     KeptMoves getPotentialMoves();
     // Moves the shuffleable gems at random until a line stands (else marks a drawn kind to go), then
     // resolves the board.
@@ -335,6 +336,8 @@ protected:
     // The grid of the last read: a read without the marks of the same grid reads again only the
     // cells refiled since (Grid::takeRefiled) and those whose gems changed (Gem::takeChangedCells).
     const Grid* _readGrid = nullptr;
+    // The search of searchPotentialMoves, its list written into `moves`.
+    void searchMoves(std::vector<PotentialMove>& moves);
     // The runs of one kind beside a gem's cell, from which the search for moves puts a move together.
     struct MoveRuns;
     // A bit per place (x + MARGIN) for each row of places (y + MARGIN), and room to read four rows
@@ -428,7 +431,7 @@ protected:
     const CellPtr _noCell;
     std::shared_ptr<MoveSlide> _slide;
     std::unique_ptr<lib::ObjectPool<Gem>> _gemPool;
-    // The hint search's lists, made again by every search: the moves, and its special moves first.
+    // The list of searchPotentialMoves, and the special moves of a search before they lead the list.
     std::vector<PotentialMove> _moves;
     std::vector<PotentialMove> _specialMoves;
     bool _endMovePending = false;

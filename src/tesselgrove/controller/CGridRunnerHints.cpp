@@ -515,7 +515,7 @@ CGridRunner::RowBits CGridRunner::lineStartsByMark(RowBits& pairs) const {
     return starts;
 }
 
-CGridRunner::PotentialMoves CGridRunner::searchPotentialMoves() {
+void CGridRunner::searchMoves(std::vector<PotentialMove>& moves) {
     static_assert(_directions.size() == PLACE_STEPS.size());
     static constexpr std::int32_t N = PLACE_STEPS[0], E = PLACE_STEPS[1], S = PLACE_STEPS[2], W = PLACE_STEPS[3];
     // Right after a match search of the board as it stands, its table is taken with the marks read.
@@ -536,7 +536,6 @@ CGridRunner::PotentialMoves CGridRunner::searchPotentialMoves() {
     }
     const CellList& cells = _grid->cells;
     std::vector<PotentialMove>& specials = _specialMoves;
-    std::vector<PotentialMove>& moves = _moves;
     specials.clear();
     moves.clear();
     // The gem of a place, the one the grid files at its cell.
@@ -604,10 +603,18 @@ CGridRunner::PotentialMoves CGridRunner::searchPotentialMoves() {
         _turnWithoutMoves = false;
         if (moves.empty() || moves.back().isSpecial) moves.emplace_back();
     }
-    return moves;
 }
 
-KeptMoves CGridRunner::getPotentialMoves() { return KeptMoves(searchPotentialMoves()); }
+CGridRunner::PotentialMoves CGridRunner::searchPotentialMoves() {
+    searchMoves(_moves);
+    return _moves;
+}
+
+KeptMoves CGridRunner::getPotentialMoves() {
+    std::vector<PotentialMove> moves;
+    searchMoves(moves);
+    return KeptMoves(std::move(moves));
+}
 
 void CGridRunner::unlockGrid() {
     // In a row: no other resolution (a move of the player's, a booster) began since the last one.

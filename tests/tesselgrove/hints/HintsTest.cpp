@@ -132,6 +132,19 @@ TEST_F(MoveListsTest, ASearchAfterTheHandBackFollowsTheBoard) {
     EXPECT_EQ(describe(grunner().getPotentialMoves()), "");
 }
 
+// A list kept by a search after the hand-back is its own: the hand-back's list stays as it was.
+TEST_F(MoveListsTest, AListKeptAfterTheHandBackLeavesTheHandedBackListAsItWas) {
+    build({withoutMove({{1, 0, 'b'}})});
+    play();
+    const std::string line = "L blue@2,1 blue@1,0 blue@0,0";
+    ASSERT_EQ(describe(runner->potentialMoves()), line);
+    grid().getGem(4, 4)->setPower("col");
+    grid().getGem(5, 4)->setPower("row");
+    EXPECT_EQ(describe(grunner().getPotentialMoves()),
+              "S green+row@5,4 blue+col@4,4 | S blue+col@4,4 green+row@5,4 | " + line);
+    EXPECT_EQ(describe(runner->potentialMoves()), line);
+}
+
 // The cells a line can start from are worked out for whole rows at once; these boards reach the
 // edges of that: a run into the margin above the board, and more kinds than it follows by row.
 TEST_F(MoveListsTest, ALineThroughAGemAboveTheBoardIsListedWhileItStandsThere) {
