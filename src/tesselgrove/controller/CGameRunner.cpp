@@ -176,8 +176,8 @@ double CGameRunner::addGemToScore(const GemPtr& gem) {
     return points;
 }
 
-CGameRunner::GemPtr CGameRunner::generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) {
-    return _game->generateNextGem(gem, cell);
+void CGameRunner::generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) {
+    _game->generateNextGem(gem, cell);
 }
 
 CGameRunner::GemPtr CGameRunner::generateRandomGemType(const GemPtr& gem) {

@@ -61,7 +61,7 @@ public:
     void consumeMove() override;
     void addMoves(std::uint32_t moves) override;
     double addGemToScore(const GemPtr& gem) override;
-    GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) override;
+    void generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) override;
     GemPtr generateRandomGemType(const GemPtr& gem) override;
     // The turn decision.
     void getNextMove(PotentialMoves potentialMoves) override;

@@ -389,7 +389,8 @@ inline std::uint32_t CGridRunner::gapsBelow(const Grid& grid, std::int32_t y) {
 
 inline CGridRunner::GemPtr CGridRunner::freshGem(std::int32_t x, std::int32_t y) {
     GemPtr gem = _gemPool->getObject();
-    gem->reset();
+    // The host types it.
+    gem->resetButType();
     // A pooled gem may carry marks of an earlier move above the current epoch.
     gem->dropPath.fill(0);
     gem->dropPathOverlapped = false;

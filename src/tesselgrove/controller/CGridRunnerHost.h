@@ -31,7 +31,9 @@ public:
     virtual void addMoves(std::uint32_t n) = 0;
     // Scores a destroyed gem and returns its points.
     virtual double addGemToScore(const GemPtr& gem) = 0;
-    virtual GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) = 0;
+    // Types a fresh gem for the generator cell, in place: the gem comes reset but for its type,
+    // which is left from its last use.
+    virtual void generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) = 0;
     virtual GemPtr generateRandomGemType(const GemPtr& gem) = 0;
     // The hand-back at the end of a resolution, with the moves the board allows: the grid runner's
     // own list, valid until its next search (a host that keeps it longer keeps it as KeptMoves).

@@ -119,7 +119,13 @@ void Gem::setType(std::string_view type, std::uint32_t kind) {
     assert(kind == kindOf(type));
     if (kind == _kind) return;
     noteChange();
-    _type.assign(type);
+    // Over the start of a text at least as long, cut to length, as reset writes its text.
+    if (type.size() <= _type.size()) {
+        _type.erase(type.size());
+        std::char_traits<char>::copy(_type.data(), type.data(), type.size());
+    } else {
+        _type.assign(type);
+    }
     _kind = kind;
 }
 
@@ -130,8 +136,6 @@ void Gem::setPower(std::optional<std::string> power) {
 }
 
 void Gem::reset() {
-    gridX = 0;
-    gridY = 0;
     static_assert(GameVocabulary::FIXED_KINDS[0] == GameVocabulary::GEM_TYPE_ANY);
     // The texts are written only where they differ: equal kind numbers are equal texts.
     if (_kind != 0) {
@@ -146,6 +150,12 @@ void Gem::reset() {
         }
         _kind = 0;
     }
+    resetButType();
+}
+
+void Gem::resetButType() {
+    gridX = 0;
+    gridY = 0;
     if (_power) {
         _power.reset();
         _powerKind = 0;

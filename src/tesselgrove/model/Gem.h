@@ -139,6 +139,8 @@ public:
 
     // Back to a fresh gem; keeps game, dropPath and dropPathOverlapped.
     void reset();
+    // The same but for the type text and its number, for a gem that is given a type next.
+    void resetButType();
     // Lets the swap partner go; inline, as the runner does it for every gem after each move.
     void resetSwapped() { clearLink(swapped); }
     // Inline: the runner's passes reset every gem of the board.

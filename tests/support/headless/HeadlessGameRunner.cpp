@@ -43,9 +43,8 @@ double HeadlessGameRunner::addGemToScore(const GemPtr& gem) {
     return points;
 }
 
-HeadlessGameRunner::GemPtr HeadlessGameRunner::generateNextGem(const GemPtr& gem,
-                                                               const std::shared_ptr<tesselgrove::GridCell>& cell) {
-    return _game->generateNextGem(gem, cell);
+void HeadlessGameRunner::generateNextGem(const GemPtr& gem, const std::shared_ptr<tesselgrove::GridCell>& cell) {
+    _game->generateNextGem(gem, cell);
 }
 
 HeadlessGameRunner::GemPtr HeadlessGameRunner::generateRandomGemType(const GemPtr& gem) {

@@ -49,7 +49,7 @@ public:
     void consumeMove() override;
     void addMoves(std::uint32_t n) override;
     double addGemToScore(const GemPtr& gem) override;
-    GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<tesselgrove::GridCell>& cell) override;
+    void generateNextGem(const GemPtr& gem, const std::shared_ptr<tesselgrove::GridCell>& cell) override;
     GemPtr generateRandomGemType(const GemPtr& gem) override;
     void getNextMove(PotentialMoves moves) override;
     lib::Promise continueBeforeGameOver(const std::string& reason) override;

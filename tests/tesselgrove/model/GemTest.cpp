@@ -244,6 +244,15 @@ TEST(Gem, AFreshGemIsAResetOne) {
     EXPECT_EQ(fresh.gridCell, Gem::UNFILED);
     EXPECT_TRUE(fresh.game.expired());
     EXPECT_FALSE(fresh.dropPathOverlapped);
+
+    // The reset but for the type leaves the type text and its number, and every other field so.
+    Gem typed;
+    dirty(typed, partner);
+    typed.resetButType();
+    EXPECT_EQ(typed.type, "bomb");
+    EXPECT_EQ(typed.kind(), Gem::kindOf("bomb"));
+    typed.setType("any");
+    EXPECT_TRUE(fields(typed) == fields(reset));
 }
 
 TEST(Gem, CloneCopiesTheLevelFileFieldsOnly) {
@@ -407,6 +416,26 @@ TEST(Gem, ResetClearsTheTypeAndThePowerWhicheverIsSet) {
         gem.setType(std::string_view("blue"), Gem::kindOf("blue"));
         EXPECT_EQ(gem.type, "blue");
         EXPECT_EQ(gem.kind(), Gem::kindOf("blue"));
+    }
+}
+
+// A type given with its number is written over any text: a shorter, an equal, a longer one, each
+// held in place or on the heap.
+TEST(Gem, ATypeGivenWithItsNumberReplacesAnyText) {
+    const std::string heap = "a type text longer than a short one";
+    const std::string other = "another type text longer than a short one";
+    struct Case {
+        std::string from, to;
+    };
+    const Case cases[] = {{"purple", "red"}, {"red", "tan"},  {"red", "yellow"}, {"any", "green"},
+                          {heap, "red"},     {"red", heap},   {heap, other},     {other, heap}};
+    for (const auto& [from, to] : cases) {
+        Gem gem;
+        gem.setType(from);
+        gem.setType(std::string_view(to), Gem::kindOf(to));
+        EXPECT_EQ(gem.type, to) << from;
+        EXPECT_EQ(gem.type.size(), to.size()) << from;
+        EXPECT_EQ(gem.kind(), Gem::kindOf(to)) << from;
     }
 }
 

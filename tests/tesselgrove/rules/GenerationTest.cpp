@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -206,6 +207,52 @@ TEST_F(Generation, PlaceholderPicksOnlyCellsTheDefinitionLeavesToChance) {
 }  // namespace
 
 namespace {
+
+// The grid runner hands over a pooled gem that keeps the type of its last use: each way of
+// generation types it as it types a fresh gem, a level without kinds to draw included.
+TEST_F(Generation, AGemKeepingAnEarlierTypeIsTypedAsAFreshOne) {
+    Value drops = dropLevel();
+    drops.set("dropsMinGems", 2);
+    struct Case {
+        const char* name;
+        Value extra;
+        std::uint32_t generator;
+        bool kinds;
+        const char* among;  // a type the way gives
+    };
+    const Case cases[] = {
+        {"scripted", Value::object({{"gemsGenerated", Value::array({"blue", "red"})}}), GridCell::GENERATOR_ALL, true,
+         "blue"},
+        {"plates", Value::object({{"gemsPlates", 0.5}}), GridCell::GENERATOR_NORMAL_ONLY, true, "plate"},
+        {"plates only", Value::object(), GridCell::GENERATOR_PLATES_ONLY, true, "plate"},
+        {"drops", drops, GridCell::GENERATOR_OBJECTIVES_ONLY, true, "oldshoes"},
+        {"drawn", Value::object(), GridCell::GENERATOR_ALL, true, "red"},
+        {"no kinds", Value::object(), GridCell::GENERATOR_ALL, false, "any"},
+    };
+    for (const Case& c : cases) {
+        auto fresh = makeGame(emptyLevel(c.extra), std::make_shared<lib::MathPseudoRandom>(3));
+        auto reused = makeGame(emptyLevel(c.extra), std::make_shared<lib::MathPseudoRandom>(3));
+        for (auto* game : {fresh.get(), reused.get()}) {
+            game->pickedTotal = 1;
+            if (!c.kinds) game->level->levelData->gemsAvailable.clear();
+        }
+        const auto cell = generator(c.generator);
+        const std::string earlier[] = {"red", "oldshoes", "plate", "a type text longer than a short one", "any"};
+        std::set<std::string> types;
+        for (int i = 0; i < 20; ++i) {
+            auto made = std::make_shared<Gem>();
+            auto used = std::make_shared<Gem>();
+            used->setType(earlier[static_cast<std::size_t>(i) % std::size(earlier)]);
+            used->resetButType();
+            fresh->generateNextGem(made, cell);
+            reused->generateNextGem(used, cell);
+            EXPECT_EQ(used->type, made->type) << c.name << " " << i;
+            EXPECT_EQ(used->kind(), made->kind()) << c.name << " " << i;
+            types.insert(made->type);
+        }
+        EXPECT_EQ(types.count(c.among), 1u) << c.name;
+    }
+}
 
 TEST_F(Generation, DrawnGemsFollowTheAvailableKindsWhenTheyAreEditedBetweenDraws) {
     auto game = makeGame(emptyLevel(Value::object()), std::make_shared<lib::MathPseudoRandom>(7));

@@ -746,7 +746,7 @@ double Game::getGemPoints(const Gem& gem) const {
 
 // ---- Generation --------------------------------------------------------------------------------
 
-Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) {
+void Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell) {
     const LevelData& d = data();
     const std::uint32_t generator = cell ? cell->generator : GridCell::GENERATOR_NONE;
     const bool objectives = generator == GridCell::GENERATOR_ALL || generator == GridCell::GENERATOR_OBJECTIVES_ONLY;
@@ -763,9 +763,12 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
         std::optional<std::string_view> chosen;
         if (objectives && d.drops.isObject() && d.drops.size() > 0 && pickedTotal > 0 && !areAllDropsComplete()) {
             bool spaced = static_cast<std::int64_t>(gemsGenerated) - _lastDropGenerated >= d.dropsMinGems;
+            std::size_t at = 0;
             for (const auto& [kind, v] : d.drops.asObject()) {
-                std::int64_t onBoard = grid->nbType(kind);
-                if (counted(droppedByType, kind) + onBoard < count(v) && spaced && onBoard < d.dropsSameGems) {
+                // By the kind's number; a text no gem had yet is on the board nowhere.
+                const auto number = goalKind(_dropKinds, at++, kind);
+                std::int64_t onBoard = number ? grid->nbKind(*number) : 0;
+                if (counted(droppedByType, number, kind) + onBoard < count(v) && spaced && onBoard < d.dropsSameGems) {
                     chosen = kind;
                     _lastDropGenerated = gemsGenerated;
                     break;
@@ -778,6 +781,8 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
         if (chosen) {
             plain(std::string(*chosen));
         } else {
+            // Without kinds to draw, the gem is of none.
+            if (d.gemsAvailable.empty()) gem->setType(V::GEM_TYPE_ANY, Gem::fixedKind(V::GEM_TYPE_ANY));
             drawType(*gem);
             gem->setPower(std::nullopt);
             gem->lives = 1;
@@ -785,7 +790,6 @@ Game::GemPtr Game::generateNextGem(const GemPtr& gem, const std::shared_ptr<Grid
         }
     }
     ++gemsGenerated;
-    return gem;
 }
 
 Game::GemPtr Game::generateRandomGemType(const GemPtr& gem) {

@@ -330,7 +330,8 @@ public:
     double getGemPoints(const Gem& gem) const;
 
     // ---- Generation --------------------------------------------------------------------------------
-    GemPtr generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell);
+    // Types the gem for the cell in place, whatever type it had.
+    void generateNextGem(const GemPtr& gem, const std::shared_ptr<GridCell>& cell);
     // A random available kind; power and lives untouched.
     GemPtr generateRandomGemType(const GemPtr& gem);
 
