@@ -5,6 +5,8 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "tesselgrove/controller/CGridRunner.h"
 #include "tesselgrove/model/Gem.h"
@@ -28,6 +30,19 @@ namespace {
         any = any || belt;
     }
     return any == grid.hasBelts;
+}
+
+// Every mark 0, sixteen bytes a store (a fill becomes a string store, a step for every eight bytes).
+void clearMarks(decltype(Gem::dropPath)& marks) {
+    using Marks = decltype(Gem::dropPath);
+    using Lane = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::size_t perLane = sizeof(Lane) / sizeof(Marks::value_type);
+    constexpr std::size_t lanes = std::tuple_size_v<Marks> / perLane;
+    [&marks]<std::size_t... I>(std::index_sequence<I...>) {
+        constexpr Lane none{};
+        (std::memcpy(marks.data() + I * perLane, &none, sizeof none), ...);
+    }(std::make_index_sequence<lanes>{});
+    for (std::size_t i = lanes * perLane; i < marks.size(); ++i) marks[i] = 0;
 }
 
 // exp(-0.4 n), the shrink of the n-th step's time, each worked out once by the same call.
@@ -227,7 +242,16 @@ void CGridRunner::dropGems() {
                 assert(cellOf(grid, x, y) && !cellOf(grid, x, y)->hasPortal() &&
                        cellOf(grid, x, y)->generator == GridCell::GENERATOR_NONE &&
                        cellOf(grid, x, y)->convey == GridCell::CONVEY_NONE);
-                if (Gem* from = freeGemFrom(grid, game, x, y - 1)) {
+                // Mostly a cell with a lone gem is above: that gem moves down by the column's bit.
+                if (y > 0 && ((grid.cellRows[row - 1] & grid.loneRow(y - 1)) >> x & 1)) {
+                    if (Gem* from = ifFree(game, grid.gemAt(x, y - 1))) {
+                        from->gridOriginalX = from->gridX;
+                        from->gridOriginalY = from->gridY;
+                        grid.placeDown(*from, x, y);
+                        markMove(*from, x, y);
+                        moved = true;
+                    }
+                } else if (Gem* from = freeGemFrom(grid, game, x, y - 1)) {
                     moveGem(grid, *from, x, y);
                     moved = true;
                 }
@@ -392,7 +416,7 @@ inline CGridRunner::GemPtr CGridRunner::freshGem(std::int32_t x, std::int32_t y)
     // The host types it.
     gem->resetButType();
     // A pooled gem may carry marks of an earlier move above the current epoch.
-    gem->dropPath.fill(0);
+    clearMarks(gem->dropPath);
     gem->dropPathOverlapped = false;
     gem->setGame(_game);
     gem->gridX = gem->gridOriginalX = x;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -306,6 +307,28 @@ inline void Grid::placeFalling(Gem& gem, std::int32_t x, std::int32_t y) {
     _refiledRows[static_cast<std::size_t>(y)] |= come;
     _places[t] = _places[f];
     gem.gridCell = to;
+}
+
+// One row down in the same column: both cells' bits are the column's bit.
+inline void Grid::placeDown(Gem& gem, std::int32_t x, std::int32_t y) {
+    const auto from = static_cast<std::size_t>(CELLS * (y - 1) + x), to = from + CELLS;
+    assert(y > 0 && inBounds(x, y) && gem.gridCell == static_cast<std::int32_t>(from) && _slots[from].gem == &gem &&
+           _slots[from].count == 1 && _slots[to].count == 0);
+    ++_placings;
+    const auto bit = static_cast<std::uint16_t>(1u << x);
+    const auto above = static_cast<std::size_t>(y - 1), below = static_cast<std::size_t>(y);
+    _loneRows[above] &= static_cast<std::uint16_t>(~bit);
+    _filledRows[above] &= static_cast<std::uint16_t>(~bit);
+    _refiledRows[above] |= bit;
+    _loneRows[below] |= bit;
+    _filledRows[below] |= bit;
+    _refiledRows[below] |= bit;
+    _slots[from] = Slot{};
+    _slots[to] = Slot{&gem, 1};
+    _places[to] = _places[from];
+    gem.gridX = x;
+    gem.gridY = y;
+    gem.gridCell = static_cast<std::int32_t>(to);
 }
 
 }  // namespace tesselgrove

@@ -140,6 +140,9 @@ public:
     // The same, inline for the gem filed alone in its cell that moves to an empty cell of the board
     // (as gravity moves gems); defined with Gem (Gem.h), which a caller includes.
     inline void placeFalling(Gem& gem, std::int32_t x, std::int32_t y);
+    // The same for the gem filed alone under (x, y - 1), a cell of the board, into the empty cell
+    // (x, y) below it; defined with Gem.
+    inline void placeDown(Gem& gem, std::int32_t x, std::int32_t y);
     void swapPlaces(const GemPtr& a, const GemPtr& b);
     // Takes the gem out and uncounts its type; throws "Grid doesn't contain gem" for a stranger.
     void removeGem(const GemPtr& gem);

@@ -567,6 +567,26 @@ TEST(Grid, FilledRowsAndPlacingsFollowEveryChangeOfTheGems) {
     }
 }
 
+namespace {
+
+// The two boards list the same positions and file them alike: the rows and each cell's entry.
+void sameIndex(const Grid& one, const Grid& other, int step) {
+    ASSERT_EQ(positions(one.gems), positions(other.gems)) << "at step " << step;
+    ASSERT_EQ(one.offBoard(), other.offBoard()) << "at step " << step;
+    for (int cy = 0; cy < 9; ++cy) {
+        ASSERT_EQ(one.loneRow(cy), other.loneRow(cy)) << "row " << cy << " at step " << step;
+        ASSERT_EQ(one.filledRow(cy), other.filledRow(cy)) << "row " << cy << " at step " << step;
+        for (int cx = 0; cx < 9; ++cx) {
+            const auto& a = one.gemRef(cx, cy);
+            const auto& b = other.gemRef(cx, cy);
+            ASSERT_EQ(a ? &a - one.gems.data() : -1, b ? &b - other.gems.data() : -1)
+                << "(" << cx << ", " << cy << ") at step " << step;
+        }
+    }
+}
+
+}  // namespace
+
 // The falling move leaves the board as place does, whether it takes its quick way (the only gem of a
 // cell to an empty cell) or not: onto a filled cell, off the board, from off the board or from a
 // cell two gems share.
@@ -587,18 +607,43 @@ TEST(Grid, AFallingMoveLeavesTheBoardAsAPlacingDoes) {
         one->placeFalling(*one->gems[which], x, y);
         other->place(other->gems[which], x, y);
         ASSERT_GT(one->placings(), before) << "at step " << step;
-        ASSERT_EQ(positions(one->gems), positions(other->gems)) << "at step " << step;
-        ASSERT_EQ(one->offBoard(), other->offBoard()) << "at step " << step;
-        for (int cy = 0; cy < 9; ++cy) {
-            ASSERT_EQ(one->loneRow(cy), other->loneRow(cy)) << "row " << cy << " at step " << step;
-            ASSERT_EQ(one->filledRow(cy), other->filledRow(cy)) << "row " << cy << " at step " << step;
-            for (int cx = 0; cx < 9; ++cx) {
-                const auto& a = one->gemRef(cx, cy);
-                const auto& b = other->gemRef(cx, cy);
-                ASSERT_EQ(a ? &a - one->gems.data() : -1, b ? &b - other->gems.data() : -1)
-                    << "(" << cx << ", " << cy << ") at step " << step;
-            }
+        sameIndex(*one, *other, step);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A gem filed alone that moves one row down into an empty cell leaves the board as a placing
+// does: the rows, the list's places and the cells taken as refiled.
+TEST(Grid, AMoveOneRowDownLeavesTheBoardAsAPlacingDoes) {
+    auto one = sampleGrid(fullBoard()), other = sampleGrid(fullBoard());
+    const int reader = 0;
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    for (int step = 0; one->gems.size() > 10; ++step) {
+        std::vector<std::size_t> movable;
+        for (std::size_t i = 0; i < one->gems.size(); ++i) {
+            const Gem& g = *one->gems[i];
+            if (g.gridY < Grid::CELLS - 1 && (one->loneRow(g.gridY) >> g.gridX & 1) && !one->gemAt(g.gridX, g.gridY + 1))
+                movable.push_back(i);
         }
+        if (movable.empty() || pick(8) == 0) {
+            // Room to fall into, from any place of the list.
+            const std::size_t gone = pick(one->gems.size());
+            one->removeGem(one->gems[gone]);
+            other->removeGem(other->gems[gone]);
+            continue;
+        }
+        const std::size_t which = movable[pick(movable.size())];
+        const int x = one->gems[which]->gridX, y = one->gems[which]->gridY + 1;
+        const auto before = one->placings();
+        one->placeDown(*one->gems[which], x, y);
+        other->place(other->gems[which], x, y);
+        ASSERT_GT(one->placings(), before) << "at step " << step;
+        ASSERT_EQ(one->takeRefiled(&reader), other->takeRefiled(&reader)) << "at step " << step;
+        sameIndex(*one, *other, step);
+        if (HasFatalFailure()) return;
+        for (std::size_t i = 0; i < one->gems.size(); ++i)
+            ASSERT_EQ(one->placeIn(*one->gems[i]), i) << "at step " << step;
     }
 }
 
