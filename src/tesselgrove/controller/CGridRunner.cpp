@@ -505,6 +505,7 @@ void CGridRunner::consumeMove() { host()->consumeMove(); }
 
 void CGridRunner::resetGrid() {
     for (const auto& gem : _grid->gems) gem->resetExploration();
+    noteClean(false);
     _bitsValid = false;
 }
 

@@ -590,6 +590,17 @@ private:
     std::array<std::uint64_t, 2> _found{};
     std::uint64_t _foundPlacings = 0;
     bool _foundKnown = false;
+    // The marks (HeldWrites) of the last resets of every gem of the board, with the grid's placings
+    // then: of the exploration fields (resetGrid, onRespawnComplete) and of the swap links
+    // (onRespawnComplete). Called by those resets once each gem is reset.
+    struct CleanMark {
+        std::uint64_t mark = 0, placings = 0;
+    };
+    CleanMark _fieldsClean, _linksClean;
+    void noteClean(bool links);
+    // Neither mark was taken back and no gem came, went or moved since: no gem of the board holds
+    // anything a match search reads before its neighbours.
+    bool gemsClean() const;
     // The first index from i on whose gem `skip` does not hold for, walking the list as it stands:
     // `skip` must change nothing.
     template <class Skip>

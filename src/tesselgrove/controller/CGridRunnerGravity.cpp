@@ -493,6 +493,7 @@ void CGridRunner::onRespawnComplete() {
             gem->resetSwappedAndExploration();
         }
     }
+    noteClean(true);
     noteInPlace();
     // No gem is out of its cell or conveyed now: a record of none moved in a step.
     _stepMoved.clear();

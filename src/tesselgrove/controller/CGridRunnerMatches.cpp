@@ -42,7 +42,9 @@ bool heldBySearch(const Gem& gem) {
     // The two counts side by side in one word, and the bytes of the two flags in another (one read
     // each where they lie next to each other).
     const std::uint64_t counts = static_cast<std::uint64_t>(gem.triggersV) << 32 | gem.triggersH;
-    const auto byte = [](const bool& flag) { return reinterpret_cast<const unsigned char&>(flag); };
+    const auto byte = [](const Held<bool>& flag) {
+        return reinterpret_cast<const unsigned char&>(flag.value());
+    };
     const auto flags =
         static_cast<std::uint16_t>(byte(gem.triggeredDiagonal) << 8 | byte(gem.triggeredSpecial));
     return counts != 0 || flags != 0 || Gem::holdsLink(gem.swapped);
@@ -159,12 +161,9 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             // triggered.
             return gem.triggeredSpecial || (gem.triggeredDiagonal && squaresOf());
         if ((n | e | s | w) != 0) {
-            gem.triggeredN += n;
-            gem.triggeredE += e;
-            gem.triggeredS += s;
-            gem.triggeredW += w;
-            gem.triggersV = v += n + s;
-            gem.triggersH = h += e + w;
+            gem.addRuns(n, e, s, w);
+            v += n + s;
+            h += e + w;
         }
         if (squares && v == 1 && h == 1) [[unlikely]]
             square(gem, place, x, y);
@@ -214,13 +213,7 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             assert(place->gem && cells[Grid::CELLS * y + x]);
             Gem& gem = *place->gem;
             const RunCounts& c = RUN_COUNTS[runRow[i]];
-            // The two line counts side by side, stored at once.
-            gem.triggersH = static_cast<std::uint32_t>(c.lines);
-            gem.triggersV = static_cast<std::uint32_t>(c.lines >> 32);
-            gem.triggeredN += c.directions[0];
-            gem.triggeredS += c.directions[1];
-            gem.triggeredE += c.directions[2];
-            gem.triggeredW += c.directions[3];
+            gem.addRuns(c.lines, c.directions);
             // Most gems with runs have a pair at most and no square to look for.
             if (const std::uint8_t marks = c.marks & wanted) [[unlikely]] {
                 if (marks == RunCounts::CORNER) {
@@ -239,6 +232,8 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         };
         // Bit x: the gem of place x of the row holds anything; a full row's places each hold a gem.
         static constexpr std::uint32_t FULL_ROW = (1u << Grid::CELLS) - 1;
+        // After a full reset with nothing written since, no gem holds anything: none is tested.
+        const bool clean = gemsClean();
         const auto heldIn = [](const Place* row, auto full) __attribute__((always_inline)) {
             std::uint32_t held = 0;
 #pragma GCC unroll 9
@@ -248,14 +243,18 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             assert(!full || std::all_of(row, row + Grid::CELLS, [](const Place& p) { return p.gem; }));
             return held;
         };
+        // Before the walk: a square found in one row flags gems of the next.
+        for (std::int32_t y = 0; clean && y < Grid::CELLS; ++y)
+            assert(heldIn(places + placeOf(0, y), std::false_type{}) == 0);
         for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
             const Place* const row = places + placeOf(0, y);
             const std::uint8_t* const runRow = runs + placeOf(0, y);
             // The row's gems that hold anything and its gems with a run are visited, the rest
             // passed over. Both in the order of the board: a square found at one gem reads and
             // flags others.
-            const std::uint32_t held = grid.filledRow(y) == FULL_ROW ? heldIn(row, std::true_type{})
-                                                                     : heldIn(row, std::false_type{});
+            const std::uint32_t held = clean                           ? 0
+                                       : grid.filledRow(y) == FULL_ROW ? heldIn(row, std::true_type{})
+                                                                       : heldIn(row, std::false_type{});
             const std::uint32_t withRuns = ran[static_cast<std::size_t>(y)];
             if (held == 0) [[likely]] {
                 for (std::uint32_t visit = withRuns; visit != 0; visit &= visit - 1)
@@ -328,10 +327,24 @@ std::uint32_t CGridRunner::findTriggeredGems() {
         if (Grid::inBounds(receiver->gridX, receiver->gridY)) note(receiver->gridX, receiver->gridY);
     }
     _squareOrigins.clear();
+    // The counts were written unnoted.
+    HeldWrites::noteField();
     _found = found;
     _foundPlacings = _grid->placings();
     _foundKnown = true;
     return count;
+}
+
+void CGridRunner::noteClean(bool links) {
+    const std::uint64_t placings = _grid->placings();
+    _fieldsClean = {HeldWrites::noteFieldsClean(), placings};
+    if (links) _linksClean = {HeldWrites::noteLinksClean(), placings};
+}
+
+bool CGridRunner::gemsClean() const {
+    const std::uint64_t placings = _grid->placings();
+    return HeldWrites::fieldsCleanSince(_fieldsClean.mark) && HeldWrites::linksCleanSince(_linksClean.mark) &&
+           _fieldsClean.placings == placings && _linksClean.placings == placings;
 }
 
 const CGridRunner::DieWaits& CGridRunner::dieWaits() {

@@ -18,6 +18,64 @@
 
 namespace tesselgrove {
 
+class Gem;
+
+// What a match search reads of a gem before it looks at its neighbours: the counts, the special and
+// square flags (exploration fields) and the swap link. Every write that leaves one of them holding
+// something is noted here (by Held and SwapLink), so that a search on a board whose gems were all
+// reset since with no write noted can pass over the test of each gem. A full reset takes a mark,
+// which a noted write takes back.
+class HeldWrites {
+public:
+    // Every exploration field of a board's gems (and their swap links) was just reset: the mark.
+    static std::uint64_t noteFieldsClean() { return _fields = ++_marks; }
+    static std::uint64_t noteLinksClean() { return _links = ++_marks; }
+    // Whether no write was noted since the reset that took `mark` (never for mark 0).
+    static bool fieldsCleanSince(std::uint64_t mark) { return _fields == mark; }
+    static bool linksCleanSince(std::uint64_t mark) { return _links == mark; }
+    static void noteField() { _fields = NONE; }
+    static void noteLink() { _links = NONE; }
+
+private:
+    static constexpr std::uint64_t NONE = ~std::uint64_t{0};
+    static inline std::uint64_t _marks = 0, _fields = NONE, _links = NONE;
+};
+
+// An exploration field the search reads: a write of anything but 0 is noted; reads as the value.
+template <class T>
+class Held {
+public:
+    constexpr Held() = default;
+    operator T() const { return _value; }
+    const T& value() const { return _value; }
+    Held& operator=(T value) {
+        _value = value;
+        if (value) HeldWrites::noteField();
+        return *this;
+    }
+    Held& operator=(const Held& other) { return *this = other._value; }
+    Held& operator+=(T add) { return *this = static_cast<T>(_value + add); }
+
+private:
+    friend class Gem;
+    T _value{};
+};
+
+// The swap link: a write that leaves it holding a control block is noted.
+class SwapLink : public std::weak_ptr<Gem> {
+public:
+    SwapLink() = default;
+    SwapLink& operator=(const SwapLink& other) {
+        return *this = static_cast<const std::weak_ptr<Gem>&>(other);
+    }
+    template <class Link>
+    SwapLink& operator=(Link&& link) {
+        std::weak_ptr<Gem>::operator=(std::forward<Link>(link));
+        if (std::weak_ptr<Gem>{}.owner_before(*this)) HeldWrites::noteLink();
+        return *this;
+    }
+};
+
 class Gem : public rt::Instance {
     RT_CLASS(Gem, "tesselgrove.model")
 
@@ -89,7 +147,7 @@ public:
     std::int32_t gridOriginalX = 0;
     std::int32_t gridOriginalY = 0;
     bool highlighted = false;
-    std::weak_ptr<Gem> swapped;
+    SwapLink swapped;
     std::optional<std::string> comboPower;
     std::optional<std::string> comboType;
     bool triggerNext = false;
@@ -113,14 +171,15 @@ public:
 
     // ---- Exploration fields (resetExploration) ----------------------------------------------------
     // The counts and flags side by side, so that a reset clears them in a few wide stores.
-    std::uint32_t triggersH = 0;
-    std::uint32_t triggersV = 0;
-    std::uint32_t triggeredN = 0;
-    std::uint32_t triggeredS = 0;
-    std::uint32_t triggeredE = 0;
-    std::uint32_t triggeredW = 0;
-    bool triggeredSpecial = false;
-    bool triggeredDiagonal = false;
+    // Those a match search reads note their writes (HeldWrites).
+    Held<std::uint32_t> triggersH;
+    Held<std::uint32_t> triggersV;
+    Held<std::uint32_t> triggeredN;
+    Held<std::uint32_t> triggeredS;
+    Held<std::uint32_t> triggeredE;
+    Held<std::uint32_t> triggeredW;
+    Held<bool> triggeredSpecial;
+    Held<bool> triggeredDiagonal;
     bool triggeredBySieve = false;
     bool transformed = false;
     bool deathMarked = false;
@@ -131,6 +190,26 @@ public:
     std::weak_ptr<Gem> transformPowerFrom;
     std::weak_ptr<Gem> transformedWith;
     std::weak_ptr<Gem> bubbleFrom;
+    // A match search's counts of the runs from the gem (north, east, south and west), added to its
+    // own. Not noted: the search notes its writes once (HeldWrites::noteField).
+    void addRuns(std::uint32_t n, std::uint32_t e, std::uint32_t s, std::uint32_t w) {
+        triggeredN._value += n;
+        triggeredE._value += e;
+        triggeredS._value += s;
+        triggeredW._value += w;
+        triggersV._value += n + s;
+        triggersH._value += e + w;
+    }
+    // The same for a gem that holds no line counts: those two as one word (triggersH the low half)
+    // and the four of north, south, east and west.
+    void addRuns(std::uint64_t lines, const std::array<std::uint32_t, 4>& nsew) {
+        triggersH._value = static_cast<std::uint32_t>(lines);
+        triggersV._value = static_cast<std::uint32_t>(lines >> 32);
+        triggeredN._value += nsew[0];
+        triggeredS._value += nsew[1];
+        triggeredE._value += nsew[2];
+        triggeredW._value += nsew[3];
+    }
 
     // ---- Signals (dispatched by the grid runner and the game runner, never by the gem) -----------
     rt::Signal<> signalTypeChanged;
@@ -239,8 +318,9 @@ public:
 private:
     void copyLevelFields(Gem& to) const;
     void clearExplorationFields() {
-        triggersH = triggersV = triggeredN = triggeredS = triggeredE = triggeredW = 0;
-        triggeredSpecial = triggeredDiagonal = triggeredBySieve = transformed = false;
+        triggersH._value = triggersV._value = triggeredN._value = triggeredS._value = triggeredE._value =
+            triggeredW._value = 0;
+        triggeredSpecial._value = triggeredDiagonal._value = triggeredBySieve = transformed = false;
         deathMarked = effectProcessed = conveyed = false;
     }
     // Whether any of the links holds a control block, in one test (bitwise, on numbers).

@@ -193,14 +193,15 @@ TEST(Gem, ResetExplorationClearsTheSearchStateOnly) {
 TEST(Gem, EachLinkHeldAloneIsLetGoByItsReset) {
     struct Link {
         const char* name;
-        std::weak_ptr<Gem> Gem::*member;
+        std::weak_ptr<Gem>& (*member)(Gem&);
         bool exploration;  // let go by resetExploration too
     };
-    const Link links[] = {{"swapped", &Gem::swapped, false},
-                          {"triggeredBy", &Gem::triggeredBy, true},
-                          {"transformPowerFrom", &Gem::transformPowerFrom, true},
-                          {"transformedWith", &Gem::transformedWith, true},
-                          {"bubbleFrom", &Gem::bubbleFrom, true}};
+    const Link links[] = {
+        {"swapped", [](Gem& g) -> std::weak_ptr<Gem>& { return g.swapped; }, false},
+        {"triggeredBy", [](Gem& g) -> std::weak_ptr<Gem>& { return g.triggeredBy; }, true},
+        {"transformPowerFrom", [](Gem& g) -> std::weak_ptr<Gem>& { return g.transformPowerFrom; }, true},
+        {"transformedWith", [](Gem& g) -> std::weak_ptr<Gem>& { return g.transformedWith; }, true},
+        {"bubbleFrom", [](Gem& g) -> std::weak_ptr<Gem>& { return g.bubbleFrom; }, true}};
     for (const Link& link : links)
         for (const bool expired : {false, true})
             for (const bool withSwap : {false, true}) {
@@ -208,7 +209,7 @@ TEST(Gem, EachLinkHeldAloneIsLetGoByItsReset) {
                              (withSwap ? ", resetSwappedAndExploration" : ", resetExploration"));
                 auto partner = std::make_shared<Gem>();
                 Gem gem;
-                gem.*link.member = partner;
+                link.member(gem) = partner;
                 if (expired) partner.reset();
                 gem.transformPower = "row";
                 gem.triggersH = 2;
@@ -217,11 +218,52 @@ TEST(Gem, EachLinkHeldAloneIsLetGoByItsReset) {
                     gem.resetSwappedAndExploration();
                 else
                     gem.resetExploration();
-                EXPECT_EQ(Gem::holdsLink(gem.*link.member), !withSwap && !link.exploration);
+                EXPECT_EQ(Gem::holdsLink(link.member(gem)), !withSwap && !link.exploration);
                 EXPECT_EQ(gem.transformPower, std::nullopt);
                 EXPECT_EQ(gem.triggersH, 0u);
                 EXPECT_FALSE(gem.conveyed);
             }
+}
+
+// Every way of writing what a match search reads takes back the marks of the last clean resets
+// when it leaves something held there; a write of nothing and the resets keep them.
+TEST(Gem, EveryWriteThatLeavesSearchStateHeldIsNoted) {
+    using tesselgrove::HeldWrites;
+    auto partner = std::make_shared<Gem>();
+    Gem other;
+    other.triggersH = 2;
+    other.swapped = partner;
+    struct Write {
+        const char* name;
+        std::function<void(Gem&)> write;
+        bool held;
+    };
+    const Write writes[] = {
+        {"a count", [](Gem& g) { g.triggersV = 1; }, true},
+        {"a count added to", [](Gem& g) { g.triggeredW += 2; }, true},
+        {"another gem's count", [&](Gem& g) { g.triggersH = other.triggersH; }, true},
+        {"counts chained", [](Gem& g) { g.triggeredN = g.triggeredS = 1; }, true},
+        {"the special flag", [](Gem& g) { g.triggeredSpecial = true; }, true},
+        {"the square flag", [](Gem& g) { g.triggeredDiagonal = true; }, true},
+        {"a partner", [&](Gem& g) { g.swapped = partner; }, true},
+        {"another gem's partner", [&](Gem& g) { g.swapped = other.swapped; }, true},
+        {"a partner's link", [&](Gem& g) { g.swapped = std::weak_ptr<Gem>(partner); }, true},
+        {"a count of 0", [](Gem& g) { g.triggersH = 0; }, false},
+        {"no partner", [](Gem& g) { g.swapped = std::shared_ptr<Gem>(); }, false},
+        {"the resets",
+         [](Gem& g) {
+             g.resetSwappedAndExploration();
+             g.reset();
+         },
+         false},
+    };
+    for (const Write& w : writes) {
+        Gem gem;
+        const std::uint64_t fields = HeldWrites::noteFieldsClean(), links = HeldWrites::noteLinksClean();
+        w.write(gem);
+        EXPECT_EQ(HeldWrites::fieldsCleanSince(fields) && HeldWrites::linksCleanSince(links), !w.held)
+            << w.name;
+    }
 }
 
 // A fresh gem starts where reset() leaves one, field by field: runtime and exploration fields too.

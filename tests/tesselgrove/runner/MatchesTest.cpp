@@ -188,8 +188,8 @@ TEST_F(RunnerFixture, TheSearchPassesOverAGemInAHole) {
     grunner().resetGrid();
     const std::uint32_t count = grunner().findTriggeredGems();
     const std::array<std::uint32_t, 6> none{};
-    EXPECT_EQ((std::array{inHole->triggersH, inHole->triggersV, inHole->triggeredN, inHole->triggeredS,
-                          inHole->triggeredE, inHole->triggeredW}),
+    EXPECT_EQ((std::array<std::uint32_t, 6>{inHole->triggersH, inHole->triggersV, inHole->triggeredN,
+                                            inHole->triggeredS, inHole->triggeredE, inHole->triggeredW}),
               none);
     EXPECT_FALSE(inHole->triggered());
     std::uint32_t triggered = 0;
@@ -317,6 +317,50 @@ TEST_F(RunnerFixture, ASearchAddsToWhatTheGemsHeldBeforeIt) {
             triggered += g.triggered();
         }
         EXPECT_EQ(count, triggered) << "board " << board << pictureText(grid());
+    }
+}
+
+// After a full reset the search tests no gem for what it holds while none was given anything and
+// none came, went or moved since: a colour bomb given a partner after the respawn's reset, and a gem
+// flagged before a reset and put on the board after it, are each found.
+TEST_F(RunnerFixture, AGemThatHoldsSomethingSinceTheLastResetIsFound) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Gem>()> hold;
+    };
+    const Case cases[] = {
+        {"a partner given",
+         [&] {
+             grunner().resetGrid();
+             const auto bomb = grid().getGem(4, 4);
+             bomb->swapped = grid().getGem(5, 4);
+             return bomb;
+         }},
+        {"a flagged gem put on the board",
+         [&] {
+             const auto removed = grid().getGem(6, 6);
+             grid().removeGem(removed);
+             auto flagged = std::make_shared<Gem>();
+             flagged->setType(removed->type);
+             flagged->setGame(game);
+             flagged->gridX = 6;
+             flagged->gridY = 6;
+             flagged->triggeredSpecial = true;
+             grunner().resetGrid();
+             grid().addGem(flagged);
+             return flagged;
+         }},
+    };
+    for (const Case& c : cases) {
+        // A line of three at the start resolves, so that the respawn resets every gem.
+        build({backgroundWith({{0, 0, 'r'}, {1, 0, 'r'}, {2, 0, 'r'}, {4, 4, '*'}})});
+        play();
+        ASSERT_TRUE(runner->hasTurn());
+        const std::shared_ptr<Gem> held = c.hold();
+        EXPECT_EQ(grunner().findTriggeredGems(), 1u) << c.name << pictureText(grid());
+        EXPECT_TRUE(held->triggered()) << c.name;
+        recorder.reset();
+        runner.reset();
     }
 }
 
