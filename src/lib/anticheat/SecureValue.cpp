@@ -7,19 +7,12 @@ namespace lib {
 
 namespace {
 
-// toUint32 of a number outside [0, 2^32).
+// wrappedUint32 of a number outside [0, 2^32).
 [[gnu::noinline]] std::uint32_t wrapUint32(double n) {
     if (!std::isfinite(n)) return 0;
     double m = std::fmod(std::trunc(n), 4294967296.0);
     if (m < 0) m += 4294967296.0;
     return static_cast<std::uint32_t>(m);
-}
-
-// ECMAScript ToUint32: cut toward zero, then modulo 2^32; NaN and the infinities give 0.
-std::uint32_t toUint32(double n) {
-    if (n >= 0 && n < 4294967296.0) [[likely]]
-        return static_cast<std::uint32_t>(n);
-    return wrapUint32(n);
 }
 
 // Whether v is a whole number from lo to hi, bounds within 2^32 of 0 (where a 64-bit integer
@@ -74,16 +67,20 @@ std::int32_t SecureValue::integer() const {
     return isWhole(value(), -2147483648.0, 2147483647.0) ? static_cast<std::int32_t>(value().asNumber()) : 0;
 }
 
-void SecureValue::setInteger(double n) {
-    setNumberValue(static_cast<std::int32_t>(toUint32(n)));
+std::uint32_t SecureValue::wrappedUint32(double n) {
+    if (n >= 0 && n < 4294967296.0) [[likely]]
+        return static_cast<std::uint32_t>(n);
+    return wrapUint32(n);
 }
+
+void SecureValue::setInteger(double n) { setNumberValue(toInteger(n)); }
 
 std::uint32_t SecureValue::uinteger() const {
     return isWhole(value(), 0, 4294967295.0) ? static_cast<std::uint32_t>(value().asNumber()) : 0;
 }
 
 void SecureValue::setUinteger(double n) {
-    setNumberValue(toUint32(n));
+    setNumberValue(wrappedUint32(n));
 }
 
 }  // namespace lib

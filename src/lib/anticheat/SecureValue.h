@@ -29,8 +29,14 @@ public:
     void setNumber(double n) { setNumberValue(n); }
     // The stored whole number within the signed 32-bit range, else 0.
     std::int32_t integer() const;
-    // Stores n cut to a whole number and wrapped to signed 32 bits.
+    // Stores n cut to a whole number and wrapped to signed 32 bits (toInteger(n)).
     void setInteger(double n);
+    // n cut to a whole number and wrapped to signed 32 bits; 0 for NaN and the infinities.
+    static std::int32_t toInteger(double n) {
+        if (n >= 0 && n < 2147483648.0) [[likely]]
+            return static_cast<std::int32_t>(n);
+        return static_cast<std::int32_t>(wrappedUint32(n));
+    }
     // The stored whole number from 0 to 2^32 - 1, else 0.
     std::uint32_t uinteger() const;
     // Stores n cut to a whole number and wrapped to unsigned 32 bits.
@@ -40,6 +46,8 @@ protected:
     rt::Value _value;
 
 private:
+    // ECMAScript ToUint32: cut toward zero, then modulo 2^32; NaN and the infinities give 0.
+    static std::uint32_t wrappedUint32(double n);
     // setValue of a number, written into the spare holder in place.
     void setNumberValue(double n);
     // After a write: the holder it let go of, emptied, as the spare while nothing else holds it.

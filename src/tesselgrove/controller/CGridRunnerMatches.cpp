@@ -404,12 +404,12 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
     const Game::Classifier is(*_game);
     Game::ObjectiveReader objectives(*_game);
 
+    // The gem is listed as killed already.
     auto transform = [this](const GemPtr& gem, bool playerMove) {
         _grid->removeType(gem->type);
         _game->tranformGem(gem, playerMove);
         _grid->addType(gem->type);
         gem->transformed = true;
-        _killedGems.push_back(gem);
     };
 
     // Neither branch below touches a gem that is marked, or neither triggered nor given a power.
@@ -434,6 +434,8 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
 #endif
     }
     _toVisit.reset(gems.size());
+    // The points of the pass's gems are added to a score held plainly through it.
+    Game::ScoreHold heldScore(*_game);
     for (std::size_t i = 0; i < gems.size(); ++i) {
         if (i < listEnd) {
             const std::size_t next = _visitNow.next(i);
@@ -459,11 +461,32 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
             i = static_cast<std::size_t>(p - first);
             if (i >= gems.size()) break;
         }
-        const GemPtr gem = gems[i];
+        // What the pass notes of the gem at i for the effect step and the next pass.
+        const auto note = [&](const Gem& g) __attribute__((always_inline)) {
+            if (g.triggered() && !g.effectProcessed) {
+                ++pending;
+                _waiting.set(i);
+            } else {
+                _waiting.unset(i);
+            }
+            if (!untouched(g)) _toVisit.set(i);
+        };
         // Whether the game rules the gem, read again after each signal and each hook of the host or
         // the rule book (the rest of the game's calls leave gems' rule books alone).
-        bool own = is.ruled(*gem);
-        if (gem->triggered() && !is.dead(*gem, own)) {
+        const Gem& visited = *gems[i];
+        bool own = is.ruled(visited);
+        const bool kill = visited.triggered() && !is.dead(visited, own);
+        if (!kill && (is.dead(visited, own) || visited.triggered() || !visited.transformPower)) {
+            note(visited);
+            continue;
+        }
+        // Killed or transformed: listed as killed from here on, the list holding the gem through the
+        // hooks below (which may take it off the board); taken off the list again when it lives on.
+        _killedGems.push_back(gems[i]);
+        [[maybe_unused]] const std::size_t listed = _killedGems.size();
+        const GemPtr& gem = _killedGems.back();
+        bool killed = true;
+        if (kill) {
             gem->deathMarked = true;
             if (!is.invincible(*gem, own) && gem->wrappers <= 0) {
                 gem->lives = is.ticking(*gem, own) ? 0 : gem->lives - 1;
@@ -495,26 +518,28 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
                     }
                 }
             }
-            if (_game->canTransformGem(*gem, playerMove))
+            // The game transforms no gem it finds dead without wrappers or a pending power
+            // (Game::canTransformGem): it is not asked of those.
+            const bool gameDead = _game->isDeadGem(*gem);
+            const bool asked = !gameDead || gem->wrappers > 0 || gem->transformPower;
+            assert(asked || !_game->canTransformGem(*gem, playerMove));
+            if (asked && _game->canTransformGem(*gem, playerMove))
                 transform(gem, playerMove);
-            else if (is.dead(*gem))
-                _killedGems.push_back(gem);
-        } else if (!is.dead(*gem, own) && !gem->triggered() && gem->transformPower) {
+            else
+                killed = is.ruled(*gem) ? gameDead : gem->dead();
+        } else {
             transform(gem, playerMove);
             gem->transformPower.reset();
         }
-        if (gem->triggered() && !gem->effectProcessed) {
-            ++pending;
-            _waiting.set(i);
-        } else {
-            _waiting.unset(i);
-        }
-        if (!untouched(*gem)) _toVisit.set(i);
+        assert(_killedGems.size() == listed);
+        note(*gem);
+        if (!killed) _killedGems.pop_back();
     }
     // Known only while no hook of the pass added, removed or moved a gem.
     _bitsValid = _grid->placings() == placings;
     _bitsPlacings = placings;
 
+    heldScore.end();
     _game->signalScoreChanged.dispatch(_game->score());
     _game->signalObjectiveChanged.dispatch();
 
@@ -523,11 +548,12 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
     if (dieTime == 0) {
         std::size_t step = DIE_DEFAULT;
         for (const auto& gem : _killedGems) {
-            auto by = gem->triggeredBy.lock();
-            if (by && by->kind() == Gem::fixedKind(V::GEM_TYPE_BOMB)) {
-                step = DIE_BOMB;
-                break;
-            }
+            // A gem a match killed was struck by none: its link holds no gem to lock.
+            if (Gem::holdsLink(gem->triggeredBy))
+                if (const auto by = gem->triggeredBy.lock(); by && by->kind() == Gem::fixedKind(V::GEM_TYPE_BOMB)) {
+                    step = DIE_BOMB;
+                    break;
+                }
             if (isZonePower(*gem)) {
                 step = DIE_ZONE;
                 break;

@@ -282,6 +282,41 @@ TEST(GameState, Stars) {
     EXPECT_EQ(game->stars(), 2u);
 }
 
+// Through a hold the score answers after each addition as it would without one (cut, wrapped and
+// held at SCORE_MAX alike), an inner hold's end changes nothing, and the outer one's keeps the last.
+TEST(GameState, AHeldScoreAnswersAsTheScoreItself) {
+    const std::vector<std::vector<double>> runs = {
+        {20, 2.5, 2.5, 0.75},
+        {-3.5, 1.25, 40},
+        {Game::SCORE_MAX - 30, 20, 20, -5},
+        {std::numeric_limits<double>::quiet_NaN(), 7, 7},
+        {-4294967298.9, 3, 3},
+        {0, 0, 0},
+    };
+    for (const auto& run : runs) {
+        auto plain = makeGame(levelRecord(redBoard()));
+        auto held = makeGame(levelRecord(redBoard()));
+        plain->setScore(100);
+        held->setScore(100);
+        {
+            Game::ScoreHold hold(*held);
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                plain->setScore(plain->score() + run[i]);
+                if (i == 1) {
+                    Game::ScoreHold inner(*held);
+                    held->setScore(held->score() + run[i]);
+                } else {
+                    held->setScore(held->score() + run[i]);
+                }
+                EXPECT_EQ(held->score(), plain->score()) << run[0] << " step " << i;
+            }
+        }
+        EXPECT_EQ(held->score(), plain->score()) << run[0];
+        held->setScore(held->score() + 1);
+        EXPECT_EQ(held->score(), plain->score() + 1) << run[0] << " after the hold";
+    }
+}
+
 TEST(GameState, MultipliersAreKeptInOrder) {
     auto game = makeGame(levelRecord(redBoard()));
     auto chain = game->addMultiplier(0);

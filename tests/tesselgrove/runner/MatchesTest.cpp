@@ -572,6 +572,45 @@ TEST_F(RunnerFixture, AGemAddedDuringTheKillPassIsKilledInIt) {
     EXPECT_EQ(killed.front(), 4u);
 }
 
+// The score a listener reads during the kill pass holds the points of the gems killed before, and
+// the pass announces the score it ends with.
+TEST_F(RunnerFixture, TheScoreGrowsGemByGemThroughTheKillPass) {
+    build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}})});
+    std::vector<std::pair<Gem*, std::int32_t>> seen;  // the gem losing its life, the score then
+    for (std::int32_t x : {3, 4, 5}) {
+        Gem* const gem = grid().getGem(x, 4).get();
+        gem->signalLivesChanged.addOnce([this, gem, &seen] { seen.emplace_back(gem, game->score()); });
+    }
+    std::vector<std::int32_t> announced;
+    game->signalScoreChanged.add([&announced](std::int32_t score) { announced.push_back(score); });
+    play();
+    ASSERT_EQ(seen.size(), 3u);
+    std::int32_t expected = 0;
+    for (const auto& [gem, score] : seen) {
+        EXPECT_EQ(score, expected);
+        EXPECT_GT(gem->points, 0u);
+        expected += static_cast<std::int32_t>(gem->points);
+    }
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.front(), expected);
+}
+
+// A listener that takes the gem losing its life off the board, where nothing else holds it: the
+// pass, which holds it, goes on with it, scores and announces it.
+TEST_F(RunnerFixture, AGemTakenOffTheBoardDuringTheKillPassIsStillKilled) {
+    build({backgroundWith({{3, 4, 'r'}, {4, 4, 'r'}, {5, 4, 'r'}})});
+    const Gem* const taken = grid().getGem(4, 4).get();
+    grid().getGem(4, 4)->signalLivesChanged.addOnce([this] { grid().removeGem(grid().getGem(4, 4)); });
+    std::vector<std::uint32_t> points;  // of the taken gem, in each kill it is announced in
+    grid().signalKillComplete.add([&points, taken](const tesselgrove::Grid::GemList& gems, const auto&, double, double) {
+        for (const auto& g : gems)
+            if (g.get() == taken) points.push_back(g->points);
+    });
+    play();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_GT(points.front(), 0u);
+}
+
 TEST_F(RunnerFixture, InvincibleBoxLosesNothing) {
     build({backgroundWith({{2, 4, 'r'}, {3, 4, 'r'}, {4, 4, 'r'}, {3, 5, 'X'}})});
     auto box = grid().getGem(3, 5);
@@ -697,6 +736,23 @@ TEST_F(ForeignRulesTest, ARuleBookGivenDuringThePassAnswersTheRestOfIt) {
     EXPECT_EQ(gem->lives, 2);
     EXPECT_EQ(game->pickedTotal, picked + 1) << "counted as destroyed";
     EXPECT_NE(std::find(rules->asked.begin(), rules->asked.end(), "isDeadGem"), rules->asked.end());
+}
+
+// A wrapped gem without lives that its own rule book keeps alive: the game, which takes it for dead,
+// still takes its wrapper off in the pass.
+TEST_F(ForeignRulesTest, TheGameUnwrapsAGemItTakesForDeadThatItsBookKeeps) {
+    build({background()});
+    play();
+    settle();
+    const auto gem = grid().getGem(4, 4);
+    gem->setGame(std::make_shared<modeltest::ScriptedRules>());
+    gem->lives = 0;
+    gem->wrappers = 1;
+    gem->triggeredSpecial = true;
+    ASSERT_TRUE(game->isDeadGem(*gem));
+    grunner().killTriggeredGems();
+    EXPECT_EQ(gem->wrappers, 0);
+    EXPECT_TRUE(gem->transformed);
 }
 
 TEST(RemovalScore, NoGemIsWorthNothing) {

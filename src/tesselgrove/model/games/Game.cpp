@@ -281,12 +281,28 @@ std::shared_ptr<Multiplier> Game::addMultiplier(double multiplier, double time, 
     return m;
 }
 
-void Game::setScore(double value) {
+void Game::setScoreInFull(double value) {
     if (value > SCORE_MAX) {
         if (score() < SCORE_MAX) log()->warn("setScore: score held at", SCORE_MAX, "instead of", value);
         value = SCORE_MAX;
     }
-    _score.setInteger(value);
+    if (_scoreHolds != 0)
+        _heldScore = lib::SecureValue::toInteger(value);
+    else
+        _score.setInteger(value);
+}
+
+Game::ScoreHold::ScoreHold(Game& game) : _game(&game) {
+    if (game._scoreHolds++ == 0) game._heldScore = game._heldFrom = game._score.integer();
+}
+
+void Game::ScoreHold::end() {
+    if (!_game) return;
+    Game& game = *_game;
+    _game = nullptr;
+    if (--game._scoreHolds != 0) return;
+    if (game._heldScore != game._heldFrom) game._score.setInteger(game._heldScore);
+    game._heldScore = game._heldFrom = 0;
 }
 
 std::uint32_t Game::stars() const {

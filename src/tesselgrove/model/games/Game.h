@@ -140,7 +140,7 @@ public:
         Goals goalsOf(const Gem& gem) const;
         const Game& _game;
         bool _goals;  // the level has picks or drops
-        std::array<Goals, 8> _kinds{};
+        std::array<Goals, 8> _kinds;  // the first _known written (a reader per pass: not cleared)
         std::size_t _known = 0;
     };
 
@@ -163,10 +163,30 @@ public:
     std::uint32_t remainingObjectives() const;
 
     // ---- Score -------------------------------------------------------------------------------------
-    std::int32_t score() const { return _score.integer(); }
+    std::int32_t score() const { return _scoreHolds != 0 ? _heldScore : _score.integer(); }
     // Keeps the integer part, held at SCORE_MAX so that it never wraps.
-    void setScore(double value);
+    void setScore(double value) {
+        if (_scoreHolds != 0 && value <= SCORE_MAX) [[likely]]
+            _heldScore = lib::SecureValue::toInteger(value);
+        else
+            setScoreInFull(value);
+    }
     static constexpr double SCORE_MAX = 2147483647;
+    // While one lives, the score is a plain number that score() and setScore read and write, put
+    // into the obscured value once at the end (when it changed) and cleared: for a pass that adds
+    // the points of many gems. The outermost of nested holds ends it.
+    class ScoreHold {
+    public:
+        explicit ScoreHold(Game& game);
+        ScoreHold(const ScoreHold&) = delete;
+        ScoreHold& operator=(const ScoreHold&) = delete;
+        ~ScoreHold() { end(); }
+        // Ends the hold now (once).
+        void end();
+
+    private:
+        Game* _game;
+    };
     std::shared_ptr<Multiplier> addMultiplier(double multiplier, double time = -1, double moves = -1);
     // 0 to 3: the thresholds reached from the first, stopping at the first one missed.
     std::uint32_t stars() const;
@@ -316,6 +336,8 @@ public:
     // A rule book that sets a gem's triggerNext counts it here; the grid runner's next match pass
     // takes the count with the marks.
     std::uint32_t triggersNextGiven = 0;
+    // False for a gem that isDeadGem finds dead without wrappers or a pending power, in every rule
+    // book: the kill pass does not ask it of such a gem (a debug build checks the answer).
     virtual bool canTransformGem(const Gem& gem, bool playerMove = false) const;
     virtual GemPtr tranformGem(const GemPtr& gem, bool playerMove = false);
 
@@ -436,6 +458,12 @@ private:
     GemPtr probe(Accept accept);
 
     lib::SecureValue _score{rt::Value(0)};
+    // The score while held (ScoreHold), and the one the outermost hold began with.
+    std::uint32_t _scoreHolds = 0;
+    std::int32_t _heldScore = 0;
+    std::int32_t _heldFrom = 0;
+    // setScore while no hold lives, or of a value above SCORE_MAX (or NaN).
+    void setScoreInFull(double value);
     std::uint32_t _lastDropGenerated = 0;
     // The kind numbers of the level's available kinds, each with the text it was worked out for
     // (the level data may be edited), first worked out when a gem of it is generated.
