@@ -350,14 +350,16 @@ bool CGridRunner::gemsClean() const {
 const CGridRunner::DieWaits& CGridRunner::dieWaits() {
     static_assert(DIE_TYPES.size() == DIE_STEPS);
     const std::shared_ptr<TimeSet>& times = _game->timeSet;
-    // The table read last is held, so that another one is never at its address.
-    if (_dieTimes != times) [[unlikely]] {
-        _dieTimes = times;
-        for (std::size_t i = 0; i < DIE_STEPS; ++i) {
-            _dieWaits[i] = waitOf(times->gameDie, DIE_TYPES[i]);
-            _dieWaits[DIE_STEPS + i] = waitOf(times->gameDieProcess, DIE_TYPES[i]);
-        }
-    }
+    // The table read last is held, so that another one is never at its address. Read out of line:
+    // the waits are mostly read again from the same table.
+    if (_dieTimes != times) [[unlikely]]
+        [this, &times]() __attribute__((noinline)) {
+            _dieTimes = times;
+            for (std::size_t i = 0; i < DIE_STEPS; ++i) {
+                _dieWaits[i] = waitOf(times->gameDie, DIE_TYPES[i]);
+                _dieWaits[DIE_STEPS + i] = waitOf(times->gameDieProcess, DIE_TYPES[i]);
+            }
+        }();
 #ifndef NDEBUG
     for (std::size_t i = 0; i < DIE_STEPS; ++i) {
         const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };

@@ -107,7 +107,7 @@ void Grid::file(Gem& gem, std::size_t at) {
 }
 
 // By the cell the gem was filed under: its position may have been written since.
-void Grid::unfile(Gem& gem) {
+inline void Grid::unfile(Gem& gem) {
     const std::int32_t cell = gem.gridCell;
     gem.gridCell = Gem::UNFILED;
     if (cell == Gem::OFF_BOARD) --_offBoard;
