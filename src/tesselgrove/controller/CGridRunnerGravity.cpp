@@ -379,8 +379,8 @@ bool CGridRunner::conveyGems() {
                     along = false;
                 const bool free = along && Grid::inBounds(tx, ty) && CGridRunner::emptyCell(grid, tx, ty);
                 // Mostly the gem cannot go: the game's answer is not needed then (another rule book
-                // is asked as the gem comes).
-                if (!free && gem->rules() == &game) continue;
+                // is asked as the gem comes). A gem linked to the game asks no other book, gone or not.
+                if (!free && gem->linkedTo(&game)) continue;
                 if (is.locked(*gem) || gem->dropPathOverlapped || !free) continue;
                 Gem& moving = *gem;
                 moving.conveyed = true;

@@ -162,6 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
                                {{{4, 5, 0}, "4,4"}, {{4, 6, 0}, "4,5"}, {{4, 7, 0}, "4,6"}, {{4, 8, 0}, "4,8"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A belt asks a gem of another rule book whether it is locked in each of its scans (two before
+// the falls and two after them), also where the gem cannot go.
+TEST_F(GravityTest, ABeltAsksAGemOfAnotherRuleBookAlsoWhereItCannotGo) {
+    build(boardWith({}, {{4, 4, '>'}}));
+    auto rules = std::make_shared<modeltest::ScriptedRules>();
+    auto gem = grid().getGem(4, 4);
+    gem->setGame(rules);
+    EXPECT_FALSE(step());
+    EXPECT_EQ(at(*gem), "4,4");
+    EXPECT_EQ(std::count(rules->asked.begin(), rules->asked.end(), "isLockedGem"), 4);
+}
+
 TEST_F(GravityTest, APortalTakesItsGemFromTheSourceCell) {
     TestBoard board{backgroundWith({{5, 5, ' '}})};
     board.portals = {{5, 5, 2, 8}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "RulesFixture.h"
+#include "tesselgrove/model/ModelFixtures.h"
 
 namespace {
 
@@ -189,6 +191,42 @@ TEST_F(Generation, RandomTargetsKeepToTheirKind) {
     EXPECT_EQ(game->getRandomNormalGemOfType("red"), game->grid->getGem(1, 6));
     game->grid->getGem(1, 6)->triggeredSpecial = true;
     EXPECT_EQ(game->getRandomNormalGemOfType("red"), nullptr);
+}
+
+// The receiver of a type is a live, untriggered gem of that type which its own rule book calls
+// normal: one red gem among plates, made unfit in each way, is never drawn.
+TEST_F(Generation, ANormalGemOfATypeIsOneItsRuleBookCallsNormal) {
+    auto normalBook = std::make_shared<modeltest::ScriptedRules>();
+    normalBook->answers = {{"isChainableGem", true}};
+    auto lockingBook = std::make_shared<modeltest::ScriptedRules>();
+    lockingBook->answers = {{"isChainableGem", true}, {"isLockedGem", true}};
+    struct Case {
+        const char* name;
+        std::function<void(Gem&)> edit;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"normal", [](Gem&) {}, true},
+        {"dead", [](Gem& g) { g.lives = 0; }, false},
+        {"triggered", [](Gem& g) { g.triggersH = 2; }, false},
+        {"special", [](Gem& g) { g.setPower("row"); }, false},
+        {"wrapped", [](Gem& g) { g.wrappers = 1; }, false},
+        {"flaming", [](Gem& g) { g.flames = 1; }, false},
+        {"floating", [](Gem& g) { g.gravity = -1; }, false},
+        {"ticking", [](Gem& g) { g.ticks = 2; }, false},
+        {"of another type", [](Gem& g) { g.setType("blue"); }, false},
+        {"of another book that calls it normal", [&](Gem& g) { g.setGame(normalBook); }, true},
+        {"of another book that locks it", [&](Gem& g) { g.setGame(lockingBook); }, false},
+    };
+    for (const Case& c : cases) {
+        Board board(9, std::string(9, 'P'));
+        board[4][6] = '.';
+        auto game = makeGame(levelRecord(board));
+        auto red = game->grid->getGem(6, 4);
+        c.edit(*red);
+        EXPECT_EQ(game->getRandomNormalGemOfType("red"), c.drawn ? red : nullptr) << c.name;
+        EXPECT_EQ(game->getRandomNormalGemOfType("a type no gem had"), nullptr) << c.name;
+    }
 }
 
 TEST_F(Generation, PlaceholderPicksOnlyCellsTheDefinitionLeavesToChance) {

@@ -858,15 +858,27 @@ Game::GemPtr Game::getRandomNormalGemInPlaceholderPosition() {
     });
 }
 
+// By the type's number: a text that no gem had yet is none's. A gem linked to this game is asked
+// of it directly, its link tested last (a gone game makes no gem normal).
 Game::GemPtr Game::getRandomNormalGemOfType(std::string_view type) {
+    const auto kind = Gem::knownKind(type);
+    if (!kind) return nullptr;
+    const auto normal = [this, is = Classifier(*this)](const Gem& g) {
+        if (!g.linkedTo(this)) return g.isNormal();
+        const std::uint32_t t = traits(g);
+        return !specialWith(g, t) && (t & KIND_CHAINABLE) && !lockedWith(g, t) && !isFlamingGem(g) &&
+               !isFloatingGem(g) && !isTickingGem(g) && is.ruled(g);
+    };
+    // The places in the list: the predicates change no list.
+    const Grid::GemList& gems = grid->gems;
     _randomChoices.clear();
-    for (const auto& g : grid->gems)
-        if (g->type == type && !isDeadGem(*g) && !g->triggered() && g->isNormal()) _randomChoices.push_back(g);
+    for (std::size_t at = 0; at < gems.size(); ++at) {
+        const Gem& g = *gems[at];
+        if (g.kind() == *kind && !isDeadGem(g) && !g.triggered() && normal(g)) _randomChoices.push_back(at);
+    }
     if (_randomChoices.empty()) return nullptr;
     auto i = lib::MathUtils::randomInt(0, static_cast<std::int32_t>(_randomChoices.size()) - 1);
-    GemPtr chosen = _randomChoices[static_cast<std::size_t>(i)];
-    _randomChoices.clear();
-    return chosen;
+    return gems[_randomChoices[static_cast<std::size_t>(i)]];
 }
 
 }  // namespace tesselgrove

@@ -475,7 +475,7 @@ private:
     // generateRandomGemType's draw and typing.
     void drawType(Gem& gem);
     bool _lastMoveStatsSaved = false;
-    std::vector<GemPtr> _randomChoices;
+    std::vector<std::size_t> _randomChoices;  // getRandomNormalGemOfType's, by place in the grid's list
 
     // A whole number of the level definition or the configuration (a number or a numeric text).
     static std::int64_t count(const rt::Value& v);
