@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cobblewick/model/GameCB.h"
+#include "cobblewick/model/TimeSetCB.h"
 #include "lib/log/Log.h"
 #include "lib/utils/JSONUtils.h"
 #include "support/bot/Bot.h"
@@ -425,6 +427,19 @@ TEST(PlayLevelTest, AnAttemptWithoutItsEndBoardPlaysAsWithIt) {
     EXPECT_TRUE(blind.board.empty());
     EXPECT_EQ(blind.toValue().toJSON(), drawn.toValue().toJSON());
     EXPECT_EQ(blind.recordHash, drawn.recordHash);
+}
+
+// The bot's games read this game's durations (those the game's own constructor gives it).
+TEST(MakeGameTest, TheGameReadsThisGamesDurations) {
+    const bot::ReadLevel read = bot::readLevel(headless::levelRecord(TestBoard{headless::background()}), 7);
+    ASSERT_TRUE(read.data) << read.error;
+    const auto game = bot::makeGame(bot::attemptLevel(read, 7), {});
+    const cobblewick::TimeSetCB own(1);
+    EXPECT_EQ(game->timeSet->gameDrop, own.gameDrop);
+    EXPECT_EQ(game->timeSet->gameDie, own.gameDie);
+    EXPECT_EQ(game->timeSet->gameDieProcess, own.gameDieProcess);
+    EXPECT_EQ(game->timeSet->gameSuccessSwirlDelay, own.gameSuccessSwirlDelay);
+    EXPECT_EQ(game->timeSet->playFirstDelay, own.playFirstDelay);
 }
 
 TEST(ReadLevelTest, AnInvalidRecordIsNotPlayed) {

@@ -17,8 +17,14 @@ using tesselgrove::Grid;
 GameCB::GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tesselgrove::BoosterSet> boosters,
                std::shared_ptr<tesselgrove::Episode> episode, std::shared_ptr<lib::MathPseudoRandom> pseudoRandom,
                rt::Value config)
+    : GameCB(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config),
+             std::make_shared<TimeSetCB>(1)) {}
+
+GameCB::GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tesselgrove::BoosterSet> boosters,
+               std::shared_ptr<tesselgrove::Episode> episode, std::shared_ptr<lib::MathPseudoRandom> pseudoRandom,
+               rt::Value config, std::shared_ptr<tesselgrove::TimeSet> times)
     : Game(std::move(level), std::move(boosters), std::move(episode), std::move(pseudoRandom), std::move(config),
-           std::make_shared<TimeSetCB>(1)) {
+           std::move(times)) {
     keepsGameCombo<GameCB>();
 }
 

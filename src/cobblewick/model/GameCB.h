@@ -16,6 +16,11 @@ public:
     GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tesselgrove::BoosterSet> boosters,
            std::shared_ptr<tesselgrove::Episode> episode, std::shared_ptr<lib::MathPseudoRandom> pseudoRandom = nullptr,
            rt::Value config = rt::Value::null());
+    // The same with a durations table of this game's (TimeSetCB), which the game only reads: games
+    // made one after another may share one.
+    GameCB(std::shared_ptr<tesselgrove::Level> level, std::shared_ptr<tesselgrove::BoosterSet> boosters,
+           std::shared_ptr<tesselgrove::Episode> episode, std::shared_ptr<lib::MathPseudoRandom> pseudoRandom,
+           rt::Value config, std::shared_ptr<tesselgrove::TimeSet> times);
 
     bool isEaseableType(std::string_view type) const override;
     void applySpecialComboDoubleZones(const GemPtr& target, const GemPtr& swapped) override;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "cobblewick/model/GameCB.h"
+#include "cobblewick/model/TimeSetCB.h"
 #include "lib/utils/MathPseudoRandom.h"
 #include "runtime/Loop.h"
 #include "runtime/Random.h"
@@ -465,8 +466,11 @@ std::shared_ptr<tesselgrove::BoosterSet> boostersFor(const PlayOptions& options)
 }
 
 std::shared_ptr<cobblewick::GameCB> makeGame(std::shared_ptr<tesselgrove::Level> level, const PlayOptions& options) {
+    // The durations, which a game only reads, are one table for all the games a thread makes.
+    thread_local const std::shared_ptr<tesselgrove::TimeSet> times = std::make_shared<cobblewick::TimeSetCB>(1);
     auto game = std::make_shared<cobblewick::GameCB>(std::move(level), boostersFor(options), nullptr,
-                                                     std::make_shared<lib::MathPseudoRandom>(options.seed));
+                                                     std::make_shared<lib::MathPseudoRandom>(options.seed),
+                                                     rt::Value::null(), times);
     game->ENABLE_4_SQUARE = true;
     game->ease(options.fails);
     return game;
