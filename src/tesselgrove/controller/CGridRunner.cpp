@@ -116,12 +116,13 @@ void CGridRunner::init() {
     for (std::int32_t y = 0; y < Grid::CELLS; ++y)
         for (std::int32_t x = 0; x < Grid::CELLS; ++x) {
             if (!cellAt(x, y)) continue;
-            auto gem = _grid->getGem(x, y);
+            // The list's entry: a placeholder's draw only writes its type.
+            const GemPtr& gem = _grid->gemRef(x, y);
             if (!gem) continue;
             gem->setGame(_game);
             gem->gridOriginalX = x;
             gem->gridOriginalY = y;
-            if (gem->type == V::GEM_TYPE_ANY) typePlaceholder(gem, *h);
+            if (gem->kind() == Gem::fixedKind(V::GEM_TYPE_ANY)) typePlaceholder(gem, *h);
             _grid->addTypeOf(*gem);
         }
 

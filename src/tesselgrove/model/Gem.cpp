@@ -32,6 +32,21 @@ RT_DEFINE_CLASS(Gem, rt::Instance) {
 // The members start as reset() leaves them.
 Gem::Gem() = default;
 
+// The ten level-file fields copied as they are made, the others as in a fresh gem.
+Gem::Gem(CloneOf of)
+    : _type(of.from._type),
+      _power(of.from._power),
+      _kind(of.from._kind),
+      _powerKind(of.from._powerKind),
+      gridX(of.from.gridX),
+      gridY(of.from.gridY),
+      lives(of.from.lives),
+      wrappers(of.from.wrappers),
+      flames(of.from.flames),
+      ticks(of.from.ticks),
+      gravity(of.from.gravity),
+      bushType(of.from.bushType) {}
+
 namespace {
 
 // The kind numbers by type text: open addressing over a table at most half full.
@@ -177,31 +192,10 @@ void Gem::resetButType() {
     resetExploration();
 }
 
-std::shared_ptr<Gem> Gem::clone() const {
-    auto g = std::make_shared<Gem>();
-    copyLevelFields(*g);
-    return g;
-}
+std::shared_ptr<Gem> Gem::clone() const { return std::make_shared<Gem>(CloneOf{*this}); }
 
 std::shared_ptr<Gem> Gem::clone(std::pmr::memory_resource* memory) const {
-    auto g = std::allocate_shared<Gem>(std::pmr::polymorphic_allocator<Gem>(memory));
-    copyLevelFields(*g);
-    return g;
-}
-
-void Gem::copyLevelFields(Gem& g) const {
-    g.gridX = gridX;
-    g.gridY = gridY;
-    g._type = _type;
-    g._kind = _kind;
-    g._power = _power;
-    g._powerKind = _powerKind;
-    g.lives = lives;
-    g.wrappers = wrappers;
-    g.flames = flames;
-    g.ticks = ticks;
-    g.gravity = gravity;
-    g.bushType = bushType;
+    return std::allocate_shared<Gem>(std::pmr::polymorphic_allocator<Gem>(memory), CloneOf{*this});
 }
 
 bool Gem::isNormal() const {

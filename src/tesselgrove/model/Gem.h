@@ -85,6 +85,16 @@ class Gem : public rt::Instance {
     Gem& operator=(const Gem&) = delete;
 
 private:
+    // What a clone is made from; only clone() names it.
+    struct CloneOf {
+        const Gem& from;
+    };
+
+public:
+    // A clone of `of.from` (see clone()).
+    explicit Gem(CloneOf of);
+
+private:
     std::string _type{GameVocabulary::GEM_TYPE_ANY};
     std::optional<std::string> _power;
     std::uint32_t _kind = 0;
@@ -316,7 +326,6 @@ public:
     }
 
 private:
-    void copyLevelFields(Gem& to) const;
     void clearExplorationFields() {
         triggersH._value = triggersV._value = triggeredN._value = triggeredS._value = triggeredE._value =
             triggeredW._value = 0;

@@ -32,7 +32,7 @@ Grid::Grid(const LevelData& data, std::shared_ptr<Level> level) : level(std::mov
     gems = data.cloneGems();
     for (std::size_t i = 0; i < gems.size(); ++i) {
         Gem& g = *gems[i];
-        if (g.type == GameVocabulary::GEM_TYPE_SOAP) hasSoap = true;
+        if (g.kind() == Gem::fixedKind(GameVocabulary::GEM_TYPE_SOAP)) hasSoap = true;
         file(g, i);
     }
     cells = data.cloneCells();
