@@ -131,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                       moved->gridX = 1;
                       return std::vector{"filed elsewhere: " + moved->type + "@1,0"};
                   }},
+        // A gem given a kind the grid never counted (numbered after every kind it counts), the
+        // grid's count of its old kind taken away with it.
+        FaultCase{"KindTheGridNeverCounted",
+                  [](Grid& g) {
+                      const auto& gem = g.gems.front();
+                      g.removeTypeOf(*gem);
+                      gem->setType("never-counted");
+                      return std::vector{count("never-counted", 0, 1)};
+                  }},
         // A kind listed twice is looked for once.
         FaultCase{"ListedTwice",
                   [](Grid& g) {

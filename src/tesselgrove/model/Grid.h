@@ -160,6 +160,8 @@ public:
     std::uint32_t nbType(std::string_view type) const;
     // The count of a kind by its number (Gem::kind()).
     std::uint32_t nbKind(std::uint32_t kind) const { return kind < _kindCounts.size() ? _kindCounts[kind] : 0; }
+    // nbKind of every kind below the list's size, by number (every later kind counts none).
+    const std::vector<std::uint32_t>& kindCounts() const { return _kindCounts; }
 
     // ---- Signals (durations in seconds) ----------------------------------------------------------
     rt::Signal<GemPtr> signalGemAdded;

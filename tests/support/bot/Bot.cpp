@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -260,8 +261,12 @@ bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts, const Dead
         if (!Grid::inBounds(x, y) || grid.gemAt(x, y) != &gem) return false;
         if (!cells[static_cast<std::size_t>(y * Grid::CELLS + x)] || dead(gem)) return false;
     }
-    for (std::size_t kind = 0; kind < counts.size(); ++kind)
-        if (grid.nbKind(static_cast<std::uint32_t>(kind)) != counts[kind]) return false;
+    // nbKind of each kind counted here: the grid's list in one piece as far as it goes, none past it.
+    const std::vector<std::uint32_t>& counted = grid.kindCounts();
+    const std::size_t both = std::min(counts.size(), counted.size());
+    if (std::memcmp(counts.data(), counted.data(), both * sizeof(std::uint32_t)) != 0) return false;
+    if (std::any_of(counts.begin() + static_cast<std::ptrdiff_t>(both), counts.end(), [](std::uint32_t n) { return n != 0; }))
+        return false;
     if (!grid.level || !grid.level->levelData) return true;
     // The listed texts' numbers by their places, kept from one check to the next: a text keeps the
     // number it has been given. A text without one was never counted.
