@@ -86,6 +86,9 @@ public:
         const Slot& slot = _slots[static_cast<std::size_t>(CELLS * y + x)];
         return slot.count > 1 ? scan(x, y).get() : slot.gem;
     }
+    // The gem the index files alone under (x, y), a cell of the board; null for none, and for
+    // several (of which gemAt answers the first).
+    Gem* loneGemAt(std::int32_t x, std::int32_t y) const { return _slots[static_cast<std::size_t>(CELLS * y + x)].gem; }
     // The same as the entry of `gems`, valid until a gem is added, removed or moved.
     const GemPtr& gemRef(std::int32_t x, std::int32_t y) const {
         if (!inBounds(x, y)) return scan(x, y);

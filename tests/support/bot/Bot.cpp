@@ -257,8 +257,8 @@ bool standsWell(const Grid& grid, std::vector<std::uint32_t>& counts, const Dead
         }
         ++count[kind];
         const std::int32_t x = gem.gridX, y = gem.gridY;
-        // The board names one gem at a cell: a second gem there is not that one.
-        if (!Grid::inBounds(x, y) || grid.gemAt(x, y) != &gem) return false;
+        // The gem the index files alone at its cell (a cell with two is filed with neither).
+        if (!Grid::inBounds(x, y) || grid.loneGemAt(x, y) != &gem) return false;
         if (!cells[static_cast<std::size_t>(y * Grid::CELLS + x)] || dead(gem)) return false;
     }
     // nbKind of each kind counted here: the grid's list in one piece as far as it goes, none past it.
