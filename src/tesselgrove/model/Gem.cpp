@@ -194,10 +194,6 @@ void Gem::resetButType() {
 
 std::shared_ptr<Gem> Gem::clone() const { return std::make_shared<Gem>(CloneOf{*this}); }
 
-std::shared_ptr<Gem> Gem::clone(std::pmr::memory_resource* memory) const {
-    return std::allocate_shared<Gem>(std::pmr::polymorphic_allocator<Gem>(memory), CloneOf{*this});
-}
-
 bool Gem::isNormal() const {
     const GemRules* g = rules();
     if (!g) return false;

@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 
@@ -254,8 +253,11 @@ public:
     }
     // A new gem with the ten level-file fields copied and everything else as after reset.
     std::shared_ptr<Gem> clone() const;
-    // The same, the clone and its count made from `memory`.
-    std::shared_ptr<Gem> clone(std::pmr::memory_resource* memory) const;
+    // The same, the clone and its count made by `alloc`, an allocator (of Gem, rebound as it needs).
+    template <class Alloc>
+    std::shared_ptr<Gem> clone(const Alloc& alloc) const {
+        return std::allocate_shared<Gem>(alloc, CloneOf{*this});
+    }
 
     // The type as a small number, equal for equal type texts across the process; the fixed kinds
     // have the numbers of their places in GameVocabulary::FIXED_KINDS.

@@ -15,28 +15,6 @@ RT_DEFINE_CLASS(GridCell, rt::Instance) {
     RT_VARIABLE(pY);
 }
 
-std::shared_ptr<GridCell> GridCell::clone() const {
-    auto c = std::make_shared<GridCell>();
-    copyFields(*c);
-    return c;
-}
-
-std::shared_ptr<GridCell> GridCell::clone(std::pmr::memory_resource* memory) const {
-    auto c = std::allocate_shared<GridCell>(std::pmr::polymorphic_allocator<GridCell>(memory));
-    copyFields(*c);
-    return c;
-}
-
-void GridCell::copyFields(GridCell& c) const {
-    c.gridX = gridX;
-    c.gridY = gridY;
-    c.drop = drop;
-    c.generator = generator;
-    c.convey = convey;
-    c.bubbles = bubbles;
-    c.ice = ice;
-    c.pX = pX;
-    c.pY = pY;
-}
+std::shared_ptr<GridCell> GridCell::clone() const { return std::make_shared<GridCell>(*this); }
 
 }  // namespace tesselgrove

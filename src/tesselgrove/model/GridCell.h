@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 
 #include "runtime/ClassInfo.h"
 
@@ -41,11 +40,12 @@ class GridCell : public rt::Instance {
 
     // A new cell with every field copied.
     std::shared_ptr<GridCell> clone() const;
-    // The same, the clone and its count made from `memory`.
-    std::shared_ptr<GridCell> clone(std::pmr::memory_resource* memory) const;
-
-private:
-    void copyFields(GridCell& to) const;
+    // The same, the clone and its count made by `alloc`, an allocator (of GridCell, rebound as it
+    // needs).
+    template <class Alloc>
+    std::shared_ptr<GridCell> clone(const Alloc& alloc) const {
+        return std::allocate_shared<GridCell>(alloc, *this);
+    }
 };
 
 }  // namespace tesselgrove

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <memory_resource>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,8 +19,9 @@ namespace {
 // The memory of one board's clones: each clone and its count are carved from one block in turn, and
 // the block goes with the last of them (a board's pieces mostly go together), instead of one
 // allocation each. What does not fit comes from the heap. A sanitizer build marks what is not
-// handed out, so that a clone used after it went is still caught.
-class CloneBlock final : public std::pmr::memory_resource {
+// handed out, so that a clone used after it went is still caught. Clones reach it through
+// BlockAllocator, whose calls are inline (no virtual call for each clone and count).
+class CloneBlock {
 public:
     // A block for `count` objects of `size` bytes and their counts; the caller holds one share,
     // let go with release() once it made them.
@@ -38,19 +38,7 @@ public:
         ::operator delete(static_cast<void*>(this));
     }
 
-private:
-    // What a count with its allocator adds to an object, at most.
-    static constexpr std::size_t OVERHEAD = 48;
-    static constexpr std::size_t ALIGN = alignof(std::max_align_t);
-
-    CloneBlock(std::byte* data, std::size_t size) : _data(data), _size(size) { poison(_data, _size); }
-    ~CloneBlock() override = default;
-
-    bool holds(const void* p) const {
-        const auto* at = static_cast<const std::byte*>(p);
-        return at >= _data && at < _data + _size;
-    }
-    void* do_allocate(std::size_t bytes, std::size_t align) override {
+    void* allocate(std::size_t bytes, std::size_t align) {
         const std::size_t at = (_used + align - 1) / align * align;
         if (align > ALIGN || at + bytes > _size) return ::operator new(bytes, std::align_val_t(align));
         _used = at + bytes;
@@ -58,7 +46,7 @@ private:
         unpoison(_data + at, bytes);
         return _data + at;
     }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+    void deallocate(void* p, std::size_t bytes, std::size_t align) {
         if (!holds(p)) {
             ::operator delete(p, std::align_val_t(align));
             return;
@@ -66,8 +54,19 @@ private:
         poison(p, bytes);
         release();
     }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
+private:
+    // What a count with its allocator adds to an object, at most.
+    static constexpr std::size_t OVERHEAD = 48;
+    static constexpr std::size_t ALIGN = alignof(std::max_align_t);
+
+    CloneBlock(std::byte* data, std::size_t size) : _data(data), _size(size) { poison(_data, _size); }
+    ~CloneBlock() = default;
+
+    bool holds(const void* p) const {
+        const auto* at = static_cast<const std::byte*>(p);
+        return at >= _data && at < _data + _size;
+    }
     static void poison([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_POISON_MEMORY_REGION(p, bytes);
@@ -83,6 +82,22 @@ private:
     const std::size_t _size;
     std::size_t _used = 0;
     std::atomic<std::size_t> _shares{1};  // the maker's, and one per object handed out (as counts go)
+};
+
+// The allocator of a block's clones and their counts.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    CloneBlock* block;
+    explicit BlockAllocator(CloneBlock* block) noexcept : block(block) {}
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>& other) noexcept : block(other.block) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(block->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { block->deallocate(p, n * sizeof(T), alignof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>& other) const noexcept {
+        return block == other.block;
+    }
 };
 
 // The maker's share, let go however the making ends.
@@ -136,7 +151,7 @@ std::vector<std::shared_ptr<Gem>> LevelData::cloneGems() const {
     if (gems.empty()) return out;
     const BlockShare share{CloneBlock::make(gems.size(), sizeof(Gem))};
     for (const auto& g : gems)
-        if (g) out.push_back(g->clone(share.block));
+        if (g) out.push_back(g->clone(BlockAllocator<Gem>(share.block)));
     return out;
 }
 
@@ -146,7 +161,7 @@ std::vector<std::shared_ptr<GridCell>> LevelData::cloneCells() const {
     if (count == 0) return out;
     const BlockShare share{CloneBlock::make(count, sizeof(GridCell))};
     for (std::size_t i = 0; i < count; ++i)
-        if (gridCells[i]) out[i] = gridCells[i]->clone(share.block);
+        if (gridCells[i]) out[i] = gridCells[i]->clone(BlockAllocator<GridCell>(share.block));
     return out;
 }
 
