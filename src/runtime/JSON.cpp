@@ -271,7 +271,10 @@ public:
     bool end_array() {
         auto& items = scratch_.items;
         const auto first = items.begin() + static_cast<std::ptrdiff_t>(scratch_.stack.back().first);
-        return close(arena_.array(Array(std::make_move_iterator(first), std::make_move_iterator(items.end()))));
+        Value made = arena_.arrayWithRoom(static_cast<std::size_t>(items.end() - first));
+        Array& a = made.asArray();
+        for (auto it = first; it != items.end(); ++it) a.push_back(std::move(*it));
+        return close(std::move(made));
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         error = ex.what();

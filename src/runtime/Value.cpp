@@ -22,15 +22,37 @@ namespace {
 // still make nodes in it.
 struct Chunk {
     std::atomic<std::uint64_t> live;
-    std::uint64_t unused;
+    std::uint64_t size;  // in bytes, with the head
 };
 static_assert(sizeof(Chunk) % 8 == 0);
 constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
 
+// Chunks of the largest size whose nodes all died, kept for the next ones the thread makes. A tree
+// freed whole hands the heap a run of free memory that it may give back to the system at once,
+// and the next tree of the size would take it back page by page; a few of the chunks freed first
+// (the last made) kept aside leave the rest below them for the heap to reuse.
+struct SpareChunks {
+    static constexpr int kMax = 4;
+    char* chunks[kMax];
+    ~SpareChunks() {
+        while (spareCount > 0) ::operator delete(chunks[--spareCount]);
+        spareCount = -1;  // none kept from now on
+    }
+    static thread_local int spareCount;
+};
+thread_local int SpareChunks::spareCount = 0;
+thread_local SpareChunks spareChunks;
+
 void releaseChunk(char* chunk, std::uint64_t n) noexcept {
     auto* c = reinterpret_cast<Chunk*>(chunk);
     if (c->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        const std::uint64_t size = c->size;
         c->~Chunk();
+        if (size == NodeArena::kLastChunk && SpareChunks::spareCount >= 0 &&
+            SpareChunks::spareCount < SpareChunks::kMax) {
+            spareChunks.chunks[SpareChunks::spareCount++] = chunk;
+            return;
+        }
         ::operator delete(chunk);
     }
 }
@@ -62,8 +84,11 @@ void NodeArena::grow() {
     finish();
     const std::size_t size = nextSize_ ? nextSize_ : kFirstChunk;
     nextSize_ = std::min(2 * size, kLastChunk);
-    chunk_ = static_cast<char*>(::operator new(size));
-    new (chunk_) Chunk{{kHeld}, 0};
+    if (size == kLastChunk && SpareChunks::spareCount > 0)
+        chunk_ = spareChunks.chunks[--SpareChunks::spareCount];
+    else
+        chunk_ = static_cast<char*>(::operator new(size));
+    new (chunk_) Chunk{{kHeld}, size};
     next_ = chunk_ + sizeof(Chunk);
     end_ = chunk_ + size;
     given_ = 0;
@@ -97,7 +122,118 @@ Value NodeArena::text(std::string_view s) {
     return Value(Value::Kind::String, make<detail::StringNode>(std::string(s)));
 }
 
-Value NodeArena::array(Array items) { return Value(Value::Kind::Array, make<detail::ArrayNode>(std::move(items))); }
+
+Value NodeArena::arrayWithRoom(std::size_t n) {
+    static_assert(sizeof(detail::ArrayNode) % alignof(Value) == 0);
+    if (n > Array::max_size()) throw std::length_error("array too large");
+    const Room at = take(sizeof(detail::ArrayNode) + n * sizeof(Value));
+    auto* node = new (at.block) detail::ArrayNode(static_cast<std::uint32_t>(n));  // cannot throw
+    node->chunk = at.at;
+    made(at);
+    return Value(Value::Kind::Array, node);
+}
+
+// ---- Array ----------------------------------------------------------------
+
+Array::Array(std::vector<Value>&& items) : Array(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())) {
+    items.clear();
+}
+
+Array::operator std::vector<Value>() && {
+    std::vector<Value> out(std::make_move_iterator(begin()), std::make_move_iterator(end()));
+    clear();
+    return out;
+}
+
+Array& Array::operator=(Array&& o) {
+    if (this == &o) return *this;
+    clear();
+    if (!o.inNode_) {
+        freeBlock();
+        data_ = std::exchange(o.data_, nullptr);
+        size_ = std::exchange(o.size_, 0);
+        capacity_ = o.capacity_;
+        inNode_ = 0;
+        o.capacity_ = 0;
+        return *this;
+    }
+    reserve(o.size_);
+    // Values are moved by their bits: the source's are left to be forgotten.
+    std::memcpy(static_cast<void*>(data_), o.data_, o.size_ * sizeof(Value));
+    size_ = std::exchange(o.size_, 0);
+    return *this;
+}
+
+void Array::moveTo(size_type n) {
+    if (n > max_size()) throw std::length_error("array too large");
+    auto* block = static_cast<Value*>(::operator new(n * sizeof(Value)));
+    if (size_) std::memcpy(static_cast<void*>(block), data_, size_ * sizeof(Value));  // by their bits, as above
+    freeBlock();
+    data_ = block;
+    capacity_ = static_cast<std::uint32_t>(n);
+    inNode_ = 0;
+}
+
+void Array::resize(size_type n) {
+    if (n <= size_) {
+        while (size_ > n) pop_back();
+        return;
+    }
+    reserve(n);
+    for (Value* v = data_ + size_; size_ < n; ++size_) new (v++) Value();
+}
+
+void Array::resize(size_type n, const Value& v) {
+    if (n <= size_) {
+        while (size_ > n) pop_back();
+        return;
+    }
+    const Value copy(v);  // before growing: it may be an item
+    reserve(n);
+    while (size_ < n) new (data_ + size_++) Value(copy);
+}
+
+Array::iterator Array::insert(const_iterator at, Value&& v) {
+    const size_type i = static_cast<size_type>(at - begin()), old = size_;
+    emplace_back(std::move(v));
+    return rotateIn(i, old);
+}
+
+Array::iterator Array::insert(const_iterator at, size_type n, const Value& v) {
+    const size_type i = static_cast<size_type>(at - begin()), old = size_;
+    resize(size_ + n, v);
+    return rotateIn(i, old);
+}
+
+Array::iterator Array::rotateIn(size_type i, size_type old) {
+    std::rotate(begin() + i, begin() + old, end());
+    return begin() + i;
+}
+
+Array::iterator Array::erase(const_iterator first, const_iterator last) {
+    Value* to = begin() + (first - begin());
+    const size_type n = static_cast<size_type>(last - first);
+    if (n == 0) return to;
+    std::move(to + n, end(), to);
+    for (size_type k = 0; k < n; ++k) pop_back();
+    return to;
+}
+
+void Array::swap(Array& o) {
+    if (!inNode_ && !o.inNode_) {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        const std::uint32_t c = capacity_;
+        capacity_ = o.capacity_;
+        o.capacity_ = c;
+        return;
+    }
+    Array t(std::move(o));
+    o = std::move(*this);
+    *this = std::move(t);
+}
+
+void Array::outOfRange() { throw std::out_of_range("array index out of range"); }
 
 // ---- Key ------------------------------------------------------------------
 
@@ -623,7 +759,7 @@ void Value::destroy(Kind kind, Node* node) noexcept {
                 else if (lastHold(e.node_))  // an object always has its node
                     freeObject(static_cast<ObjectNode*>(e.node_));
             }
-            if (items.data()) std::allocator<Value>().deallocate(items.data(), items.capacity());
+            items.freeBlock();
             dispose.forget(a);
         } else {
             freeObject(static_cast<ObjectNode*>(node));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -24,14 +25,15 @@
 namespace rt {
 
 class Value;
+class Array;
 class Object;
 class NodeArena;
 struct ClassInfo;
 namespace detail {
 struct ObjectNode;
+struct ArrayNode;
 }
 
-using Array = std::vector<Value>;
 using Bytes = std::vector<std::uint8_t>;
 using Args = std::vector<Value>;
 using Function = std::function<Value(const Args&)>;
@@ -374,6 +376,142 @@ private:
     };
 };
 
+
+// A list of values, as a std::vector of them: its items lie in a block of its own, or in the room
+// its array's node was made with (see NodeArena::arrayWithRoom) until it outgrows that room.
+class Array {
+public:
+    using value_type = Value;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value&;
+    using const_reference = const Value&;
+    using pointer = Value*;
+    using const_pointer = const Value*;
+    using iterator = Value*;
+    using const_iterator = const Value*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    Array() noexcept : size_(0), capacity_(0), inNode_(0) {}
+    explicit Array(size_type n) : Array() { resize(n); }
+    Array(size_type n, const Value& v) : Array() { resize(n, v); }
+    Array(std::initializer_list<Value> items) : Array(items.begin(), items.end()) {}
+    template <class It, std::enable_if_t<!std::is_integral_v<It>, int> = 0>
+    Array(It first, It last) : Array() {
+        append(first, last);
+    }
+    Array(const Array& o) : Array(o.begin(), o.end()) {}
+    // Takes the other's block, or, from the room of a node, its items one by one.
+    Array(Array&& o) : Array() { *this = std::move(o); }
+    // Where arrays meet argument lists.
+    Array(const std::vector<Value>& items) : Array(items.begin(), items.end()) {}
+    Array(std::vector<Value>&& items);
+    operator std::vector<Value>() const& { return std::vector<Value>(begin(), end()); }
+    operator std::vector<Value>() &&;
+    ~Array() {
+        clear();
+        freeBlock();
+    }
+    Array& operator=(const Array& o) {
+        if (this != &o) *this = Array(o);
+        return *this;
+    }
+    Array& operator=(Array&& o);
+    Array& operator=(std::initializer_list<Value> items) { return *this = Array(items); }
+
+    size_type size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    size_type capacity() const noexcept { return capacity_; }
+    static constexpr size_type max_size() noexcept { return (size_type(1) << 31) - 1; }
+    Value* data() noexcept { return data_; }
+    const Value* data() const noexcept { return data_; }
+    iterator begin() noexcept { return data_; }
+    iterator end() noexcept { return data_ + size_; }
+    const_iterator begin() const noexcept { return data_; }
+    const_iterator end() const noexcept { return data_ + size_; }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+    Value& operator[](size_type i) noexcept { return data_[i]; }
+    const Value& operator[](size_type i) const noexcept { return data_[i]; }
+    Value& at(size_type i) {
+        if (i >= size_) outOfRange();
+        return data_[i];
+    }
+    const Value& at(size_type i) const {
+        if (i >= size_) outOfRange();
+        return data_[i];
+    }
+    Value& front() noexcept { return data_[0]; }
+    const Value& front() const noexcept { return data_[0]; }
+    Value& back() noexcept { return data_[size_ - 1]; }
+    const Value& back() const noexcept { return data_[size_ - 1]; }
+
+    void reserve(size_type n) {
+        if (n > capacity_) moveTo(n);
+    }
+    void shrink_to_fit() {}
+    void clear() noexcept;
+    void push_back(const Value& v) { emplace_back(v); }
+    void push_back(Value&& v) { emplace_back(std::move(v)); }
+    template <class... A>
+    Value& emplace_back(A&&... args);
+    void pop_back() noexcept;
+    void resize(size_type n);
+    void resize(size_type n, const Value& v);
+    iterator insert(const_iterator at, const Value& v) { return insert(at, Value(v)); }
+    iterator insert(const_iterator at, Value&& v);
+    iterator insert(const_iterator at, size_type n, const Value& v);
+    template <class It, std::enable_if_t<!std::is_integral_v<It>, int> = 0>
+    iterator insert(const_iterator at, It first, It last) {
+        const size_type i = static_cast<size_type>(at - begin()), old = size_;
+        append(first, last);
+        return rotateIn(i, old);
+    }
+    iterator insert(const_iterator at, std::initializer_list<Value> items) {
+        return insert(at, items.begin(), items.end());
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last);
+    void swap(Array& o);
+    friend void swap(Array& a, Array& b) { a.swap(b); }
+
+private:
+    friend class Value;
+    friend class Amf3Reader;  // reads items into the room of their node
+    friend class NodeArena;
+    friend struct detail::ArrayNode;
+    struct InNode {};
+    // The items of a node made with room for `room` of them, right after it.
+    Array(InNode, Value* room, std::uint32_t n) noexcept : data_(room), size_(0), capacity_(n), inNode_(1) {}
+    template <class It>
+    void append(It first, It last) {
+        if constexpr (std::is_base_of_v<std::forward_iterator_tag,
+                                        typename std::iterator_traits<It>::iterator_category>)
+            reserve(size_ + static_cast<size_type>(std::distance(first, last)));
+        for (; first != last; ++first) emplace_back(*first);
+    }
+    // Turns the items from `old` on, just appended, to stand at `i`.
+    iterator rotateIn(size_type i, size_type old);
+    // Moves the items into a block of their own with room for n.
+    void moveTo(size_type n);
+    // Room for one more item than the block has.
+    void grow() { moveTo(capacity_ < 4 ? 4 : 2 * size_type(capacity_)); }
+    void freeBlock() noexcept {
+        if (!inNode_ && data_) ::operator delete(data_);
+    }
+    [[noreturn]] static void outOfRange();
+
+    Value* data_ = nullptr;
+    std::uint32_t size_;
+    std::uint32_t capacity_ : 31;
+    std::uint32_t inNode_ : 1;  // data_ is the room of the array's node
+};
+
 namespace detail {
 // The keys of objects alike in shape, in member order and distinct, shared by those objects and
 // counted. An object's keys are the first of its list's (a longer list serves shorter objects too);
@@ -555,7 +693,8 @@ public:
     ~NodeArena() { finish(); }
 
     Value text(std::string_view s);
-    Value array(Array items = {});
+    // An empty array with room for n items in the block of its node.
+    Value arrayWithRoom(std::size_t n);
     // An empty object with room for n members in the block of its node.
     Value objectWithRoom(std::size_t n);
     // objectWithRoom for n of at most Object::kLinearMax.
@@ -576,11 +715,13 @@ public:
     // Lets go of the chunk being filled; nodes made later start a new one.
     void finish() noexcept;
 
+    // The size of the chunks past the first few.
+    static constexpr std::size_t kLastChunk = 64 * 1024;
+
 private:
     friend struct detail::ObjectNode;
     friend struct detail::KeyList;
     static constexpr std::size_t kFirstChunk = 2048;
-    static constexpr std::size_t kLastChunk = 64 * 1024;
     // Larger nodes are heap blocks of their own, so that no chunk is kept alive for much more
     // than it holds.
     static constexpr std::size_t kLargestInChunk = kLastChunk / 8;
@@ -615,6 +756,9 @@ private:
 namespace detail {
 struct ArrayNode : Node {
     explicit ArrayNode(Array v) : items(std::move(v)) {}
+    // With room for n items right after the node.
+    explicit ArrayNode(std::uint32_t n) noexcept
+        : items(Array::InNode{}, n ? reinterpret_cast<Value*>(this + 1) : nullptr, n) {}
     Array items;
 };
 // An object's node, made with room for its first members in the same block.
@@ -649,6 +793,27 @@ inline const std::string& Value::asString() const {
 inline Array& Value::asArray() const { return node<detail::ArrayNode>(Kind::Array).items; }
 inline Object& Value::asObject() const { return node<detail::ObjectNode>(Kind::Object).members; }
 inline void Value::push(Value v) const { asArray().push_back(std::move(v)); }
+
+template <class... A>
+inline Value& Array::emplace_back(A&&... args) {
+    if (size_ == capacity_) [[unlikely]] {
+        Value v(std::forward<A>(args)...);  // before growing: it may be made of an item
+        grow();
+        return *new (data_ + size_++) Value(std::move(v));
+    }
+    Value* v = new (data_ + size_) Value(std::forward<A>(args)...);
+    ++size_;
+    return *v;
+}
+
+inline void Array::pop_back() noexcept { data_[--size_].~Value(); }
+
+inline void Array::clear() noexcept {
+    Value* items = data_;
+    const std::uint32_t n = size_;
+    size_ = 0;
+    for (std::uint32_t i = 0; i < n; ++i) items[i].~Value();
+}
 
 inline detail::ObjectNode* detail::ObjectNode::make(std::size_t room, NodeArena* arena) {
     // The members are last: the room after the node is the room after them.

@@ -454,11 +454,15 @@ std::uint32_t Amf3Reader::readArray(Value& out) {
     const std::uint64_t before = c.nodesLeft;
     std::uint32_t height = 1;
     if (key->key.empty()) {
-        take(out, arena_.array());
+        take(out, arena_.arrayWithRoom(dense));
         Array& items = static_cast<detail::ArrayNode*>(out.node_)->items;
-        items.resize(dense);
         const Opened entry = opened();
-        for (Value& item : items) member<true>(c, item, height);
+        // Each item is made as it is read, and counted before, so that a failure frees what was read.
+        Value* const first = items.data_;
+        for (std::uint32_t i = 0; i < dense; ++i) {
+            items.size_ = i + 1;
+            member<true>(c, *new (first + i) Value(), height);
+        }
         closed(c, entry, out, before, height);
         store(c);
         return height;
@@ -732,9 +736,8 @@ Value Amf3Reader::readVector(std::uint8_t marker) {
     const std::size_t width = marker == kVectorDouble ? 8 : marker == kVectorObject ? 1 : 4;
     std::uint32_t count = readCount(h, width);
     byte();  // fixed-length flag
-    Value result = arena_.array();
+    Value result = arena_.arrayWithRoom(count);
     Array& items = result.asArray();
-    items.reserve(count);
     const std::uint64_t before = nodesLeft_;
     std::uint32_t height = 1;
     const Opened entry = opened();

@@ -4,7 +4,7 @@ namespace lib {
 
 std::function<rt::Value(const rt::Value& list)> spread(DeclaredFunction targetFunction) {
     return [target = std::move(targetFunction)](const rt::Value& list) {
-        return target(list.isArray() ? list.asArray() : rt::Args{});
+        return target(list.isArray() ? rt::Args(list.asArray()) : rt::Args{});
     };
 }
 
