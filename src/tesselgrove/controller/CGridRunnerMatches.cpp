@@ -536,6 +536,10 @@ void CGridRunner::killPass(double dieTime, KillFrom from) {
         assert(_killedGems.size() == listed);
         note(*gem);
         if (!killed) _killedGems.pop_back();
+        // A hook that added, removed or moved a gem leaves the bits of the list behind (a removal
+        // even its length): the rest of it is walked whole.
+        if (listEnd != 0 && _grid->placings() != placings) [[unlikely]]
+            listEnd = 0;
     }
     // Known only while no hook of the pass added, removed or moved a gem.
     _bitsValid = _grid->placings() == placings;
