@@ -598,9 +598,11 @@ private:
     };
     CleanMark _fieldsClean, _linksClean;
     void noteClean(bool links);
-    // Neither mark was taken back and no gem came, went or moved since: no gem of the board holds
-    // anything a match search reads before its neighbours.
-    bool gemsClean() const;
+    // What the board's gems may hold that a match search reads before their neighbours, by the
+    // marks that were not taken back while no gem came, went or moved: nothing, swap partners
+    // alone, or anything.
+    enum class Holds : std::uint8_t { nothing, links, anything };
+    Holds gemsHold() const;
     // The first index from i on whose gem `skip` does not hold for, walking the list as it stands:
     // `skip` must change nothing.
     template <class Skip>

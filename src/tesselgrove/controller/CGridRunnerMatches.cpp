@@ -204,16 +204,23 @@ std::uint32_t CGridRunner::findTriggeredGems() {
             ran[static_cast<std::size_t>(y)] =
                 nonZeroBytes9(runs + placeOf(0, y)) & grid.cellRows[static_cast<std::size_t>(y)];
         std::uint32_t count = 0;
+        // What the gems may hold: with counts and flags clean (`counted` false), only a square found
+        // in the walk may have flagged one, and none holds a count.
+        const Holds holds = gemsHold();
         // The gem with runs at (x, y), place i of the row, that holds nothing: its counts are the
-        // runs (added to the four of the directions). Only a square found here may flag it.
-        const auto fromRun = [&](const Place* row, const std::uint8_t* runRow, std::size_t i, std::int32_t y)
-            __attribute__((always_inline)) {
+        // runs (added to the four of the directions, unless none was counted). Only a square found
+        // here may flag it.
+        const auto fromRun = [&](const Place* row, const std::uint8_t* runRow, std::size_t i, std::int32_t y,
+                                 auto counted) __attribute__((always_inline)) {
             const auto x = static_cast<std::int32_t>(i);
             const Place* const place = row + i;
             assert(place->gem && cells[Grid::CELLS * y + x]);
             Gem& gem = *place->gem;
             const RunCounts& c = RUN_COUNTS[runRow[i]];
-            gem.addRuns(c.lines, c.directions);
+            if constexpr (counted)
+                gem.addRuns(c.lines, c.directions);
+            else
+                gem.setRuns(c.lines, c.directions);
             // Most gems with runs have a pair at most and no square to look for.
             if (const std::uint8_t marks = c.marks & wanted) [[unlikely]] {
                 if (marks == RunCounts::CORNER) {
@@ -230,49 +237,64 @@ std::uint32_t CGridRunner::findTriggeredGems() {
                 ++count;
             }
         };
-        // Bit x: the gem of place x of the row holds anything; a full row's places each hold a gem.
+        // Bit x: the gem of place x of the row holds anything (`links`: a swap partner); a full
+        // row's places each hold a gem.
         static constexpr std::uint32_t FULL_ROW = (1u << Grid::CELLS) - 1;
-        // After a full reset with nothing written since, no gem holds anything: none is tested.
-        const bool clean = gemsClean();
-        const auto heldIn = [](const Place* row, auto full) __attribute__((always_inline)) {
+        const auto heldIn = [](const Place* row, auto full, auto links) __attribute__((always_inline)) {
             std::uint32_t held = 0;
 #pragma GCC unroll 9
             for (std::int32_t x = 0; x < Grid::CELLS; ++x)
-                if (const Gem* const g = row[x].gem; (full || g) && heldBySearch(*g)) [[unlikely]]
+                if (const Gem* const g = row[x].gem;
+                    (full || g) && (links ? Gem::holdsLink(g->swapped) : heldBySearch(*g))) [[unlikely]]
                     held |= 1u << x;
             assert(!full || std::all_of(row, row + Grid::CELLS, [](const Place& p) { return p.gem; }));
             return held;
         };
-        // Before the walk: a square found in one row flags gems of the next.
-        for (std::int32_t y = 0; clean && y < Grid::CELLS; ++y)
-            assert(heldIn(places + placeOf(0, y), std::false_type{}) == 0);
-        for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
-            const Place* const row = places + placeOf(0, y);
-            const std::uint8_t* const runRow = runs + placeOf(0, y);
-            // The row's gems that hold anything and its gems with a run are visited, the rest
-            // passed over. Both in the order of the board: a square found at one gem reads and
-            // flags others.
-            const std::uint32_t held = clean                           ? 0
-                                       : grid.filledRow(y) == FULL_ROW ? heldIn(row, std::true_type{})
-                                                                       : heldIn(row, std::false_type{});
-            const std::uint32_t withRuns = ran[static_cast<std::size_t>(y)];
-            if (held == 0) [[likely]] {
-                for (std::uint32_t visit = withRuns; visit != 0; visit &= visit - 1)
-                    fromRun(row, runRow, static_cast<std::size_t>(std::countr_zero(visit)), y);
-                continue;
-            }
-            for (std::uint32_t visit = held | withRuns; visit != 0; visit &= visit - 1) {
-                const auto i = static_cast<std::size_t>(std::countr_zero(visit));
-                if (held >> i & 1) {
-                    const auto x = static_cast<std::int32_t>(i);
-                    if (inFull(x, y)) {
-                        note(x, y);
-                        ++count;
+        // Checked before the walk: a square found in one row flags gems of the next.
+        for (std::int32_t y = 0; holds != Holds::anything && y < Grid::CELLS; ++y) {
+            [[maybe_unused]] const Place* const row = places + placeOf(0, y);
+            assert(heldIn(row, std::false_type{}, std::false_type{}) ==
+                   (holds == Holds::nothing ? 0 : heldIn(row, std::false_type{}, std::true_type{})));
+        }
+        // Each row's gems that hold anything and its gems with a run are visited, the rest passed
+        // over. Both in the order of the board: a square found at one gem reads and flags others.
+        const auto walkRows = [&](auto counted, auto links) __attribute__((always_inline)) {
+            for (std::int32_t y = 0; y < Grid::CELLS; ++y) {
+                const Place* const row = places + placeOf(0, y);
+                const std::uint8_t* const runRow = runs + placeOf(0, y);
+                const std::uint32_t withRuns = ran[static_cast<std::size_t>(y)];
+                const std::uint32_t held = grid.filledRow(y) == FULL_ROW
+                                               ? heldIn(row, std::true_type{}, links)
+                                               : heldIn(row, std::false_type{}, links);
+                if (held == 0) [[likely]] {
+                    for (std::uint32_t visit = withRuns; visit != 0; visit &= visit - 1)
+                        fromRun(row, runRow, static_cast<std::size_t>(std::countr_zero(visit)), y, counted);
+                    continue;
+                }
+                for (std::uint32_t visit = held | withRuns; visit != 0; visit &= visit - 1) {
+                    const auto i = static_cast<std::size_t>(std::countr_zero(visit));
+                    if (held >> i & 1) {
+                        const auto x = static_cast<std::int32_t>(i);
+                        if (inFull(x, y)) {
+                            note(x, y);
+                            ++count;
+                        }
+                    } else {
+                        fromRun(row, runRow, i, y, counted);
                     }
-                } else {
-                    fromRun(row, runRow, i, y);
                 }
             }
+        };
+        if (holds == Holds::nothing) {
+            // No gem is tested.
+            for (std::int32_t y = 0; y < Grid::CELLS; ++y)
+                for (std::uint32_t visit = ran[static_cast<std::size_t>(y)]; visit != 0; visit &= visit - 1)
+                    fromRun(places + placeOf(0, y), runs + placeOf(0, y),
+                            static_cast<std::size_t>(std::countr_zero(visit)), y, std::false_type{});
+        } else if (holds == Holds::links) {
+            walkRows(std::false_type{}, std::true_type{});
+        } else {
+            walkRows(std::true_type{}, std::false_type{});
         }
         return count;
     };
@@ -341,10 +363,12 @@ void CGridRunner::noteClean(bool links) {
     if (links) _linksClean = {HeldWrites::noteLinksClean(), placings};
 }
 
-bool CGridRunner::gemsClean() const {
+CGridRunner::Holds CGridRunner::gemsHold() const {
     const std::uint64_t placings = _grid->placings();
-    return HeldWrites::fieldsCleanSince(_fieldsClean.mark) && HeldWrites::linksCleanSince(_linksClean.mark) &&
-           _fieldsClean.placings == placings && _linksClean.placings == placings;
+    if (!HeldWrites::fieldsCleanSince(_fieldsClean.mark) || _fieldsClean.placings != placings)
+        return Holds::anything;
+    return HeldWrites::linksCleanSince(_linksClean.mark) && _linksClean.placings == placings ? Holds::nothing
+                                                                                             : Holds::links;
 }
 
 const CGridRunner::DieWaits& CGridRunner::dieWaits() {

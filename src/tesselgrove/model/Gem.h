@@ -219,6 +219,15 @@ public:
         triggeredE._value += nsew[2];
         triggeredW._value += nsew[3];
     }
+    // The same for a gem that holds no counts at all: the six written as they come.
+    void setRuns(std::uint64_t lines, const std::array<std::uint32_t, 4>& nsew) {
+        triggersH._value = static_cast<std::uint32_t>(lines);
+        triggersV._value = static_cast<std::uint32_t>(lines >> 32);
+        triggeredN._value = nsew[0];
+        triggeredS._value = nsew[1];
+        triggeredE._value = nsew[2];
+        triggeredW._value = nsew[3];
+    }
 
     // ---- Signals (dispatched by the grid runner and the game runner, never by the gem) -----------
     rt::Signal<> signalTypeChanged;
