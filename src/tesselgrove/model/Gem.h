@@ -45,6 +45,7 @@ template <class T>
 class Held {
 public:
     constexpr Held() = default;
+    Held(const Held&) = default;
     operator T() const { return _value; }
     const T& value() const { return _value; }
     Held& operator=(T value) {
@@ -64,6 +65,7 @@ private:
 class SwapLink : public std::weak_ptr<Gem> {
 public:
     SwapLink() = default;
+    SwapLink(const SwapLink&) = default;
     SwapLink& operator=(const SwapLink& other) {
         return *this = static_cast<const std::weak_ptr<Gem>&>(other);
     }
