@@ -263,21 +263,25 @@ bool Loop::runQueuedTicks() {
     return ran;
 }
 
+[[gnu::always_inline]] inline bool Loop::runFrontCall() {
+    const Due front = queue_.front();
+    if (!front.call) return false;
+    popFront();
+    try {
+        front.call(front.context, front.arg);
+    } catch (...) {
+        reportUncaught(valueOfException(std::current_exception()));
+    }
+    runTicks();
+    return true;
+}
+
 bool Loop::runTimersUntil(double time, std::size_t limit) {
     std::size_t runs = 0;
     for (; runs < limit && !queue_.empty() && queue_.front().time <= time; ++runs) {
-        const Due front = queue_.front();
+        if (runFrontCall()) continue;
+        const auto slot = static_cast<std::uint32_t>(queue_.front().arg);
         popFront();
-        if (front.call) {
-            try {
-                front.call(front.context, front.arg);
-            } catch (...) {
-                reportUncaught(valueOfException(std::current_exception()));
-            }
-            runTicks();
-            continue;
-        }
-        const auto slot = static_cast<std::uint32_t>(front.arg);
         Timer& timer = timerAt(slot);
         if (timer.interval >= 0) {
             schedule(now() + std::max(timer.interval, 0.001), slot);
@@ -439,13 +443,15 @@ VirtualLoop::VirtualLoop(double wallStart) : wallStart_(wallStart) {}
 
 VirtualLoop::~VirtualLoop() = default;
 
-void VirtualLoop::runDueWork() {
+void VirtualLoop::runDueWork(std::size_t ran) {
     constexpr std::size_t perRound = 1000;
+    assert(ran < perRound);
     for (std::size_t round = 0; round < MAX_TIMERS_AT_ONE_TIME / perRound; ++round) {
-        bool ran = runTicks();
-        ran = runTimersUntil(now_, perRound) || ran;
+        bool any = runTicks() || ran > 0;
+        any = runTimersUntil(now_, perRound - ran) || any;
+        ran = 0;
         // A round with nothing due would run nothing.
-        if (!ran || !hasWorkDue(now_)) return;
+        if (!any || !hasWorkDue(now_)) return;
     }
     throw std::runtime_error("VirtualLoop: timers keep re-arming at " + numberToString(now_) +
                              " ms without time passing");
@@ -459,6 +465,10 @@ void VirtualLoop::advance(double ms) {
 
 [[gnu::always_inline]] inline void VirtualLoop::advanceTo(double target) {
     if (frameInterval_ > 0 && nextFrame_ <= now_) nextFrame_ = now_ + frameInterval_;
+    turnsUntil(target);
+}
+
+void VirtualLoop::turnsUntil(double target) {
     for (;;) {
         const double due = nextDue();
         double frame = frameInterval_ > 0 ? nextFrame_ : std::numeric_limits<double>::infinity();
@@ -482,12 +492,51 @@ void VirtualLoop::advance(double ms) {
     runUntilIdle();
 }
 
+// advanceTo's first turn, knowing that nothing is due now and the target is the next timer's due
+// time: the same frames, the same timers and ticks, in the same order.
+[[gnu::always_inline]] inline void VirtualLoop::turnTo(double due) {
+    assert(!hasWorkDue(now_) && due == nextDue() && due > now_);
+    const double interval = frameInterval_;
+    double frame = std::numeric_limits<double>::infinity();
+    if (interval > 0) {
+        if (nextFrame_ <= now_) nextFrame_ = now_ + interval;
+        frame = nextFrame_;
+        if (frame <= due) {
+            passQuietFrames(now_, nextFrame_, interval, due);
+            frame = nextFrame_;
+        }
+    }
+    if (frame <= due) {
+        // A frame the listeners get: the rest of the turn and the turns after it as advanceTo's.
+        now_ = std::max(now_, frame);
+        nextFrame_ = frame + interval;
+        passFrame(now_);
+        runUntilIdle();
+        turnsUntil(due);
+        return;
+    }
+    now_ = std::max(now_, due);
+    if (runFrontCall()) {
+        if (hasWorkDue(now_)) runDueWork(1);
+    } else {
+        runDueWork();
+    }
+    // Nothing is due now: advanceTo's next turn would end it, unless a timer turned frames on
+    // with a next frame that is not after now.
+    if (frameInterval_ > 0 && nextFrame_ <= due) turnsUntil(due);
+}
+
 bool VirtualLoop::runAll(double limitMs) {
     const double end = now_ + limitMs;
     runUntilIdle();
-    // advance(nextDue() - now_) each time, with its steps inline.
+    // advance(nextDue() - now_) each time, with its steps inline. Nothing is due now at the start of
+    // each: the one before ran until idle.
     for (double due; (due = nextDue()) <= end;) {
         const double target = now_ + std::max(0.0, due - now_);
+        if (target == due && due > now_ && due < std::numeric_limits<double>::infinity() && !hasPosted()) {
+            turnTo(due);
+            continue;
+        }
         runUntilIdle();
         advanceTo(target);
     }

@@ -99,18 +99,28 @@ public:
             std::size_t taken = taken_;
             if (stepped_) {
                 const double interval = interval_, limit = limit_;
-                double previous = previous_, time = time_;
-                for (; time <= limit; ++taken) {
+                // Two frames a turn: the second reads the two times the other way round, so that
+                // neither is copied to the other.
+                double a = previous_, b = time_;  // the first frame's previous and own time
+                const auto frame = [&](double previous, double time) {
                     assert(time - previous <= MAX_FRAME_MS);
-                    if (!take((time - previous) / 1000.0)) {
-                        left_ = true;
-                        break;
+                    if (take((time - previous) / 1000.0)) return ++taken, true;
+                    left_ = true;
+                    return false;
+                };
+                for (;;) {
+                    if (!(b <= limit) || !frame(a, b)) break;
+                    a = b + interval;
+                    if (!(a <= limit) || !frame(b, a)) {
+                        previous_ = b;
+                        time_ = a;
+                        taken_ = taken;
+                        return taken;
                     }
-                    previous = time;
-                    time += interval;
+                    b = a + interval;
                 }
-                previous_ = previous;
-                time_ = time;
+                previous_ = a;
+                time_ = b;
             } else {
                 for (; taken < count_; ++taken)
                     if (!take(seconds_[taken])) {
@@ -131,7 +141,8 @@ public:
             : previous_(previous), interval_(interval), time_(time), limit_(limit), stepped_(true) {}
         const double* seconds_ = nullptr;
         std::size_t count_ = 0;
-        // Stepped: the time of the last frame taken (else the one before the run) and of the next.
+        // Stepped: the time of the last frame taken (else the one before the run) and of the next;
+        // not side by side, so that the compiler keeps the two in registers of their own.
         double previous_ = 0, interval_ = 0, time_ = 0, limit_ = 0;
         std::size_t taken_ = 0;
         bool stepped_ = false;
@@ -172,12 +183,17 @@ protected:
         return !ticks_.empty() || hasPosted_.load(std::memory_order_acquire) ||
                (!queue_.empty() && queue_.front().time <= time);
     }
+    // Whether work posted from another thread waits.
+    bool hasPosted() const { return hasPosted_.load(std::memory_order_acquire); }
     // Due time of the earliest timer, or +infinity.
     double nextDue() const { return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.front().time; }
     // Runs every timer due at or before `time`, in due order (ties by creation), at most
     // `limit` of them. Ticks queued by a timer run before the next timer. Returns whether
     // anything ran.
     bool runTimersUntil(double time, std::size_t limit = static_cast<std::size_t>(-1));
+    // When the earliest timer is a plain call, takes it out of the queue and runs it, then the
+    // ticks it queued; false, leaving it, for any other.
+    bool runFrontCall();
     // Calls the frame listeners for a frame at `time` (now()), then runs the ticks they queued.
     void runFrame(double time);
     // runFrame without the ticks, for a caller that runs them next.
@@ -296,9 +312,16 @@ public:
     bool runAll(double limitMs = 3600000);
 
 private:
-    void runDueWork();
+    // Runs ticks and timers due now until nothing is left, as runUntilIdle does when something is
+    // due; `ran` timers are taken to have run first in its first round.
+    void runDueWork(std::size_t ran = 0);
     // advance's steps after its first run of due work, up to `target`.
     void advanceTo(double target);
+    // advanceTo's turns, from its first look at the next frame and timer on.
+    void turnsUntil(double target);
+    // advanceTo(due) in a turn that starts with nothing due now, with the earliest timer due at
+    // `due`, after now.
+    void turnTo(double due);
     double now_ = 0;
     double wallStart_;
     double frameInterval_ = 0;

@@ -568,23 +568,36 @@ std::string bits(double v) {
     return text;
 }
 
+// A virtual loop that tells its next due time, as runAll reads it.
+struct DueLoop : rt::VirtualLoop {
+    using rt::Loop::nextDue;
+};
+
+// How a play moves the loop's time on: by three advances to the end, by an advance to each next
+// timer until the last one at or before the end, or by runAll up to the end.
+enum class Drive { inThreeAdvances, toEachTimer, byRunAll };
+
 // Frames and timers on a virtual loop, as one frame listener and the timers see them: each frame's
 // seconds bit for bit, each timer's and tick's time, frame time and place among the frames. The
-// listener sets a timer and queues a tick at every 20th frame; with `runs`, it is also handed
-// frames in runs, and unless it `takes` none of them, it takes them up to each of those, which its
-// call gets.
+// listener sets a timer (a callback or a plain call in turn) and queues a tick at every 20th
+// frame; with `runs`, it is also handed frames in runs, and unless it `takes` none of them, it
+// takes them up to each of those, which its call gets.
 struct FramePlay {
-    explicit FramePlay(bool runs, bool takes = true) {
-        rt::VirtualLoop loop;
+    explicit FramePlay(bool runs, bool takes = true, Drive drive = Drive::inThreeAdvances) {
+        DueLoop loop;
         loop.setFrameInterval(1000.0 / 60);
         const auto at = [&](const std::string& what) {
             log.push_back(what + " " + std::to_string(frames) + " " + bits(loop.now()) + " " + bits(loop.frameTime()));
         };
+        note = at;
+        this->loop = &loop;
         const auto call = [&](double seconds) {
             log.push_back(bits(seconds));
             if (++frames % 20 != 0) return;
-            ++called;
-            loop.setTimeout(7, [&] { at("u"); });
+            if (++called % 2 == 0)
+                loop.setTimeout(7, &FramePlay::plain, this, 0);
+            else
+                loop.setTimeout(7, [&] { at("u"); });
             loop.nextTick([&] { at("k"); });
         };
         const auto run = [&](rt::Loop::FrameRun& run) {
@@ -601,6 +614,9 @@ struct FramePlay {
         else
             loop.addFrameListener(call);
         loop.setTimeout(5, [&] { at("t"); });
+        // Two plain calls at one time, the first setting another at that time.
+        loop.setTimeout(50, &FramePlay::plain, this, 1);
+        loop.setTimeout(50, &FramePlay::plain, this, 0);
         loop.setTimeout(100, [&] { at("t"); });
         const auto every = loop.setInterval(33, [&] { at("i"); });
         loop.setTimeout(400, [&] {
@@ -625,11 +641,30 @@ struct FramePlay {
             at("stalls at scale 1");
             loop.setFrameInterval(120);
         });
-        loop.advance(3);
-        loop.advance(500);
-        loop.advance(2000);
+        constexpr double END = 2503;
+        switch (drive) {
+            case Drive::inThreeAdvances:
+                loop.advance(3);
+                loop.advance(500);
+                loop.advance(2000);
+                break;
+            case Drive::toEachTimer:
+                for (double due; (due = loop.nextDue()) <= END;) loop.advance(std::max(0.0, due - loop.now()));
+                break;
+            case Drive::byRunAll:
+                loop.runAll(END);
+                break;
+        }
         at("end");
     }
+    // A plain call's timer: 1 sets another plain call due at once.
+    static void plain(void* play, std::uint64_t what) {
+        auto& at = *static_cast<FramePlay*>(play);
+        at.note(what == 0 ? "p" : "q");
+        if (what == 1) at.loop->setTimeout(0, &FramePlay::plain, play, 0);
+    }
+    std::function<void(const std::string&)> note;
+    rt::VirtualLoop* loop = nullptr;
     std::vector<std::string> log;
     std::size_t frames = 0;
     std::size_t called = 0;  // frames at which the listener set a timer
@@ -637,6 +672,17 @@ struct FramePlay {
 };
 
 }  // namespace
+
+TEST(VirtualLoop, RunAllPassesFramesAndRunsTimersAsAnAdvanceToEachNextTimerDoes) {
+    for (const bool runs : {false, true}) {
+        SCOPED_TRACE(runs ? "frames taken in runs" : "frames called");
+        const FramePlay steps(runs, true, Drive::toEachTimer);
+        const FramePlay all(runs, true, Drive::byRunAll);
+        EXPECT_EQ(all.log, steps.log);
+        EXPECT_EQ(all.frames, steps.frames);
+        EXPECT_GT(steps.called, 3u);
+    }
+}
 
 TEST(VirtualLoop, FramesTakenInRunsPassAsTheListenersCallsWouldInTheSameOrderWithTimers) {
     const FramePlay calls(false);
