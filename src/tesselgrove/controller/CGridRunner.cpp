@@ -31,14 +31,6 @@ struct CGridRunner::Presence {
     std::uint32_t generation = 0;
 };
 
-// A delayed step's timer: its place is the presence's generation when it was set (high half) and
-// the step's slot (low half).
-void CGridRunner::runStep(void* presence, std::uint64_t place) {
-    auto* const at = static_cast<Presence*>(presence);
-    if (at->generation == static_cast<std::uint32_t>(place >> 32))
-        at->runner->runDelayed(static_cast<std::uint32_t>(place));
-}
-
 namespace {
 
 using V = GameVocabulary;
@@ -534,7 +526,8 @@ CGridRunner::Delayed& CGridRunner::takeDelayed(double seconds) {
     return _delayed[slot];
 }
 
-void CGridRunner::runDelayed(std::uint32_t slot) {
+// Inline in runStep, its only caller.
+[[gnu::always_inline]] inline void CGridRunner::runDelayed(std::uint32_t slot) {
     const auto self = shared_from_this();  // the step may let the runner's last owner go
     // Taken out of its slot first: the step may set steps of its own, which may move the slots.
     Delayed& waiting = _delayed[slot];
@@ -553,6 +546,14 @@ void CGridRunner::runDelayed(std::uint32_t slot) {
         waiting.step = nullptr;
         running ? step() : dropped();
     }
+}
+
+// A delayed step's timer: its place is the presence's generation when it was set (high half) and
+// the step's slot (low half).
+void CGridRunner::runStep(void* presence, std::uint64_t place) {
+    auto* const at = static_cast<Presence*>(presence);
+    if (at->generation == static_cast<std::uint32_t>(place >> 32))
+        at->runner->runDelayed(static_cast<std::uint32_t>(place));
 }
 
 }  // namespace tesselgrove
