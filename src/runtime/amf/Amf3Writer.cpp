@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -96,6 +97,9 @@ constexpr std::size_t kAhead = 16;
         __builtin_prefetch(nodeOf(&v.asArray()));
     }
 }
+
+// What scalarIn writes.
+bool isScalar(const Value& v) { return v.kind() <= Value::Kind::Number; }
 
 // Needs room for 8 bytes.
 std::uint8_t* writeDouble(std::uint8_t* p, double d) {
@@ -274,6 +278,56 @@ Amf3Writer::Put Amf3Writer::container(Put p, const Value& v, F&& writeContent) {
     return p;
 }
 
+[[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::number(Put p, double d) {
+    if (d >= kIntMin && d <= kIntMax) {
+        const auto i = static_cast<std::int32_t>(d);
+        if (static_cast<double>(i) == d && !(i == 0 && std::signbit(d))) {
+            *p = kInteger;
+            return u29(p + 1, static_cast<std::uint32_t>(i) & kU29Max);
+        }
+    }
+    *p = kDouble;
+    return writeDouble(p + 1, d);
+}
+
+// Undefined, null, a boolean or a number.
+[[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::scalarIn(Put p, const Value& v) {
+    if (v.isNumber()) return number(p, v.asNumber());
+    if (v.isBool()) {
+        *p = v.asBool() ? kTrue : kFalse;
+    } else {
+        *p = v.isNull() ? kNull : kUndefined;
+    }
+    return p + 1;
+}
+
+// An object that no other value holds, whose keys are those remembered at their places and whose
+// members are scalars, as most items of a list of records are: written as members() would, without
+// its call or a look at the room for each member. Null, with nothing written, for any other object.
+[[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::flatObject(Put p, const Value& v) {
+    const Object& o = v.asObject();
+    const std::size_t n = o.size();
+    // The marker, the traits and the end take 6 bytes at most, a member's key and value 13. An
+    // object that needs the buffer to grow is left to object(), so that p stays valid.
+    if (n > keyCount_ || anonymousTraits_ < 0 || depth_ >= kMaxDepth ||
+        static_cast<std::size_t>(end_ - p) < 6 + 13 * n || v.holders() != 1)
+        return nullptr;
+    // The members are written as they are looked at, past the end of what is written until the
+    // last is found to be of the shape.
+    const Put start = p;
+    *start = kObject;
+    p = u29(start + 1, (static_cast<std::uint32_t>(anonymousTraits_) << 2) | 0x01);
+    const auto m = o.begin();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m[i].first == keys_[i].key) || !isScalar(m[i].second)) return nullptr;
+        p = scalarIn(u29(p, keys_[i].number << 1), m[i].second);
+    }
+    ++objectCount_;
+    *p = 0x01;
+    assert(static_cast<std::size_t>(p + 1 - start) <= 6 + 13 * n && p < end_);
+    return p + 1;
+}
+
 // Scalars, most of what a tree holds, are written in place; the rest by calls.
 [[gnu::always_inline]] inline Amf3Writer::Put Amf3Writer::valueIn(Put p, const Value& v) {
     switch (v.kind()) {
@@ -287,18 +341,8 @@ Amf3Writer::Put Amf3Writer::container(Put p, const Value& v, F&& writeContent) {
         case Value::Kind::Bool:
             *p = v.asBool() ? kTrue : kFalse;
             return p + 1;
-        case Value::Kind::Number: {
-            const double d = v.asNumber();
-            if (d >= kIntMin && d <= kIntMax) {
-                const auto i = static_cast<std::int32_t>(d);
-                if (static_cast<double>(i) == d && !(i == 0 && std::signbit(d))) {
-                    *p = kInteger;
-                    return u29(p + 1, static_cast<std::uint32_t>(i) & kU29Max);
-                }
-            }
-            *p = kDouble;
-            return writeDouble(p + 1, d);
-        }
+        case Value::Kind::Number:
+            return number(p, v.asNumber());
         case Value::Kind::String:
             return textValue(p, v);
         case Value::Kind::Date:
@@ -346,26 +390,34 @@ Amf3Writer::Put Amf3Writer::array(Put p, const Value& v) {
     if (++depth_ > kMaxDepth) fail("amf.tooDeep");
     *p++ = kArray;
     const Array& a = v.asArray();
-    const auto items = [&](Put q) {
-        const std::size_t n = a.size();
-        if (n > (kU29Max >> 1)) fail("amf.tooLarge");
-        q = u29(q, (static_cast<std::uint32_t>(n) << 1) | 1);
-        *q++ = 0x01;  // no named members
-        // The first items are fetched together, rather than each as it is reached.
-        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) prefetch(a[i]);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) prefetch(a[i + kAhead]);
-            q = value(q, a[i]);
-        }
-        return q;
-    };
     if (v.holders() == 1) {
         ++objectCount_;
-        p = items(p);
+        p = arrayItems(p, a);
     } else {
-        p = container(p, v, items);
+        p = container(p, v, [&](Put q) { return arrayItems(q, a); });
     }
     --depth_;
+    return p;
+}
+
+Amf3Writer::Put Amf3Writer::arrayItems(Put p, const Array& a) {
+    const std::size_t n = a.size();
+    if (n > (kU29Max >> 1)) fail("amf.tooLarge");
+    p = u29(p, (static_cast<std::uint32_t>(n) << 1) | 1);
+    *p++ = 0x01;  // no named members
+    const Value* item = a.data();
+    // The first items are fetched together, rather than each as it is reached.
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) prefetch(item[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetch(item[i + kAhead]);
+        if (item[i].isObject()) {
+            if (const Put flat = flatObject(p, item[i])) {
+                p = flat;
+                continue;
+            }
+        }
+        p = value(p, item[i]);
+    }
     return p;
 }
 

@@ -100,6 +100,12 @@ private:
     [[gnu::always_inline]] Put value(Put p, const Value& v) { return valueIn(room(p, 16), v); }
     // Needs room for 16 bytes.
     Put valueIn(Put p, const Value& v);
+    // Needs room for 9 bytes.
+    Put number(Put p, double d);
+    // Undefined, null, a boolean or a number (needs room for 9 bytes).
+    Put scalarIn(Put p, const Value& v);
+    // An array's item of a remembered shape and scalar members, or null, writing nothing.
+    Put flatObject(Put p, const Value& v);
     Put textValue(Put p, const Value& v);
     Put dateOrBytes(Put p, const Value& v);
     RefSlot& refSlot(const void* id);
@@ -107,6 +113,8 @@ private:
     template <class F>
     Put container(Put p, const Value& v, F&& writeContent);
     Put array(Put p, const Value& v);
+    // An array's count and items, after its marker (with room for 8 bytes).
+    Put arrayItems(Put p, const Array& a);
     Put object(Put p, const Value& v);
     Put instance(Put p, const Value& v);
     Put anonymousTraits(Put p);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "PlainAmf3Writer.h"
 #include "runtime/amf/Amf3Aliases.h"
@@ -259,6 +260,11 @@ TEST(Amf3WriterBytes, UnwritableTreesFailAsThePlainWriterDoes) {
         cur = next;
     }
 
+    // A record past the depth limit, of the shape of one written before.
+    Value deepRecord = Value::array({Value::object({{"t", 2}})});
+    for (int i = 0; i < 510; ++i) deepRecord = Value::array({deepRecord});
+    deepRecord = Value::array({Value::object({{"t", 1}}), deepRecord});
+
     Value emptyKeyLate = Value::array({"one", Value::object({{"t", 1}, {"", 2}})});
     Value strangers = Value::array({Value::date(1), std::make_shared<rt::Error>("x")});
 
@@ -273,6 +279,7 @@ TEST(Amf3WriterBytes, UnwritableTreesFailAsThePlainWriterDoes) {
         {"a typed object holding itself", typed, "amf.circular"},
         {"a cycle through an instance", throughInstance, "amf.circular"},
         {"too deep", deep, "amf.tooDeep"},
+        {"a record too deep", deepRecord, "amf.tooDeep"},
         {"an empty key after other members", emptyKeyLate, "amf.emptyKey"},
         {"an instance without a description", strangers, "amf.unwritableInstance"},
     };
@@ -368,6 +375,16 @@ TEST(Amf3WriterBytes, ObjectsAlikeInShapeEncodeAsThePlainWriterDoes) {
     const Value decoded = *rt::Amf3Reader::decode(*Amf3Writer::encode(longKeys));
     for (int i = 0; i < 10; ++i) longKeys.push(decoded[i % 2 ? i : 9 - i]);
 
+    // As deep as can be written.
+    Value deepRecord = Value::array({Value::object({{"t", 2}})});
+    for (int i = 0; i < 509; ++i) deepRecord = Value::array({deepRecord});
+    deepRecord = Value::array({Value::object({{"t", 1}}), deepRecord});
+
+    // Of the shape, but for a container as the last member, before containers held twice.
+    const Value list = Value::array({1});
+    const Value containerLast = Value::array({Value::object({{"t", 1}, {"ice", true}}),
+                                              Value::object({{"t", 2}, {"ice", Value::array({2})}}), list, list});
+
     Value shared = Value::object({{"t", 1}, {"ice", true}});
     const Value sharedRun = Value::array({shared, Value::object({{"t", 2}, {"ice", false}}), shared, shared});
 
@@ -399,7 +416,9 @@ TEST(Amf3WriterBytes, ObjectsAlikeInShapeEncodeAsThePlainWriterDoes) {
         Value tree;
     };
     for (const Case& c : {Case{"a run of one shape", cells}, Case{"members of other shapes", nested},
-                          Case{"more members than are remembered", wide}, Case{"long keys", longKeys},
+                          Case{"more members than are remembered", wide},
+                          Case{"a record at the depth limit", deepRecord},
+                          Case{"a container as the last member", containerLast}, Case{"long keys", longKeys},
                           Case{"a shared object", sharedRun}, Case{"more and fewer members", lengths},
                           Case{"a class in the place of a key", classes}}) {
         SCOPED_TRACE(c.name);
@@ -422,4 +441,21 @@ TEST(Amf3WriterBytes, ObjectsAlikeInShapeEncodeAsThePlainWriterDoes) {
         EXPECT_EQ(error, plainError);
         EXPECT_EQ(error, "amf.emptyKey");
     }
+}
+
+// Records of scalars of every kind and width, their keys' references past one byte, written by a
+// thread of its own, whose buffer starts small and grows many times under them.
+TEST(Amf3WriterBytes, RecordsEncodeAsThePlainWriterDoesAsTheBufferGrows) {
+    Value records = Value::array();
+    for (int i = 0; i < 100; ++i) records.push("text " + std::to_string(i));
+    const Value scalars[] = {Value(), Value(nullptr), true, false, 1, 300, 268435455, -1, 0.5, -0.0};
+    for (int i = 0; i < 3000; ++i) {
+        Value o = Value::object();
+        for (int k = 0; k < 16; ++k) o.set("m" + std::to_string(k), scalars[(i + k) % std::size(scalars)]);
+        records.push(o);
+    }
+    std::optional<Bytes> bytes;
+    std::thread([&] { bytes = Amf3Writer::encode(records); }).join();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, *amftest::plainAmf3Encode(records));
 }
